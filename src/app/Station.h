@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ConfigStore.h"
+#include "Database.h"
+#include "Folders.h"
+#include "IniStore.h"
+#include "LogStore.h"
+#include "QsoClock.h"
+
+#include <memory>
+
+class TMainForm;
+class TPrompts;
+
+// Everything one running logger owns, created in start-up order and released in reverse:
+// windows first, then the database.
+class TStation
+{
+public:
+    TStation(const TFolders &folders, TPrompts &prompts);
+    ~TStation();
+
+    // Opens the database and creates the windows. False when the database could not be opened;
+    // the main window still comes up then, without the log.
+    bool Start();
+
+    TMainForm &MainForm() const { return *m_mainForm; }
+    TConfigStore &Config() { return m_config; }
+    TLogStore &Log() { return m_log; }
+    TIniStore &Ini() { return m_ini; }
+    bool DatabaseOpen() const { return m_databaseOpen; }
+
+private:
+    TFolders m_folders;
+    TPrompts &m_prompts;
+    TQsoClock m_clock;
+    TIniStore m_ini;
+    TDatabase m_database;
+    TConfigStore m_config;
+    TLogStore m_log;
+    bool m_databaseOpen = false;
+    std::unique_ptr<TMainForm> m_mainForm; // declared last: released before the database
+};

@@ -1,0 +1,37 @@
+#include "Folders.h"
+#include "MainForm.h"
+#include "QtPrompts.h"
+#include "Station.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kordvex"));
+    QApplication::setApplicationDisplayName(QStringLiteral("KORDVEX"));
+
+    // One option only: another program folder, for several stations on one computer.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Contest logger"));
+    const QCommandLineOption home(QStringLiteral("home"),
+                                  QStringLiteral("Use DIR as the program folder."),
+                                  QStringLiteral("DIR"));
+    parser.addOption(home);
+    parser.process(app);
+
+    const QString folder =
+        parser.isSet(home) ? parser.value(home) : QCoreApplication::applicationDirPath();
+    if (!QDir().mkpath(folder)) {
+        qCritical("Cannot create the program folder %s", qPrintable(folder));
+        return 2;
+    }
+
+    TQtPrompts prompts;
+    TStation station(TFolders::FromProgramFolder(folder), prompts);
+    station.Start();
+    station.MainForm().show();
+    return QApplication::exec();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Every message box, question and file dialog of the program goes through this interface, so that
+// the logic below the windows can ask the operator without knowing any widget, and tests can
+// answer from a script.
+class TPrompts
+{
+public:
+    enum class Kind { Information, Warning, Question };
+
+    virtual ~TPrompts() = default;
+
+    // A plain message with an OK button.
+    virtual void Inform(const QString &text) = 0;
+    // A box of the given kind with OK and Cancel; true for OK.
+    virtual bool ConfirmOkCancel(Kind kind, const QString &text) = 0;
+    // A box with Yes and Cancel; true for Yes.
+    virtual bool ConfirmYesCancel(Kind kind, const QString &text) = 0;
+    // A line of text, or nothing when the operator cancels.
+    virtual std::optional<QString> AskText(const QString &title, const QString &label,
+                                           const QString &initial) = 0;
+    // An existing file to open; empty when none was chosen.
+    virtual QString ChooseOpenFile(const QString &folder, const QString &filter) = 0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Removes characters with codes below 33 at both ends.
+QString TrimControl(const QString &text);
+
+// Blanks appended up to the width, then cut to the width.
+QString PadRight(const QString &text, int width);
+
+// Right-aligned in the width; a longer text keeps its last characters.
+QString PadLeft(const QString &text, int width);
+
+// Cuts a text to at most maxBytes bytes of UTF-8 without splitting a character.
+QString CutUtf8(const QString &text, int maxBytes);
+
+// Escapes the LIKE wildcards % and _ (and the escape character itself) with a backslash;
+// statements that use the result say ESCAPE '\'.
+QString EscapeLike(const QString &text);

@@ -1,0 +1,71 @@
+#include "ConfigStore.h"
+
+#include "Database.h"
+#include "Errors.h"
+
+#include <QVariant>
+
+TConfigStore::TConfigStore(TDatabase &database)
+    : m_database(database)
+{}
+
+QString TConfigStore::ConfigGet(const QString &name) const
+{
+    QString result = Absent;
+    try {
+        QSqlQuery query =
+            m_database.Exec(QStringLiteral("SELECT CONFVALUE FROM CONFIG WHERE CONFNAME=:NAME"),
+                            {{QStringLiteral("NAME"), name.toUpper()}});
+        while (query.next())
+            result = query.value(0).toString(); // the last row wins
+    } catch (const TStoreError &) {
+        return Failed;
+    }
+    return result;
+}
+
+int TConfigStore::ConfigGetInt(const QString &name) const
+{
+    const QString text = ConfigGet(name);
+    if (text == Absent)
+        return 0;
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        throw TConversionError(QStringLiteral("\"%1\" is not a valid integer value").arg(text));
+    return value;
+}
+
+int TConfigStore::ConfigFindId(const QString &name) const
+{
+    int id = 0;
+    try {
+        QSqlQuery query =
+            m_database.Exec(QStringLiteral("SELECT ID FROM CONFIG WHERE CONFNAME=:NAME"),
+                            {{QStringLiteral("NAME"), name.toUpper()}});
+        while (query.next())
+            id = query.value(0).toInt();
+    } catch (const TStoreError &) {
+        return 0;
+    }
+    return id;
+}
+
+void TConfigStore::ConfigSet(const QString &name, const QString &value)
+{
+    const int id = ConfigFindId(name);
+    if (id != 0) {
+        m_database.Exec(QStringLiteral("UPDATE CONFIG SET CONFVALUE=:VALUE  WHERE ID=:ID"),
+                        {{QStringLiteral("VALUE"), value}, {QStringLiteral("ID"), id}});
+    } else {
+        m_database.Exec(
+            QStringLiteral("INSERT INTO CONFIG (CONFNAME,CONFVALUE) VALUES(:NAME,:VALUE)"),
+            {{QStringLiteral("NAME"), name.toUpper()}, {QStringLiteral("VALUE"), value}});
+    }
+    m_database.Commit();
+}
+
+void TConfigStore::ConfigSetInt(const QString &name, int value)
+{
+    ConfigSet(name, QString::number(value));
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Folders.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantMap>
+
+class TPrompts;
+
+// The station's SQLite file: configuration, contest log, operator register, reference tables and
+// cluster spots. One connection, used on the window thread only.
+//
+// Durability: the file runs in WAL journal mode with synchronous=FULL, so every commit reaches the
+// disk before the statement returns and a killed process loses nothing that was committed.
+class TDatabase
+{
+public:
+    explicit TDatabase(const TFolders &folders);
+    ~TDatabase();
+    TDatabase(const TDatabase &) = delete;
+    TDatabase &operator=(const TDatabase &) = delete;
+
+    static QString FileNameIn(const TFolders &folders); // data folder + "kordvexbase.db"
+
+    // Opens the file, creating it with the whole schema when it is missing. Tells the operator
+    // what happened through prompts; false when the database cannot be used.
+    bool OpenDatabase(TPrompts &prompts);
+    bool IsOpen() const;
+    QString FileName() const { return m_fileName; }
+
+    // Bulk loads commit once at the end instead of after every insert.
+    void SuspendCommits();
+    void ResumeCommits();
+    bool CommitAfterInsert() const { return !m_suspended; }
+
+    // Makes every earlier change durable. Inside Atomic() the commit waits for its end; while
+    // commits are suspended it commits what was gathered and goes on gathering.
+    void Commit();
+
+    // Runs work so that either all of its changes stay or none do.
+    template <typename Work> void Atomic(Work &&work)
+    {
+        const bool own = BeginAtomic();
+        try {
+            work();
+        } catch (...) {
+            EndAtomic(own, false);
+            throw;
+        }
+        EndAtomic(own, true);
+    }
+
+    // Prepares and runs one statement with bound values; throws TStoreError when it fails.
+    QSqlQuery Exec(const QString &sql, const QVariantMap &values = {});
+
+    QSqlDatabase Connection() const;
+
+private:
+    bool CreateDatabase(const QString &fileName);
+    void EnsureClusterTable();
+    void SetDurability();
+    bool BeginAtomic();
+    void EndAtomic(bool own, bool success);
+
+    QString m_connectionName;
+    QString m_dataFolder;
+    QString m_fileName;
+    bool m_suspended = false;
+    int m_atomicDepth = 0;
+};
+
+// Runs one statement on a connection with bound values; throws TStoreError when it fails.
+QSqlQuery ExecOn(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {});

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Qso.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantMap>
+
+class TDatabase;
+class QSqlQuery;
+
+// "LOG" for the file database; "LOG_" + the upper-case call on the SQL server. Throws
+// TStoreError for a call that cannot name a table.
+QString LogTableName(bool sqlServer, const QString &call);
+
+// Positions (GUID) run 1..N without gaps; LastGuid reads the last QSO or appends.
+constexpr int LastGuid = 65535;
+
+// The contest log: one ordered list of QSOs addressed by position.
+class TLogStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TLogStore(TDatabase &database, QObject *parent = nullptr);
+
+    static inline const QString NoQso = QStringLiteral("{}");
+    static inline const QString Failed = QStringLiteral("+++");
+
+    QString TableName() const;
+
+    // Reading: failures give the marker values, never an exception.
+    TQso SelectQso(int guid) const;
+    QString QsoLogLine(int guid) const;
+    QString QsoToNetText(int guid) const;
+    int QsoCount() const;
+    quint32 LogChecksum() const;
+    // GUID of the first QSO meeting condition, whose values are bound by name (":CALS" ...).
+    quint16 FindGuid(const QString &condition, const QVariantMap &values = {}) const;
+    QString CompleteCall(const QString &part) const;
+
+    // Writing: failures throw TStoreError.
+    void InsertQso(int guid, TQso qso); // a QSO without date or call is not stored
+    void DeleteQso(int guid);
+    void ReplaceQso(int guid, const TQso &qso); // throws, keeping the old QSO, for a refused one
+    void EraseLog();
+
+    static bool Storable(const TQso &qso) { return qso.DT != 0 && !qso.CALS.isEmpty(); }
+
+signals:
+    // The whole log changed at once (erased); views reload.
+    void LogReset();
+
+private:
+    // The one place that decides where the log lives.
+    struct Target
+    {
+        QSqlDatabase db;
+        QString table; // quoted
+    };
+    Target LogTarget() const;
+    QSqlQuery Run(const QString &sql, const QVariantMap &values = {}) const;
+    bool ReadQso(int guid, bool lastByCount, TQso &qso) const;
+
+    TDatabase &m_database;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QFlags>
+#include <QString>
+
+class QWidget;
+class TIniStore;
+
+// Keeps a window's position and size in its INI section between runs.
+namespace FormState {
+
+enum Property {
+    Left = 0x1,
+    Top = 0x2,
+    Width = 0x4,
+    Height = 0x8,
+};
+Q_DECLARE_FLAGS(Properties, Property)
+
+void Restore(QWidget &window, const TIniStore &ini, const QString &section, Properties properties);
+void Save(const QWidget &window, TIniStore &ini, const QString &section, Properties properties);
+
+} // namespace FormState
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(FormState::Properties)

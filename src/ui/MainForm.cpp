@@ -1,0 +1,169 @@
+#include "MainForm.h"
+
+#include "Errors.h"
+#include "FormState.h"
+#include "IniStore.h"
+#include "LogStore.h"
+#include "Prompts.h"
+#include "ToolIcons.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString Section = QStringLiteral("MAIN");
+constexpr auto Stored = FormState::Left | FormState::Top | FormState::Width;
+
+} // namespace
+
+TMainForm::TMainForm(const QString &version, TIniStore &ini, TPrompts &prompts, TLogStore *log,
+                     QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint)
+    , m_ini(ini)
+    , m_prompts(prompts)
+    , m_log(log)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("KORDVEX ver-") + version);
+    BuildFileMenu();
+    BuildToolBar();
+    resize(MinimumWidth, sizeHint().height());
+    FormState::Restore(*this, m_ini, Section, Stored);
+    if (width() < MinimumWidth)
+        resize(MinimumWidth, height());
+}
+
+TMainForm::~TMainForm()
+{
+    SaveFormState();
+}
+
+void TMainForm::BuildToolBar()
+{
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ToolBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(20, 20));
+    auto add = [&](const char *name, const QString &caption, const QString &hint,
+                   TToolPicture picture) {
+        auto *button = new QToolButton(bar);
+        button->setObjectName(QLatin1String(name));
+        button->setText(caption);
+        button->setToolTip(hint);
+        button->setIcon(ToolIcon(picture));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setFixedSize(40, 40);
+        QFont small = button->font();
+        small.setPointSizeF(small.pointSizeF() * 0.75);
+        button->setFont(small);
+        bar->addWidget(button);
+        return button;
+    };
+    QToolButton *file = add("sbFile", QStringLiteral("File"), QStringLiteral("Contest, Save, Load"),
+                            TToolPicture::File);
+    connect(file, &QToolButton::clicked, this, &TMainForm::sbFileClick);
+    // The setup dialog, the board and the cluster are not part of this build yet.
+    add("sbSetup", QStringLiteral("Setup"), QStringLiteral("Setup. \r\nНастройка программы"),
+        TToolPicture::Setup)
+        ->setEnabled(false);
+    add("sbBoard", QStringLiteral("Board"), QStringLiteral("Score board.\r\nОкно Информации."),
+        TToolPicture::Board)
+        ->setEnabled(false);
+    add("sbCluster", QStringLiteral("DX"), QStringLiteral("DX Cluster.\r\nКластер."),
+        TToolPicture::Cluster)
+        ->setEnabled(false);
+    add("sbGrayLine", QStringLiteral("Gray"), QStringLiteral("Grayline"), TToolPicture::GrayLine)
+        ->setEnabled(false);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+}
+
+void TMainForm::BuildFileMenu()
+{
+    m_fileMenu = new QMenu(this);
+    m_fileMenu->setObjectName(QStringLiteral("FileMenu"));
+    auto item = [](QMenu *menu, const char *name, const QString &caption) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    // Contests, reports and imports arrive with their own windows; until then they stay disabled.
+    item(m_fileMenu, "MenuNewContest", QStringLiteral("Новый контест"))->setEnabled(false);
+
+    QMenu *save = m_fileMenu->addMenu(QStringLiteral("Сохранить журнал в ..."));
+    save->menuAction()->setObjectName(QStringLiteral("MenuItem2"));
+    item(save, "LogToCbr", QStringLiteral("Cabrilio"))->setEnabled(false);
+    item(save, "LogToAdif", QStringLiteral("ADIF файл"))->setEnabled(false);
+
+    QMenu *load = m_fileMenu->addMenu(QStringLiteral("Загрузить в журнал из ..."));
+    load->menuAction()->setObjectName(QStringLiteral("MenuItem1"));
+    item(load, "AdifToLog", QStringLiteral("из ADIF файла"))->setEnabled(false);
+    item(load, "AddAdifFile", QStringLiteral("добавить из ADIF файла"))->setEnabled(false);
+
+    QAction *clear = item(m_fileMenu, "MenuClearLog", QStringLiteral("Очистить журнал"));
+    clear->setEnabled(m_log != nullptr);
+    connect(clear, &QAction::triggered, this, &TMainForm::ClearLogClick);
+
+    QAction *exit = item(m_fileMenu, "MenuExit", QStringLiteral("Выход"));
+    connect(exit, &QAction::triggered, this, &TMainForm::ExitRequested);
+}
+
+void TMainForm::sbFileClick()
+{
+    m_fileMenu->popup(QCursor::pos());
+}
+
+void TMainForm::ClearLogClick()
+{
+    if (!m_log || !m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning,
+                                             QStringLiteral("Журнал связей будет очищен\r"
+                                                            "без сохранения связей")))
+        return;
+    try {
+        m_log->EraseLog();
+    } catch (const TKordvexError &error) {
+        m_prompts.Inform(error.Text());
+    }
+}
+
+void TMainForm::FormActivate()
+{
+    ++m_activationCount;
+    if (m_entryWindowPresent && m_activationCount > 1) {
+        emit FocusEntryWindowRequested();
+        m_activationCount = 0;
+    }
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_entryWindowPresent)
+        emit FocusEntryWindowRequested();
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    SaveFormState();
+    QWidget::closeEvent(event);
+}
+
+void TMainForm::SaveFormState()
+{
+    FormState::Save(*this, m_ini, Section, Stored);
+}

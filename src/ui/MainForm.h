@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+class QMenu;
+class QToolButton;
+class TIniStore;
+class TLogStore;
+class TPrompts;
+
+// The small tool-bar window from which contests are started, logs saved and loaded, and the
+// program left. It owns no contest logic: each command hands over to the object that does it.
+class TMainForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MinimumWidth = 250;
+
+    // log is null when the database could not be opened; the log commands are then disabled.
+    TMainForm(const QString &version, TIniStore &ini, TPrompts &prompts, TLogStore *log,
+              QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Whether an entry window exists to take the focus.
+    void SetEntryWindowPresent(bool present) { m_entryWindowPresent = present; }
+
+    void FormActivate();
+    QMenu *FileMenu() const { return m_fileMenu; }
+
+signals:
+    // The QSO entry window should take the keyboard focus.
+    void FocusEntryWindowRequested();
+    // The operator asked to leave the program.
+    void ExitRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildToolBar();
+    void BuildFileMenu();
+    void sbFileClick();
+    void ClearLogClick();
+    void SaveFormState();
+
+    TIniStore &m_ini;
+    TPrompts &m_prompts;
+    TLogStore *m_log;
+    QMenu *m_fileMenu = nullptr;
+    int m_activationCount = 0;
+    bool m_entryWindowPresent = false;
+};

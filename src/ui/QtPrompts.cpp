@@ -1,0 +1,74 @@
+#include "QtPrompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon IconOf(TPrompts::Kind kind)
+{
+    switch (kind) {
+    case TPrompts::Kind::Information:
+        return QMessageBox::Information;
+    case TPrompts::Kind::Warning:
+        return QMessageBox::Warning;
+    case TPrompts::Kind::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+bool Ask(QWidget *parent, TPrompts::Kind kind, const QString &text, QMessageBox::StandardButton yes)
+{
+    QMessageBox box(IconOf(kind), QApplication::applicationDisplayName(), text,
+                    yes | QMessageBox::Cancel, parent);
+    box.setDefaultButton(yes);
+    return box.exec() == yes;
+}
+
+} // namespace
+
+void TQtPrompts::Inform(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+bool TQtPrompts::ConfirmOkCancel(Kind kind, const QString &text)
+{
+    return Ask(m_parent, kind, text, QMessageBox::Ok);
+}
+
+bool TQtPrompts::ConfirmYesCancel(Kind kind, const QString &text)
+{
+    return Ask(m_parent, kind, text, QMessageBox::Yes);
+}
+
+std::optional<QString> TQtPrompts::AskText(const QString &title, const QString &label,
+                                           const QString &initial)
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(m_parent, title, label, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString TQtPrompts::ChooseOpenFile(const QString &folder, const QString &filter)
+{
+    // The program's filters are written "Name|*.ext"; Qt wants "Name (*.ext)".
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
+    QFileDialog dialog(m_parent, QString(), folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Prompts.h"
+
+class QWidget;
+
+// Message boxes, input boxes and file dialogs of the running program.
+class TQtPrompts : public TPrompts
+{
+public:
+    explicit TQtPrompts(QWidget *parent = nullptr)
+        : m_parent(parent)
+    {}
+
+    void Inform(const QString &text) override;
+    bool ConfirmOkCancel(Kind kind, const QString &text) override;
+    bool ConfirmYesCancel(Kind kind, const QString &text) override;
+    std::optional<QString> AskText(const QString &title, const QString &label,
+                                   const QString &initial) override;
+    QString ChooseOpenFile(const QString &folder, const QString &filter) override;
+
+private:
+    QWidget *m_parent;
+};

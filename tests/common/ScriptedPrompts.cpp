@@ -1,0 +1,46 @@
+#include "ScriptedPrompts.h"
+
+QStringList TScriptedPrompts::Texts() const
+{
+    QStringList texts;
+    for (const Shown &s : shown)
+        texts << s.text;
+    return texts;
+}
+
+void TScriptedPrompts::Inform(const QString &text)
+{
+    shown.append({QStringLiteral("inform"), text});
+}
+
+bool TScriptedPrompts::NextConfirm()
+{
+    return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
+}
+
+bool TScriptedPrompts::ConfirmOkCancel(Kind, const QString &text)
+{
+    shown.append({QStringLiteral("okcancel"), text});
+    return NextConfirm();
+}
+
+bool TScriptedPrompts::ConfirmYesCancel(Kind, const QString &text)
+{
+    shown.append({QStringLiteral("yescancel"), text});
+    return NextConfirm();
+}
+
+std::optional<QString> TScriptedPrompts::AskText(const QString &, const QString &label,
+                                                 const QString &)
+{
+    shown.append({QStringLiteral("ask"), label});
+    if (textAnswers.isEmpty())
+        return std::nullopt;
+    return textAnswers.takeFirst();
+}
+
+QString TScriptedPrompts::ChooseOpenFile(const QString &folder, const QString &)
+{
+    shown.append({QStringLiteral("file"), folder});
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}

@@ -1,0 +1,228 @@
+#include "Database.h"
+#include "Errors.h"
+#include "Schema.h"
+#include "TestStation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QString Created = QStringLiteral("О! Ё! База данных создана! :)");
+const QString CannotCreate = QStringLiteral("Неможу создать новую базу данных.");
+const QString CannotCheck = QStringLiteral("Неможу проверить наличие базы данных.");
+
+QStringList Column(TDatabase &db, const QString &sql)
+{
+    QStringList values;
+    QSqlQuery query = db.Exec(sql);
+    while (query.next())
+        values << query.value(0).toString();
+    return values;
+}
+
+} // namespace
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstStartCreatesFolderAndFileOnce()
+    {
+        QTemporaryDir dir;
+        const TFolders folders = TFolders::FromProgramFolder(dir.path());
+        QVERIFY(!QDir(folders.dataFolder).exists());
+        {
+            TScriptedPrompts prompts;
+            TDatabase db(folders);
+            QVERIFY(db.OpenDatabase(prompts));
+            QCOMPARE(prompts.Texts(), QStringList{Created});
+            QVERIFY(QFile::exists(folders.dataFolder + "kordvexbase.db"));
+            QVERIFY(!QFile::exists(folders.dataFolder + "kordvexbase.db.new"));
+        }
+        TScriptedPrompts again;
+        TDatabase db(folders);
+        QVERIFY(db.OpenDatabase(again));
+        QVERIFY(again.Texts().isEmpty());
+    }
+
+    void schemaIsExact()
+    {
+        TTestStation s;
+        QVERIFY(s.opened);
+        TDatabase &db = *s.database;
+        QCOMPARE(Column(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT "
+                            "LIKE 'sqlite%' ORDER BY name"),
+                 (QStringList{"CLUSTER", "CONFIG", "CTY_RUS", "CTY_RUSPREF", "DXCC", "LOG",
+                              "OPERATOR", "PREF"}));
+        QCOMPARE(Column(db, "SELECT name FROM sqlite_master WHERE type='index' AND name NOT "
+                            "LIKE 'sqlite%' ORDER BY name"),
+                 (QStringList{"CALS_IDX", "DXCCKEY", "LOG_DT", "PREFKEY"}));
+        QCOMPARE(Column(db, "SELECT name FROM pragma_table_info('LOG') ORDER BY cid"),
+                 (QStringList{"ID", "GUID", "DT", "FREQ", "MODE", "CALS", "TXNR", "RXNR", "CRC32",
+                              "SCORE", "MULTI", "BONUS", "OPERATOR", "NOTE"}));
+        QCOMPARE(Column(db, "SELECT upper(type) FROM pragma_table_info('LOG') ORDER BY cid"),
+                 (QStringList{"INTEGER", "INTEGER", "DATETIME", "INTEGER", "INTEGER", "CHAR(16)",
+                              "CHAR(16)", "CHAR(16)", "INT", "INT", "INT", "INT", "CHAR(16)",
+                              "VARCHAR(200)"}));
+        QCOMPARE(Column(db, "SELECT name FROM pragma_table_info('OPERATOR') ORDER BY cid"),
+                 (QStringList{"ID", "CALS", "FAM", "NAME", "OTCH", "YEAR", "SPORT", "CAT"}));
+        QCOMPARE(Column(db, "SELECT name FROM pragma_table_info('DXCC') ORDER BY cid"),
+                 (QStringList{"dId", "dDxcc", "dCountry", "dCQ", "dITU", "dCont", "dUTC",
+                              "dLatitude", "dLongitude"}));
+        QCOMPARE(Column(db, "SELECT name FROM pragma_table_info('PREF') ORDER BY cid"),
+                 (QStringList{"pId", "pDxcc", "pPref", "pCQ", "pITU", "pLatitude", "pLongitude"}));
+        QCOMPARE(Column(db, "SELECT name FROM pragma_table_info('CTY_RUS') ORDER BY cid"),
+                 (QStringList{"rId", "rObl", "rState", "rCQ", "rITU", "rCont", "rUTC", "rLatitude",
+                              "rLongitude"}));
+        QCOMPARE(Column(db, "SELECT name FROM pragma_table_info('CTY_RUSPREF') ORDER BY cid"),
+                 (QStringList{"rpId", "rpObl", "rpPref"}));
+        QCOMPARE(Column(db, "SELECT name FROM pragma_table_info('CLUSTER') ORDER BY cid"),
+                 (QStringList{"ID", "DT", "FREQ", "MODE", "CALS"}));
+        // The triggers are stored exactly as written.
+        // (SQLite keeps a statement without its closing semicolon.)
+        const QStringList statements = SchemaStatements();
+        QStringList triggers = statements.mid(statements.size() - 3);
+        for (QString &trigger : triggers)
+            if (trigger.endsWith(';'))
+                trigger.chop(1);
+        QCOMPARE(Column(db, "SELECT sql FROM sqlite_master WHERE type='trigger' ORDER BY name"),
+                 triggers);
+        QVERIFY(statements.last().startsWith("CREATE TRIGGER T3 AFTER DELETE ON LOG BEGIN UPDATE "
+                                             "LOG SET GUID = GUID - 1 WHERE GUID>OLD.guid; END;"));
+        // Reference tables stay empty until a country file is loaded.
+        QCOMPARE(Column(db, "SELECT COUNT(*) FROM DXCC"), QStringList{"0"});
+        QCOMPARE(Column(db, "PRAGMA journal_mode"), QStringList{"wal"});
+        QCOMPARE(Column(db, "PRAGMA synchronous"), QStringList{"2"}); // FULL
+    }
+
+    void triggersKeepPositionsWithoutGaps()
+    {
+        TTestStation s;
+        TDatabase &db = *s.database;
+        const QString insert = "INSERT INTO LOG (DT,FREQ,MODE,CALS) VALUES('2016-08-20 "
+                               "08:30:00',14050,1,:CALS)";
+        for (const char *call : {"A1", "A2", "A3"})
+            db.Exec(insert, {{"CALS", call}});
+        const QString byGuid = "SELECT CALS FROM LOG ORDER BY GUID";
+        QCOMPARE(Column(db, "SELECT GUID FROM LOG ORDER BY GUID"), (QStringList{"1", "2", "3"}));
+        db.Exec("INSERT INTO LOG (GUID,DT,FREQ,MODE,CALS) VALUES(2,'2016-08-20 08:30:00',14050,"
+                "1,'B')");
+        QCOMPARE(Column(db, byGuid), (QStringList{"A1", "B", "A2", "A3"}));
+        db.Exec("DELETE FROM LOG WHERE GUID=1");
+        QCOMPARE(Column(db, "SELECT GUID FROM LOG ORDER BY GUID"), (QStringList{"1", "2", "3"}));
+        QCOMPARE(Column(db, byGuid), (QStringList{"B", "A2", "A3"}));
+        db.Exec("DELETE FROM LOG");
+        QCOMPARE(Column(db, "SELECT COUNT(*) FROM LOG"), QStringList{"0"});
+    }
+
+    void olderFileGetsClusterTableSilently()
+    {
+        QTemporaryDir dir;
+        const TFolders folders = TFolders::FromProgramFolder(dir.path());
+        {
+            TScriptedPrompts prompts;
+            TDatabase db(folders);
+            QVERIFY(db.OpenDatabase(prompts));
+            db.Exec("DROP TABLE CLUSTER");
+        }
+        TScriptedPrompts prompts;
+        TDatabase db(folders);
+        QVERIFY(db.OpenDatabase(prompts));
+        QVERIFY(prompts.Texts().isEmpty());
+        QCOMPARE(Column(db, "SELECT COUNT(*) FROM sqlite_master WHERE name='CLUSTER'"),
+                 QStringList{"1"});
+    }
+
+    void failedCreationLeavesNoFileAndIsRetried()
+    {
+        QTemporaryDir dir;
+        const TFolders folders = TFolders::FromProgramFolder(dir.path());
+        // A folder in the way of the file being built makes the creation fail.
+        QVERIFY(QDir().mkpath(folders.dataFolder + "kordvexbase.db.new/blocker"));
+        {
+            TScriptedPrompts prompts;
+            TDatabase db(folders);
+            QVERIFY(!db.OpenDatabase(prompts));
+            QCOMPARE(prompts.Texts(), QStringList{CannotCreate});
+            QVERIFY(!QFile::exists(folders.dataFolder + "kordvexbase.db"));
+        }
+        QVERIFY(QDir(folders.dataFolder + "kordvexbase.db.new").removeRecursively());
+        TScriptedPrompts prompts;
+        TDatabase db(folders);
+        QVERIFY(db.OpenDatabase(prompts));
+        QCOMPARE(prompts.Texts(), QStringList{Created});
+    }
+
+    void leftoverOfInterruptedCreationIsReplaced()
+    {
+        QTemporaryDir dir;
+        const TFolders folders = TFolders::FromProgramFolder(dir.path());
+        QVERIFY(QDir().mkpath(folders.dataFolder));
+        QFile half(folders.dataFolder + "kordvexbase.db.new");
+        QVERIFY(half.open(QIODevice::WriteOnly));
+        half.write("half a database");
+        half.close();
+        TScriptedPrompts prompts;
+        TDatabase db(folders);
+        QVERIFY(db.OpenDatabase(prompts));
+        QCOMPARE(prompts.Texts(), QStringList{Created});
+        QCOMPARE(Column(db, "SELECT COUNT(*) FROM LOG"), QStringList{"0"});
+    }
+
+    void unreadableFileIsReported()
+    {
+        QTemporaryDir dir;
+        const TFolders folders = TFolders::FromProgramFolder(dir.path());
+        QVERIFY(QDir().mkpath(folders.dataFolder));
+        QFile junk(folders.dataFolder + "kordvexbase.db");
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+        junk.close();
+        TScriptedPrompts prompts;
+        TDatabase db(folders);
+        QVERIFY(!db.OpenDatabase(prompts));
+        QCOMPARE(prompts.Texts(), QStringList{CannotCheck});
+    }
+
+    void suspendedCommitsLandTogether()
+    {
+        TTestStation s;
+        TDatabase &db = *s.database;
+        db.SuspendCommits();
+        QVERIFY(!db.CommitAfterInsert());
+        s.log->InsertQso(LastGuid, MakeQso("R1AA"));
+        s.log->InsertQso(LastGuid, MakeQso("R1AB"));
+        // A second connection sees nothing until the bulk load ends.
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "observer");
+            other.setDatabaseName(db.FileName());
+            QVERIFY(other.open());
+            QSqlQuery count(other);
+            QVERIFY(count.exec("SELECT COUNT(*) FROM LOG") && count.next());
+            QCOMPARE(count.value(0).toInt(), 0);
+            db.ResumeCommits();
+            QVERIFY(count.exec("SELECT COUNT(*) FROM LOG") && count.next());
+            QCOMPARE(count.value(0).toInt(), 2);
+        }
+        QSqlDatabase::removeDatabase("observer");
+        QVERIFY(db.CommitAfterInsert());
+    }
+
+    void atomicWorkRollsBackOnError()
+    {
+        TTestStation s;
+        s.log->InsertQso(LastGuid, MakeQso("R1AA"));
+        QVERIFY_THROWS_EXCEPTION(TStoreError, s.database->Atomic([&] {
+            s.log->InsertQso(LastGuid, MakeQso("R1AB"));
+            s.database->Exec("INSERT INTO NOSUCHTABLE VALUES(1)");
+        }));
+        QCOMPARE(s.log->QsoCount(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
