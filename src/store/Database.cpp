@@ -88,6 +88,7 @@ bool TDatabase::OpenDatabase(TPrompts &prompts)
             throw TStoreError(db.lastError().text());
         SetDurability();
         EnsureClusterTable();
+        Exec(GuidIndexStatement());
     } catch (const TKordvexError &) {
         if (QSqlDatabase::contains(m_connectionName))
             Connection().close();

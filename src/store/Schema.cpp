@@ -10,6 +10,12 @@ QString ClusterTableStatement()
                           "\"CALS\" char(16));");
 }
 
+QString GuidIndexStatement()
+{
+    return QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS \"LOG_GUID\" ON \"LOG\" (\"GUID\",\"CALS\");");
+}
+
 QString DeleteTriggerStatement()
 {
     return QStringLiteral("CREATE TRIGGER T3 AFTER DELETE ON LOG BEGIN UPDATE LOG SET GUID = "

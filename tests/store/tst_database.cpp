@@ -60,7 +60,7 @@ private slots:
                               "OPERATOR", "PREF"}));
         QCOMPARE(Column(db, "SELECT name FROM sqlite_master WHERE type='index' AND name NOT "
                             "LIKE 'sqlite%' ORDER BY name"),
-                 (QStringList{"CALS_IDX", "DXCCKEY", "LOG_DT", "PREFKEY"}));
+                 (QStringList{"CALS_IDX", "DXCCKEY", "LOG_DT", "LOG_GUID", "PREFKEY"}));
         QCOMPARE(Column(db, "SELECT name FROM pragma_table_info('LOG') ORDER BY cid"),
                  (QStringList{"ID", "GUID", "DT", "FREQ", "MODE", "CALS", "TXNR", "RXNR", "CRC32",
                               "SCORE", "MULTI", "BONUS", "OPERATOR", "NOTE"}));
