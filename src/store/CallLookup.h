@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QtGlobal>
+
+class TDatabase;
+
+// What the country file says about a call.
+struct CountryInfo
+{
+    QString Name;   // entity name, up to 30 characters
+    QString Prefix; // primary prefix, up to 6 characters
+    QString CQ;     // CQ zone of the matched entry
+    QString ITU;    // ITU zone of the matched entry
+    QString Cont;   // continent, two letters
+    QString Latitude, Longitude, Utc; // not filled by the lookup
+    quint16 DxccId = 0; // 0: not found
+
+    bool operator==(const CountryInfo &) const = default;
+};
+
+// What the oblast file says about a Russian call.
+struct OblastInfo
+{
+    QString Name;  // oblast name, up to 30 characters
+    QString State; // two-letter oblast code
+    QString CQ;
+    QString ITU;
+    QString Cont;
+    QString Latitude, Longitude, Utc; // not filled by the lookup
+    quint16 Id = 0; // 0: not found
+
+    bool operator==(const OblastInfo &) const = default;
+};
+
+// Resolves calls against the country and oblast tables of the database. The tables are read once
+// into memory (they change only when the database is opened); Reload() reads them again.
+//
+// Country: an exact "=" entry for the whole call wins; otherwise the longest beginning of the
+// call that equals an entry. Oblast: an exact "=" entry; otherwise, shortening the call down to
+// two characters, the first entry (in table order) that begins with it. Letters compare without
+// regard to case; entries and calls are plain text, with no wildcards.
+class TCallLookup
+{
+public:
+    explicit TCallLookup(TDatabase &database);
+
+    CountryInfo LookupCountry(const QString &call) const;
+    OblastInfo LookupOblast(const QString &call) const;
+
+    // Reads the tables again (after they were loaded anew).
+    void Reload();
+
+private:
+    struct Entity
+    {
+        QString name, prefix, cont;
+    };
+    struct CountryEntry
+    {
+        quint16 dxcc;
+        QString cq, itu;
+    };
+    struct Oblast
+    {
+        QString name, state, cq, itu, cont;
+    };
+
+    void EnsureLoaded() const;
+    void LoadCountries() const;
+    void LoadOblasts() const;
+
+    TDatabase &m_database;
+    mutable bool m_loaded = false;
+    mutable QHash<quint16, Entity> m_entities;
+    mutable QHash<QString, CountryEntry> m_countryEntries; // upper-case text -> first row
+    mutable QHash<quint16, Oblast> m_oblasts;
+    mutable QHash<QString, quint16> m_oblastExact;   // upper-case "=" entry -> first row
+    mutable QHash<QString, quint16> m_oblastPrefixes; // every beginning of an entry -> first row
+};
