@@ -4,6 +4,15 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 
+# The tests read our ADIF files back with an independent parser from npm, kept inside build/.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    kordvex_install nodejs npm
+fi
+if [ ! -d build/npm/node_modules/adif-parser-ts ]; then
+    mkdir -p build/npm
+    npm install --prefix build/npm --no-audit --no-fund --silent adif-parser-ts@0.7.7
+fi
+
 echo "== formatting"
 git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h' \
     | xargs -0 -r clang-format --dry-run --Werror

@@ -14,6 +14,8 @@ TStation::TStation(const TFolders &folders, TPrompts &prompts)
     , m_database(folders)
     , m_config(m_database)
     , m_log(m_database)
+    , m_operators(m_database)
+    , m_lookup(m_database)
 {}
 
 TStation::~TStation()
@@ -33,9 +35,35 @@ bool TStation::Start()
             m_prompts.Inform(error.Text());
         }
     }
-    m_mainForm =
-        std::make_unique<TMainForm>(version, m_ini, m_prompts, m_databaseOpen ? &m_log : nullptr);
+    TMainFormServices services;
+    if (m_databaseOpen) {
+        services.log = &m_log;
+        services.operators = &m_operators;
+    }
+    services.reportContext = [this] { return ReportContext(); };
+    m_mainForm = std::make_unique<TMainForm>(version, m_ini, m_prompts, std::move(services));
     QObject::connect(m_mainForm.get(), &TMainForm::ExitRequested, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     return m_databaseOpen;
+}
+
+TReportContext TStation::ReportContext() const
+{
+    TReportContext context;
+    context.version = ProgramVersion();
+    context.programFolder = m_folders.programFolder;
+    context.configuredCall = m_config.ConfigGet(QStringLiteral("MyCall"));
+    const QString call = context.configuredCall;
+    context.rulesCall = call == TConfigStore::Absent ? QString() : call.toUpper();
+    const QString name = m_config.ConfigGet(QStringLiteral("MyContestName"));
+    context.contestName = name == TConfigStore::Absent ? QString() : name;
+    context.contestFile =
+        m_folders.dataFolder + m_config.ConfigGet(QStringLiteral("MyFileContest"));
+    context.contestId = m_config.ConfigGet(QStringLiteral("MyContest"));
+    try {
+        context.networkMode = m_config.ConfigGetInt(QStringLiteral("NetworkMode"));
+    } catch (const TConversionError &) {
+        context.networkMode = 0;
+    }
+    return context;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "CallLookup.h"
 #include "ConfigStore.h"
 #include "Database.h"
 #include "Folders.h"
 #include "IniStore.h"
 #include "LogStore.h"
+#include "OperatorRegister.h"
 #include "QsoClock.h"
+#include "ReportContext.h"
 
 #include <memory>
 
@@ -28,6 +31,9 @@ public:
     TConfigStore &Config() { return m_config; }
     TLogStore &Log() { return m_log; }
     TIniStore &Ini() { return m_ini; }
+    TOperatorRegister &Operators() { return m_operators; }
+    TCallLookup &Lookup() { return m_lookup; }
+    TReportContext ReportContext() const;
     bool DatabaseOpen() const { return m_databaseOpen; }
 
 private:
@@ -38,6 +44,8 @@ private:
     TDatabase m_database;
     TConfigStore m_config;
     TLogStore m_log;
+    TOperatorRegister m_operators;
+    TCallLookup m_lookup;
     bool m_databaseOpen = false;
     std::unique_ptr<TMainForm> m_mainForm; // declared last: released before the database
 };

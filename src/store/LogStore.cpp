@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -279,7 +280,7 @@ void TLogStore::ReplaceQso(int guid, const TQso &qso)
     m_database.Commit();
 }
 
-void TLogStore::EraseLog()
+void TLogStore::EraseRows()
 {
     // The gap-closing trigger would renumber the remaining rows after every single deletion,
     // which takes minutes on a large log; it is set aside for the one statement, atomically.
@@ -287,6 +288,55 @@ void TLogStore::EraseLog()
         Run(QStringLiteral("DROP TRIGGER IF EXISTS T3"));
         Run(QStringLiteral("DELETE FROM $LOG"));
         Run(DeleteTriggerStatement());
+    });
+}
+
+void TLogStore::EraseLog()
+{
+    EraseRows();
+    m_database.Commit();
+    emit LogReset();
+}
+
+void TLogStore::ForEachQso(const std::function<bool(int guid, const TQso &)> &visit) const
+{
+    try {
+        QSqlQuery query = Run(QStringLiteral("SELECT * FROM $LOG ORDER BY GUID"));
+        const int guid = query.record().indexOf(QStringLiteral("GUID"));
+        while (query.next())
+            if (!visit(query.value(guid).toInt(), QsoOfRow(query)))
+                return;
+    } catch (const TStoreError &) {
+    }
+}
+
+void TLogStore::ReplaceLog(const QList<TQso> &qsos)
+{
+    m_database.Atomic([&] {
+        EraseRows();
+        // One prepared statement with the positions given, so that the append trigger need not
+        // count the rows for every QSO of a large file.
+        const Target target = LogTarget();
+        QSqlQuery insert(target.db);
+        if (!insert.prepare(QStringLiteral("INSERT INTO %1 (GUID,DT,FREQ,MODE,CALS,TXNR,RXNR,"
+                                           "CRC32,SCORE,MULTI,BONUS,OPERATOR,NOTE) VALUES(:GUID,"
+                                           ":DT,:FREQ,:MODE,:CALS,:TXNR,:RXNR,:CRC32,:SCORE,"
+                                           ":MULTI,:BONUS,:OPERATOR,:NOTE);")
+                                .arg(target.table)))
+            throw TStoreError(insert.lastError().text());
+        int guid = 0;
+        for (TQso qso : qsos) {
+            if (!Storable(qso))
+                continue;
+            qso = Normalised(qso);
+            qso.CRC32 = SignedCrc(QsoCrc32(qso));
+            const QVariantMap values = ValuesOf(qso);
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                insert.bindValue(QLatin1Char(':') + it.key(), it.value());
+            insert.bindValue(QStringLiteral(":GUID"), ++guid);
+            if (!insert.exec())
+                throw TStoreError(insert.lastError().text());
+        }
     });
     m_database.Commit();
     emit LogReset();

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 class TDatabase;
 class QSqlQuery;
@@ -39,17 +40,22 @@ public:
     // GUID of the first QSO meeting condition, whose values are bound by name (":CALS" ...).
     quint16 FindGuid(const QString &condition, const QVariantMap &values = {}) const;
     QString CompleteCall(const QString &part) const;
+    // Every QSO in log order with one statement, for reports and views that read the whole log;
+    // stops early when visit returns false. Failures end the walk quietly.
+    void ForEachQso(const std::function<bool(int guid, const TQso &)> &visit) const;
 
     // Writing: failures throw TStoreError.
     void InsertQso(int guid, TQso qso); // a QSO without date or call is not stored
     void DeleteQso(int guid);
     void ReplaceQso(int guid, const TQso &qso); // throws, keeping the old QSO, for a refused one
     void EraseLog();
+    // Erases the log and appends these QSOs in order, all or nothing.
+    void ReplaceLog(const QList<TQso> &qsos);
 
     static bool Storable(const TQso &qso) { return qso.DT != 0 && !qso.CALS.isEmpty(); }
 
 signals:
-    // The whole log changed at once (erased); views reload.
+    // The whole log changed at once (erased, replaced or merged); views reload.
     void LogReset();
 
 private:
@@ -62,6 +68,7 @@ private:
     Target LogTarget() const;
     QSqlQuery Run(const QString &sql, const QVariantMap &values = {}) const;
     bool ReadQso(int guid, bool lastByCount, TQso &qso) const;
+    void EraseRows();
 
     TDatabase &m_database;
 };

@@ -1,10 +1,14 @@
 #include "MainForm.h"
 
+#include "Adif.h"
+#include "CabrilioForm.h"
+#include "ErmakForm.h"
 #include "Errors.h"
 #include "FormState.h"
 #include "IniStore.h"
 #include "LogStore.h"
 #include "Prompts.h"
+#include "ReportFiles.h"
 #include "ToolIcons.h"
 
 #include <QCursor>
@@ -21,13 +25,14 @@ constexpr auto Stored = FormState::Left | FormState::Top | FormState::Width;
 
 } // namespace
 
-TMainForm::TMainForm(const QString &version, TIniStore &ini, TPrompts &prompts, TLogStore *log,
-                     QWidget *parent)
+TMainForm::TMainForm(const QString &version, TIniStore &ini, TPrompts &prompts,
+                     TMainFormServices services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint)
     , m_ini(ini)
     , m_prompts(prompts)
-    , m_log(log)
+    , m_services(std::move(services))
+    , m_log(m_services.log)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("KORDVEX ver-") + version);
@@ -95,22 +100,29 @@ void TMainForm::BuildFileMenu()
         action->setObjectName(QLatin1String(name));
         return action;
     };
-    // Contests, reports and imports arrive with their own windows; until then they stay disabled.
+    // The contest selection arrives with its own window; until then it stays disabled.
     item(m_fileMenu, "MenuNewContest", QStringLiteral("Новый контест"))->setEnabled(false);
 
+    const bool haveLog = m_log != nullptr;
+    auto command = [&](QMenu *menu, const char *name, const QString &caption,
+                       void (TMainForm::*handler)()) {
+        QAction *action = item(menu, name, caption);
+        action->setEnabled(haveLog);
+        connect(action, &QAction::triggered, this, handler);
+    };
     QMenu *save = m_fileMenu->addMenu(QStringLiteral("Сохранить журнал в ..."));
     save->menuAction()->setObjectName(QStringLiteral("MenuItem2"));
-    item(save, "LogToCbr", QStringLiteral("Cabrilio"))->setEnabled(false);
-    item(save, "LogToAdif", QStringLiteral("ADIF файл"))->setEnabled(false);
+    command(save, "LogToCbr", QStringLiteral("Cabrilio"), &TMainForm::LogToCbrClick);
+    command(save, "LogToAdif", QStringLiteral("ADIF файл"), &TMainForm::LogToAdifClick);
 
     QMenu *load = m_fileMenu->addMenu(QStringLiteral("Загрузить в журнал из ..."));
     load->menuAction()->setObjectName(QStringLiteral("MenuItem1"));
-    item(load, "AdifToLog", QStringLiteral("из ADIF файла"))->setEnabled(false);
-    item(load, "AddAdifFile", QStringLiteral("добавить из ADIF файла"))->setEnabled(false);
+    command(load, "AdifToLog", QStringLiteral("из ADIF файла"), &TMainForm::AdifToLogClick);
+    command(load, "AddAdifFile", QStringLiteral("добавить из ADIF файла"),
+            &TMainForm::AddAdifFileClick);
 
-    QAction *clear = item(m_fileMenu, "MenuClearLog", QStringLiteral("Очистить журнал"));
-    clear->setEnabled(m_log != nullptr);
-    connect(clear, &QAction::triggered, this, &TMainForm::ClearLogClick);
+    command(m_fileMenu, "MenuClearLog", QStringLiteral("Очистить журнал"),
+            &TMainForm::ClearLogClick);
 
     QAction *exit = item(m_fileMenu, "MenuExit", QStringLiteral("Выход"));
     connect(exit, &QAction::triggered, this, &TMainForm::ExitRequested);
@@ -121,17 +133,81 @@ void TMainForm::sbFileClick()
     m_fileMenu->popup(QCursor::pos());
 }
 
+template <typename Work> void TMainForm::Run(Work &&work)
+{
+    try {
+        work();
+    } catch (const TKordvexError &error) {
+        m_prompts.Inform(error.Text());
+    }
+}
+
+void TMainForm::LogToCbrClick()
+{
+    if (!m_log)
+        return;
+    const TReportContext context = m_services.reportContext();
+    QDialog *dialog = nullptr;
+    if (context.ermakReport)
+        dialog = new TErmakForm(context, *m_log, *m_services.operators, m_prompts);
+    else
+        dialog = new TCabrilioForm(context, *m_log, m_prompts, m_ini);
+    dialog->show();
+}
+
+void TMainForm::LogToAdifClick()
+{
+    if (!m_log)
+        return;
+    const TReportContext context = m_services.reportContext();
+    const QString fileName =
+        ReportFileName(context.programFolder, context.configuredCall, QStringLiteral(".adi"));
+    if (!m_prompts.ConfirmOkCancel(TPrompts::Kind::Information,
+                                   QStringLiteral("Журнал связей будет сохранен в файле\r") +
+                                       fileName))
+        return;
+    Run([&] { ExportAdif(*m_log, fileName, context.version); });
+}
+
+QString TMainForm::ChooseAdifFile()
+{
+    return m_prompts.ChooseOpenFile(m_services.reportContext().programFolder,
+                                    QStringLiteral("ADIF files|*.adi"));
+}
+
+void TMainForm::AdifToLogClick()
+{
+    if (!m_log)
+        return;
+    const QString fileName = ChooseAdifFile();
+    if (fileName.isEmpty() ||
+        !m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning,
+                                   QStringLiteral("Журнал связей будет очищен")))
+        return;
+    // The file is read and checked whole before the log is replaced in one step.
+    Run([&] { ImportAdif(*m_log, fileName); });
+}
+
+void TMainForm::AddAdifFileClick()
+{
+    if (!m_log)
+        return;
+    const QString fileName = ChooseAdifFile();
+    if (fileName.isEmpty() ||
+        !m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning,
+                                   QStringLiteral("Добавить связи из файла ") + fileName +
+                                       QLatin1Char('?')))
+        return;
+    Run([&] { AddAdif(*m_log, fileName); });
+}
+
 void TMainForm::ClearLogClick()
 {
     if (!m_log || !m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning,
                                              QStringLiteral("Журнал связей будет очищен\r"
                                                             "без сохранения связей")))
         return;
-    try {
-        m_log->EraseLog();
-    } catch (const TKordvexError &error) {
-        m_prompts.Inform(error.Text());
-    }
+    Run([&] { m_log->EraseLog(); });
 }
 
 void TMainForm::FormActivate()

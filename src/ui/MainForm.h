@@ -1,12 +1,25 @@
 #pragma once
 
+#include "ReportContext.h"
+
 #include <QWidget>
+#include <functional>
 
 class QMenu;
 class QToolButton;
 class TIniStore;
 class TLogStore;
+class TOperatorRegister;
 class TPrompts;
+
+// What the main window's commands work on. Null pointers when the database could not be opened:
+// the log commands are then disabled.
+struct TMainFormServices
+{
+    TLogStore *log = nullptr;
+    TOperatorRegister *operators = nullptr;
+    std::function<TReportContext()> reportContext;
+};
 
 // The small tool-bar window from which contests are started, logs saved and loaded, and the
 // program left. It owns no contest logic: each command hands over to the object that does it.
@@ -17,8 +30,7 @@ class TMainForm : public QWidget
 public:
     static constexpr int MinimumWidth = 250;
 
-    // log is null when the database could not be opened; the log commands are then disabled.
-    TMainForm(const QString &version, TIniStore &ini, TPrompts &prompts, TLogStore *log,
+    TMainForm(const QString &version, TIniStore &ini, TPrompts &prompts, TMainFormServices services,
               QWidget *parent = nullptr);
     ~TMainForm() override;
 
@@ -27,6 +39,12 @@ public:
 
     void FormActivate();
     QMenu *FileMenu() const { return m_fileMenu; }
+
+    void LogToCbrClick();
+    void LogToAdifClick();
+    void AdifToLogClick();
+    void AddAdifFileClick();
+    void ClearLogClick();
 
 signals:
     // The QSO entry window should take the keyboard focus.
@@ -43,11 +61,13 @@ private:
     void BuildToolBar();
     void BuildFileMenu();
     void sbFileClick();
-    void ClearLogClick();
     void SaveFormState();
+    QString ChooseAdifFile();
+    template <typename Work> void Run(Work &&work);
 
     TIniStore &m_ini;
     TPrompts &m_prompts;
+    TMainFormServices m_services;
     TLogStore *m_log;
     QMenu *m_fileMenu = nullptr;
     int m_activationCount = 0;

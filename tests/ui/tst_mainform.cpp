@@ -8,6 +8,7 @@
 #include "Version.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -115,6 +116,81 @@ private slots:
         QCOMPARE(reset.count(), 1);
     }
 
+    void adifCommands()
+    {
+        QTemporaryDir dir;
+        TScriptedPrompts prompts;
+        TStation station(TFolders::FromProgramFolder(dir.path()), prompts);
+        station.Start();
+        station.Config().ConfigSet("MyCall", "R1ABC/P");
+        station.Log().InsertQso(LastGuid, MakeQso("UA3XYZ"));
+        station.Log().InsertQso(LastGuid, MakeQso("DL1ABC", 1));
+        TMainForm &form = station.MainForm();
+        const QString adi = dir.filePath("R1ABC_P.adi");
+        prompts.shown.clear();
+
+        prompts.confirmAnswers = {false};
+        form.LogToAdifClick();
+        QVERIFY(!QFile::exists(adi));
+        QCOMPARE(prompts.Texts().last(), "Журнал связей будет сохранен в файле\r" + adi);
+        prompts.confirmAnswers = {true};
+        form.LogToAdifClick();
+        QVERIFY(QFile::exists(adi));
+
+        // Replacing: no file chosen, then Cancel, change nothing.
+        station.Log().InsertQso(LastGuid, MakeQso("K1ZZ", 2));
+        prompts.shown.clear();
+        form.AdifToLogClick();
+        QCOMPARE(prompts.shown.size(), 1); // only the file dialog
+        QCOMPARE(prompts.shown[0].kind, QStringLiteral("file"));
+        QCOMPARE(prompts.shown[0].text, station.Ini().FileName().section('/', 0, -2) + "/");
+        prompts.fileAnswers = {adi};
+        prompts.confirmAnswers = {false};
+        form.AdifToLogClick();
+        QCOMPARE(prompts.Texts().last(), QStringLiteral("Журнал связей будет очищен"));
+        QCOMPARE(station.Log().QsoCount(), 3);
+        prompts.fileAnswers = {adi};
+        prompts.confirmAnswers = {true};
+        form.AdifToLogClick();
+        QCOMPARE(station.Log().QsoCount(), 2);
+        QCOMPARE(station.Log().SelectQso(2).CALS, QStringLiteral("DL1ABC"));
+
+        // Adding merges by time.
+        prompts.fileAnswers = {adi};
+        prompts.confirmAnswers = {true};
+        form.AddAdifFileClick();
+        QCOMPARE(prompts.Texts().last(), "Добавить связи из файла " + adi + "?");
+        QCOMPARE(station.Log().QsoCount(), 4);
+
+        // A file that fails is reported and leaves the log alone.
+        QFile bad(dir.filePath("bad.adi"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("<CALL:4>K1AB<FREQ:3>abc<EOR>\n");
+        bad.close();
+        prompts.fileAnswers = {bad.fileName()};
+        prompts.confirmAnswers = {true};
+        form.AdifToLogClick();
+        QCOMPARE(station.Log().QsoCount(), 4);
+        QVERIFY(prompts.Texts().last().contains("строка 1"));
+    }
+
+    void reportCommandOpensTheCabrilloDialog()
+    {
+        QTemporaryDir dir;
+        TScriptedPrompts prompts;
+        TStation station(TFolders::FromProgramFolder(dir.path()), prompts);
+        station.Start();
+        station.MainForm().FileMenu()->actions().at(1)->menu()->actions().at(0)->trigger();
+        QWidget *dialog = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "CabrilioForm")
+                dialog = w;
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void exitEndsTheLoop()
     {
         QTemporaryDir dir;
@@ -166,7 +242,7 @@ private slots:
     {
         TIniStore ini(QDir::tempPath() + "/unused-kordvex.ini");
         TScriptedPrompts prompts;
-        TMainForm form("1.2.3.4", ini, prompts, nullptr);
+        TMainForm form("1.2.3.4", ini, prompts, {});
         QSignalSpy focus(&form, &TMainForm::FocusEntryWindowRequested);
         form.FormActivate(); // without an entry window nothing moves
         form.FormActivate();

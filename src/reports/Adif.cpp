@@ -1,0 +1,172 @@
+#include "Adif.h"
+
+#include "Bands.h"
+#include "DateTime.h"
+#include "Errors.h"
+#include "LogStore.h"
+#include "ReportFiles.h"
+#include "Text.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+QString Field(const QString &name, const QString &value)
+{
+    return QStringLiteral("<%1:%2>%3").arg(name).arg(value.size()).arg(value);
+}
+
+QString RecordLine(const TQso &q)
+{
+    QString line =
+        Field(QStringLiteral("QSO_DATE"), FormatDateTime(QStringLiteral("yyyymmdd"), q.DT)) +
+        Field(QStringLiteral("TIME_ON"), FormatDateTime(QStringLiteral("hhnn"), q.DT)) +
+        Field(QStringLiteral("BAND"), BandName(BandOfKhz(q.FREQ)).trimmed()) +
+        Field(QStringLiteral("FREQ"), AdifFrequency(q.FREQ)) +
+        Field(QStringLiteral("MODE"), ModeName(q.MODE).trimmed()) +
+        Field(QStringLiteral("CALL"), q.CALS) + Field(QStringLiteral("RST_SENT"), q.TXNR) +
+        Field(QStringLiteral("RST_RCVD"),
+              QString(q.RXNR).replace(QLatin1Char('/'), QLatin1Char(' ')));
+    if (!q.OPERATOR.isEmpty() && q.OPERATOR != QLatin1String("{}"))
+        line += Field(QStringLiteral("QOPER"), q.OPERATOR);
+    if (q.SCORE != 0)
+        line += Field(QStringLiteral("QSCORE"), QString::number(q.SCORE));
+    if (q.MULTI != 0)
+        line += Field(QStringLiteral("QMULTI"), QString::number(q.MULTI));
+    if (q.BONUS != 0)
+        line += Field(QStringLiteral("QBONUS"), QString::number(q.BONUS));
+    return line + QStringLiteral("<EOR>");
+}
+
+quint16 Low16(const QString &value)
+{
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok, 10);
+    if (!ok)
+        throw TConversionError(QStringLiteral("\"%1\" is not a valid integer value").arg(value));
+    return quint16(number & 0xFFFF);
+}
+
+// What one field does to the QSO being read.
+void Apply(TQso &q, const QString &name, const QString &value)
+{
+    if (name == QLatin1String("BAND")) {
+        q.FREQ = FrequencyOfBandName(value);
+    } else if (name == QLatin1String("FREQ")) {
+        q.FREQ = MhzTextToKhz(value);
+    } else if (name == QLatin1String("MODE")) {
+        const int mode = ModeOfName(value);
+        if (mode >= 0) // a mode the log does not know leaves the record's mode as it is
+            q.MODE = quint8(mode);
+    } else if (name == QLatin1String("QSO_DATE")) {
+        q.DT = ParseDateTime(value, QStringLiteral("yyyymmdd"));
+    } else if (name == QLatin1String("TIME_ON")) {
+        q.DT += ParseTime(value, QStringLiteral("hhnn"));
+    } else if (name == QLatin1String("CALL")) {
+        q.CALS = QsoText(value);
+    } else if (name == QLatin1String("RST_SENT")) {
+        q.TXNR = QsoText(value);
+    } else if (name == QLatin1String("RST_RCVD")) {
+        q.RXNR = QsoText(value);
+    } else if (name == QLatin1String("STX")) {
+        q.TXNR = QsoText(q.TXNR + QLatin1Char(' ') + value);
+    } else if (name == QLatin1String("SRX")) {
+        q.RXNR = QsoText(q.RXNR + QLatin1Char(' ') + value);
+    } else if (name == QLatin1String("QSCORE")) {
+        q.SCORE = Low16(value);
+    } else if (name == QLatin1String("QMULTI")) {
+        q.MULTI = Low16(value);
+    } else if (name == QLatin1String("QBONUS")) {
+        q.BONUS = Low16(value);
+    } else if (name == QLatin1String("QOPER")) {
+        q.OPERATOR = value == QLatin1String("{}") ? QString() : QsoText(value);
+    }
+}
+
+} // namespace
+
+QString AdifFrequency(int khz)
+{
+    return QString::number(double(khz) / 1000.0, 'g', 15);
+}
+
+void ExportAdif(const TLogStore &log, const QString &fileName, const QString &version)
+{
+    TReportWriter out(fileName);
+    out.Line(QStringLiteral("# Kordvex ver ") + version + QStringLiteral(" Contest Logger ADIF"));
+    out.Line(QStringLiteral("<PROGRAMID:7>Kordvex"));
+    out.Line(Field(QStringLiteral("PROGRAMVERSION"), version));
+    out.Line(QStringLiteral("<ADIF_VER:3>3.0"));
+    out.Line(QStringLiteral("<USERDEF1:6:N>QSCORE"));
+    out.Line(QStringLiteral("<USERDEF2:6:N>QMULTI"));
+    out.Line(QStringLiteral("<USERDEF3:6:N>QBONUS"));
+    out.Line(QStringLiteral("<USERDEF4:5:N>QOPER"));
+    out.Line(QStringLiteral("<EOH>"));
+    ForEachReportedQso(log, [&](const TQso &q) { out.Line(RecordLine(q)); });
+    out.Close();
+}
+
+TQso ParseAdifRecord(const QString &line)
+{
+    TQso q;
+    qsizetype pos = 0;
+    while (true) {
+        // A ">" before the next "<" is stray text and is passed over.
+        const qsizetype open = line.indexOf(QLatin1Char('<'), pos);
+        if (open < 0)
+            break;
+        const qsizetype close = line.indexOf(QLatin1Char('>'), open + 1);
+        if (close < 0)
+            break;
+        const QString specifier = line.mid(open + 1, close - open - 1).trimmed();
+        const QString name = specifier.section(QLatin1Char(':'), 0, 0);
+        qsizetype next = line.indexOf(QLatin1Char('<'), close + 1);
+        if (next < 0)
+            next = line.size();
+        if (name == QLatin1String("EOR"))
+            break;
+        Apply(q, name, TrimControl(line.mid(close + 1, next - close - 1)));
+        pos = next;
+    }
+    return q;
+}
+
+QList<TQso> ReadAdifFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TKordvexError(fileName + QStringLiteral(": ") + file.errorString());
+    const QString text = QString::fromUtf8(file.readAll());
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = text.split(lineEnd);
+    QList<TQso> records;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        if (!lines[n].contains(QLatin1String("<EOR>")))
+            continue; // the header, blank lines, and records spread over several lines
+        try {
+            records << ParseAdifRecord(lines[n]);
+        } catch (const TConversionError &error) {
+            throw TKordvexError(
+                QStringLiteral("%1, строка %2: %3").arg(fileName).arg(n + 1).arg(error.Text()));
+        }
+    }
+    return records;
+}
+
+void ImportAdif(TLogStore &log, const QString &fileName)
+{
+    log.ReplaceLog(ReadAdifFile(fileName));
+}
+
+void AddAdif(TLogStore &log, const QString &fileName)
+{
+    const QList<TQso> records = ReadAdifFile(fileName);
+    for (const TQso &q : records) {
+        const int guid =
+            log.FindGuid(QStringLiteral("DT>=:DT ORDER BY DT ASC LIMIT 1"),
+                         {{QStringLiteral("DT"), FormatDateTime(DbDateTimeFormat, q.DT)}});
+        log.InsertQso(guid != 0 ? guid : LastGuid, q);
+    }
+    emit log.LogReset();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// Cabrillo 3.0 reports: "START-OF-LOG: 3.0", the header lines, one "QSO: " line per contact and
+// "END-OF-LOG:". The plain report and the personal-data (Ermak) variant share the frame and the
+// QSO selection and differ in their header and column widths.
+
+#include "Qso.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TLogStore;
+
+// The header choices of the plain report, in the order of its lines.
+struct TCabrilloHeader
+{
+    QString contest;
+    QString categoryOperator = QStringLiteral("SINGLE-OP");
+    QString categoryBand = QStringLiteral("ALL");
+    QString categoryMode = QStringLiteral("MIXED");
+    QString categoryPower = QStringLiteral("HIGH");
+    QString categoryStation = QStringLiteral("FIXED");
+    QString categoryTransmitter = QStringLiteral("ONE");
+    QString categoryAssisted = QStringLiteral("ASSISTED");
+    QString operators, location, club, email, name, address;
+};
+
+// One operator of the personal-data report.
+struct TErmakOperator
+{
+    QString call, family, name, patronymic, year;
+    int sportRank = 0; // index into SportRanks()
+    int category = 1;  // index into StationCategories()
+};
+
+// An entrant group of the personal-data report.
+struct TErmakGroup
+{
+    QString displayName, band, mode, power, oper, trainer, overlay;
+};
+
+struct TErmakReport
+{
+    QString contest; // written in upper case
+    TErmakGroup group;
+    QList<TErmakOperator> operators; // up to three; those without a call are left out
+    QString location, club, email, name, address1, address2;
+};
+
+// The QSO line of the plain report; the station piece only in a network mode.
+QString CabrilloQsoLine(const QString &call, const TQso &qso, int networkMode);
+QString ErmakQsoLine(const QString &call, const TQso &qso);
+
+// Write the reports. Throw TKordvexError on a file error; what was written stays.
+void WriteCabrillo(const TLogStore &log, const QString &fileName, const QString &version,
+                   const QString &call, const TCabrilloHeader &header, int networkMode);
+void WriteErmak(const TLogStore &log, const QString &fileName, const QString &version,
+                const QString &call, const TErmakReport &report);

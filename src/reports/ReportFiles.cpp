@@ -1,0 +1,55 @@
+#include "ReportFiles.h"
+
+#include "Errors.h"
+#include "LogStore.h"
+
+#include <QFile>
+
+QString ReportFileName(const QString &programFolder, const QString &call, const QString &extension)
+{
+    QString name = call;
+    for (QChar &c : name)
+        if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name.prepend(QLatin1Char('_'));
+    return programFolder + name + extension;
+}
+
+TReportWriter::TReportWriter(const QString &fileName)
+    : m_file(fileName)
+{
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        Fail();
+}
+
+void TReportWriter::Fail() const
+{
+    throw TKordvexError(m_file.fileName() + QStringLiteral(": ") + m_file.errorString());
+}
+
+void TReportWriter::Line(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8() + "\r\n";
+    if (m_file.write(bytes) != bytes.size())
+        Fail();
+}
+
+void TReportWriter::Close()
+{
+    if (!m_file.flush())
+        Fail();
+    m_file.close();
+}
+
+void ForEachReportedQso(const TLogStore &log, const std::function<void(const TQso &)> &write)
+{
+    // Positions run 1..N without gaps; the last addressable one is 65534.
+    log.ForEachQso([&](int guid, const TQso &q) {
+        if (guid >= LastGuid)
+            return false;
+        if (q.DT != 0 && q.FREQ != 0)
+            write(q);
+        return true;
+    });
+}

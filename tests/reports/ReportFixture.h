@@ -1,0 +1,42 @@
+#pragma once
+
+#include "TestStation.h"
+
+#include <QFile>
+
+// The small log behind the report golden files: a portable call, an exchange with "/", a sent
+// exchange longer than every column, a QSO without frequency, and QSOs of two network stations.
+inline void FillReportLog(TLogStore &log)
+{
+    auto qso = [](int hour, int minute, int freq, int mode, const char *call, const char *tx,
+                  const char *rx, const char *op, int score, int multi, int bonus) {
+        TQso q;
+        q.DT = EncodeDateTime(2016, 11, 12, hour, minute);
+        q.FREQ = freq;
+        q.MODE = quint8(mode);
+        q.CALS = call;
+        q.TXNR = tx;
+        q.RXNR = rx;
+        q.OPERATOR = op;
+        q.SCORE = quint16(score);
+        q.MULTI = quint16(multi);
+        q.BONUS = quint16(bonus);
+        return q;
+    };
+    log.InsertQso(LastGuid, qso(12, 5, 14025, 1, "UA3XYZ", "599 001", "599 077", "1", 1, 1, 0));
+    log.InsertQso(LastGuid, qso(12, 7, 3505, 0, "DL1ABC/P", "59 002", "59/12", "2", 3, 0, 2));
+    log.InsertQso(LastGuid, qso(12, 9, 0, 1, "K1ZZ", "599 003", "599 5", "1", 1, 0, 0));
+    log.InsertQso(LastGuid, qso(23, 59, 28000, 1, "JA1XYZABCDEFGHI", "599 0041234567890",
+                                "5NN/14/ABC", "", 0, 0, 0));
+}
+
+inline QByteArray ReadBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing file>");
+}
+
+inline QString Golden(const QString &name)
+{
+    return QStringLiteral(KORDVEX_TEST_DATA "/reports/") + name;
+}

@@ -1,0 +1,268 @@
+#include "Adif.h"
+#include "Bands.h"
+#include "Errors.h"
+#include "ReportFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+void WriteText(const QString &fileName, const QByteArray &text)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+QStringList Calls(const TLogStore &log)
+{
+    QStringList calls;
+    for (int g = 1; g <= log.QsoCount(); ++g)
+        calls << log.SelectQso(g).CALS;
+    return calls;
+}
+
+} // namespace
+
+class TestAdif : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void goldenExport()
+    {
+        TTestStation s;
+        FillReportLog(*s.log);
+        const QString file = s.folders.programFolder + "out.adi";
+        ExportAdif(*s.log, file, "1.2.3.4");
+        QCOMPARE(ReadBytes(file), ReadBytes(Golden("export.adi")));
+    }
+
+    void emptyLogWritesTheHeaderOnly()
+    {
+        TTestStation s;
+        const QString file = s.folders.programFolder + "out.adi";
+        ExportAdif(*s.log, file, "1.2.3.4");
+        const QByteArray bytes = ReadBytes(file);
+        QCOMPARE(bytes.count("\r\n"), 9);
+        QVERIFY(bytes.endsWith("<EOH>\r\n"));
+    }
+
+    void frequencies_data()
+    {
+        QTest::addColumn<int>("khz");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("14025") << 14025 << "14.025";
+        QTest::newRow("3500") << 3500 << "3.5";
+        QTest::newRow("28000") << 28000 << "28";
+        QTest::newRow("30000") << 30000 << "30";
+        QTest::newRow("1830") << 1830 << "1.83";
+        QTest::newRow("3505") << 3505 << "3.505";
+    }
+    void frequencies()
+    {
+        QFETCH(int, khz);
+        QFETCH(QString, text);
+        QCOMPARE(AdifFrequency(khz), text);
+        QCOMPARE(MhzTextToKhz(text), khz);
+    }
+
+    void roundTripKeepsTheLog()
+    {
+        TTestStation s;
+        FillReportLog(*s.log);
+        const QString file = s.folders.programFolder + "out.adi";
+        ExportAdif(*s.log, file, "1.2.3.4");
+        TTestStation t;
+        ImportAdif(*t.log, file);
+        QCOMPARE(t.log->QsoCount(), 3); // the QSO without frequency was not exported
+        for (int g : {1, 2, 4}) {
+            const TQso a = s.log->SelectQso(g);
+            const TQso b = t.log->SelectQso(g == 4 ? 3 : g);
+            QCOMPARE(b.DT, a.DT);
+            QCOMPARE(b.FREQ, a.FREQ);
+            QCOMPARE(b.MODE, a.MODE);
+            QCOMPARE(b.CALS, a.CALS);
+            QCOMPARE(b.TXNR, a.TXNR);
+            QCOMPARE(b.RXNR, QString(a.RXNR).replace('/', ' '));
+            QCOMPARE(b.SCORE, a.SCORE);
+            QCOMPARE(b.MULTI, a.MULTI);
+            QCOMPARE(b.BONUS, a.BONUS);
+            QCOMPARE(b.OPERATOR, a.OPERATOR);
+        }
+    }
+
+    // Our export read by an independent ADIF parser agrees with the log field by field.
+    void independentReaderAgrees()
+    {
+        TTestStation s;
+        FillReportLog(*s.log);
+        const QString file = s.folders.programFolder + "out.adi";
+        ExportAdif(*s.log, file, "1.2.3.4");
+        QProcess node;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NODE_PATH", KORDVEX_NODE_MODULES);
+        node.setProcessEnvironment(env);
+        node.start("node", {KORDVEX_ADIF_CHECK_SCRIPT, file});
+        QVERIFY2(node.waitForFinished(60000), "node did not finish");
+        QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
+        const QJsonObject parsed = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+        QCOMPARE(parsed["header"].toObject()["adif_ver"].toString(), QStringLiteral("3.0"));
+        QCOMPARE(parsed["header"].toObject()["programversion"].toString(),
+                 QStringLiteral("1.2.3.4"));
+        const QJsonArray records = parsed["records"].toArray();
+        QCOMPARE(records.size(), 3);
+        int r = 0;
+        for (int g : {1, 2, 4}) {
+            const TQso q = s.log->SelectQso(g);
+            const QJsonObject rec = records[r++].toObject();
+            QCOMPARE(rec["qso_date"].toString(), FormatDateTime("yyyymmdd", q.DT));
+            QCOMPARE(rec["time_on"].toString(), FormatDateTime("hhnn", q.DT));
+            QCOMPARE(rec["freq"].toString().toDouble() * 1000, double(q.FREQ));
+            QCOMPARE(rec["band"].toString(), BandName(BandOfKhz(q.FREQ)).trimmed());
+            QCOMPARE(rec["mode"].toString(), ModeName(q.MODE).trimmed());
+            QCOMPARE(rec["call"].toString(), q.CALS);
+            QCOMPARE(rec["rst_sent"].toString(), q.TXNR);
+            QCOMPARE(rec["rst_rcvd"].toString(), QString(q.RXNR).replace('/', ' '));
+            QCOMPARE(rec["qoper"].toString(), q.OPERATOR);
+            QCOMPARE(rec["qscore"].toString().toInt(), int(q.SCORE));
+            QCOMPARE(rec["qmulti"].toString().toInt(), int(q.MULTI));
+            QCOMPARE(rec["qbonus"].toString().toInt(), int(q.BONUS));
+        }
+    }
+
+    void recordLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("dt");
+        QTest::addColumn<int>("freq");
+        QTest::addColumn<QString>("rxnr");
+        QTest::newRow("declared length is not used")
+            << "<QSO_DATE:8>20161112<TIME_ON:4>0905<CALL:3>R1ABC<EOR>"
+            << "R1ABC"
+            << "2016-11-12 09:05:00" << 0 << "";
+        QTest::newRow("other order, types, blanks")
+            << "<call:5>XX1XX <CALL:6:S> UA3XYZ <BAND:3>20M <QSO_DATE:8:D>20161112 "
+               "<TIME_ON:6>120559 <RST_RCVD:3>599 <SRX:3>077 <EOR>"
+            << "UA3XYZ"
+            << "2016-11-12 12:05:00" << 14100 << "599 077";
+        QTest::newRow("unknown fields ignored")
+            << "<APP_X_Y:2>zz<QSO_DATE:8>20161112<FREQ:5>7.012<CALL:4>K1AB<COMMENT:3>hi!<EOR>"
+            << "K1AB"
+            << "2016-11-12 00:00:00" << 7012 << "";
+        QTest::newRow("stray > before <") << "junk> <CALL:4>K1AB<QSO_DATE:8>20161112<EOR>"
+                                          << "K1AB"
+                                          << "2016-11-12 00:00:00" << 0 << "";
+        QTest::newRow("value runs to the end")
+            << "<QSO_DATE:8>20161112<CALL:4>K1AB<EOR><NOTE:4>tail"
+            << "K1AB"
+            << "2016-11-12 00:00:00" << 0 << "";
+        QTest::newRow("unclosed specifier") << "<CALL:4>K1AB<EOR> <FREQ:4"
+                                            << "K1AB"
+                                            << "1899-12-30 00:00:00" << 0 << "";
+        QTest::newRow("long call cut") << "<CALL:20>R1ABCDEFGHIJKLMNOPQR<EOR>"
+                                       << "R1ABCDEFGHIJKLMN"
+                                       << "1899-12-30 00:00:00" << 0 << "";
+    }
+    void recordLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, call);
+        QFETCH(QString, dt);
+        QFETCH(int, freq);
+        QFETCH(QString, rxnr);
+        const TQso q = ParseAdifRecord(line);
+        QCOMPARE(q.CALS, call);
+        QCOMPARE(FormatDateTime(DbDateTimeFormat, q.DT), dt);
+        QCOMPARE(q.FREQ, freq);
+        QCOMPARE(q.RXNR, rxnr);
+    }
+
+    void numbersAndMarkers()
+    {
+        const TQso q = ParseAdifRecord("<QSCORE:5>65537<QMULTI:1>2<QBONUS:2>10<QOPER:2>{}"
+                                       "<MODE:4>RTTY<EOR>");
+        QCOMPARE(q.SCORE, quint16(1)); // low 16 bits
+        QCOMPARE(q.MULTI, quint16(2));
+        QCOMPARE(q.BONUS, quint16(10));
+        QCOMPARE(q.OPERATOR, QString());
+        QCOMPARE(q.MODE, quint8(3));
+        QCOMPARE(ParseAdifRecord("<MODE:3>FT8<EOR>").MODE, quint8(0));
+        QVERIFY_THROWS_EXCEPTION(TConversionError, ParseAdifRecord("<QSCORE:1>x<EOR>"));
+        QVERIFY_THROWS_EXCEPTION(TConversionError, ParseAdifRecord("<FREQ:6>14,025<EOR>"));
+    }
+
+    void whichLinesAreRead()
+    {
+        TTestStation s;
+        const QString file = s.folders.programFolder + "in.adi";
+        WriteText(file, "Written by another logger\r\n<ADIF_VER:5>3.1.4 <!-- comment --> <EOH>\n"
+                        "<CALL:4>AA1A<QSO_DATE:8>20161112<TIME_ON:4>1000<EOR>\r"
+                        "<CALL:4>BB1B<QSO_DATE:8>20161112\n<TIME_ON:4>1001<EOR>\n"
+                        "<CALL:4>CC1C<QSO_DATE:8>20161112<TIME_ON:4>1002<eor>\n"
+                        "\n<call:4>DD1D<QSO_DATE:8>20161112<CALL:4>EE1E<EOR>");
+        ImportAdif(*s.log, file);
+        // The record spread over two lines is lost, as is the one with a lower-case end.
+        QCOMPARE(Calls(*s.log), (QStringList{"AA1A", "EE1E"}));
+    }
+
+    void badFileLeavesTheLogAsItWas()
+    {
+        TTestStation s;
+        FillReportLog(*s.log);
+        const quint32 before = s.log->LogChecksum();
+        const QString file = s.folders.programFolder + "in.adi";
+        WriteText(file, "<EOH>\n<CALL:4>AA1A<QSO_DATE:8>20161112<EOR>\n"
+                        "<CALL:4>BB1B<QSO_DATE:8>20161112<QSCORE:3>abc<EOR>\n");
+        try {
+            ImportAdif(*s.log, file);
+            QFAIL("a bad record must stop the import");
+        } catch (const TKordvexError &error) {
+            QVERIFY2(error.Text().contains("строка 3"), qPrintable(error.Text()));
+        }
+        QCOMPARE(s.log->QsoCount(), 4);
+        QCOMPARE(s.log->LogChecksum(), before);
+        QVERIFY_THROWS_EXCEPTION(TKordvexError, AddAdif(*s.log, file));
+        QCOMPARE(s.log->QsoCount(), 4);
+        QVERIFY_THROWS_EXCEPTION(TKordvexError, ImportAdif(*s.log, file + ".none"));
+        QCOMPARE(s.log->QsoCount(), 4);
+    }
+
+    void importReplacesAndTellsViews()
+    {
+        TTestStation s;
+        FillReportLog(*s.log);
+        const QString file = s.folders.programFolder + "in.adi";
+        WriteText(file, "<CALL:4>AA1A<QSO_DATE:8>20161112<TIME_ON:4>1000<EOR>\n"
+                        "<CALL:4>BB1B<QSO_DATE:8>20161112<TIME_ON:4>0900<EOR>\n");
+        QSignalSpy reset(s.log.get(), &TLogStore::LogReset);
+        ImportAdif(*s.log, file);
+        QCOMPARE(Calls(*s.log), (QStringList{"AA1A", "BB1B"})); // file order
+        QCOMPARE(reset.count(), 1);
+    }
+
+    void addPutsQsosInTimeOrder()
+    {
+        TTestStation s;
+        FillReportLog(*s.log); // 12:05, 12:07, 12:09, 23:59 on 2016-11-12
+        const QString file = s.folders.programFolder + "in.adi";
+        WriteText(file, "<CALL:4>OLD1<QSO_DATE:8>20161111<TIME_ON:4>1000<EOR>\n"
+                        "<CALL:4>OLD2<QSO_DATE:8>20161111<TIME_ON:4>1100<EOR>\n"
+                        "<CALL:4>MID1<QSO_DATE:8>20161112<TIME_ON:4>1207<EOR>\n"
+                        "<CALL:4>NEW1<QSO_DATE:8>20161113<TIME_ON:4>0000<EOR>\n");
+        QSignalSpy reset(s.log.get(), &TLogStore::LogReset);
+        AddAdif(*s.log, file);
+        QCOMPARE(Calls(*s.log), (QStringList{"OLD1", "OLD2", "UA3XYZ", "MID1", "DL1ABC/P", "K1ZZ",
+                                             "JA1XYZABCDEFGHI", "NEW1"}));
+        QCOMPARE(reset.count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAdif)
+#include "tst_adif.moc"

@@ -1,0 +1,167 @@
+#include "Cabrillo.h"
+#include "ContestReportInfo.h"
+#include "Errors.h"
+#include "ReportFiles.h"
+#include "ReportFixture.h"
+
+#include <QTest>
+
+class TestCabrillo : public QObject
+{
+    Q_OBJECT
+
+private:
+    static TCabrilloHeader Header()
+    {
+        TCabrilloHeader h;
+        h.contest = "RDXC";
+        h.operators = "R1ABC UA1AAA";
+        h.location = "SPB";
+        h.email = "r1abc@example.org";
+        return h;
+    }
+
+private slots:
+    void goldenFiles_data()
+    {
+        QTest::addColumn<int>("networkMode");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("stand-alone") << 0 << "cabrillo_net0.cbr";
+        QTest::newRow("network station") << 1 << "cabrillo_net1.cbr";
+    }
+    void goldenFiles()
+    {
+        QFETCH(int, networkMode);
+        QFETCH(QString, golden);
+        TTestStation s;
+        FillReportLog(*s.log);
+        const QString file = s.folders.programFolder + "out.cbr";
+        WriteCabrillo(*s.log, file, "1.2.3.4", "R1ABC/P", Header(), networkMode);
+        QCOMPARE(ReadBytes(file), ReadBytes(Golden(golden)));
+    }
+
+    void ermakGoldenFile()
+    {
+        TTestStation s;
+        FillReportLog(*s.log);
+        TErmakReport r;
+        r.contest = "Russian Championship CW";
+        r.group = {"Команды", "ALL", "CW", "LOW", "multi", "R1TR", "YOUTH"};
+        r.operators = {{"R1ABC", "Иванов", "Иван", "Петрович", "1980", 4, 1},
+                       {"R1XYZ", "Петрова", "Анна", "Сергеевна", "2005", 0, 0},
+                       {"", "Нет", "Позывного", "", "1990", 1, 1}};
+        r.location = "SPB";
+        r.club = "Клуб";
+        r.email = "r1abc@example.org";
+        r.name = "Иванов И.П.";
+        r.address1 = "ул. Ленина, 1";
+        r.address2 = "Санкт-Петербург";
+        const QString file = s.folders.programFolder + "out.cbr";
+        WriteErmak(*s.log, file, "1.2.3.4", "R1ABC/P", r);
+        QCOMPARE(ReadBytes(file), ReadBytes(Golden("ermak.cbr")));
+    }
+
+    void workedExampleLine()
+    {
+        TQso q;
+        q.DT = EncodeDateTime(2016, 11, 12, 12, 5);
+        q.FREQ = 14025;
+        q.MODE = 1;
+        q.CALS = "UA3XYZ";
+        q.TXNR = "599 001";
+        q.RXNR = "599 077";
+        const QString line = CabrilloQsoLine("R1ABC", q, 0);
+        QCOMPARE(line.size(), 81);
+        QCOMPARE(line, QStringLiteral("QSO:   14025 CW 2016-11-12 1205 R1ABC        599 001  "
+                                      "UA3XYZ              599 077"));
+        q.OPERATOR = "7";
+        QVERIFY(CabrilloQsoLine("R1ABC", q, 2).endsWith("599 077   7"));
+    }
+
+    void emptyLogAndCheckLogGroup()
+    {
+        TTestStation s;
+        const QString file = s.folders.programFolder + "out.cbr";
+        WriteErmak(*s.log, file, "1", "{}", {"", CheckLogGroup(), {}, "", "", "", "", "", ""});
+        const QStringList lines = QString::fromUtf8(ReadBytes(file)).split("\r\n");
+        QCOMPARE(lines.mid(2, 6), (QStringList{"CONTEST: ", "CALLSIGN: {}",
+                                               "CATEGORY-OPERATOR: CHECKLOG", "CATEGORY-BAND: ALL",
+                                               "CATEGORY-MODE: MIXED", "CATEGORY-POWER: HIGH"}));
+        QCOMPARE(lines.mid(lines.size() - 3),
+                 (QStringList{"ADDRESS: ", "END-OF-LOG:", ""})); // header, then the end at once
+        TErmakGroup odd = CheckLogGroup();
+        odd.oper = "single";
+        WriteErmak(*s.log, file, "1", "R1ABC", {"", odd, {}, "", "", "", "", "", ""});
+        QVERIFY(!ReadBytes(file).contains("CATEGORY-OPERATOR"));
+    }
+
+    void reportFileNames_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "R1ABC"
+                               << "/p/R1ABC.cbr";
+        QTest::newRow("portable") << "UA3XYZ/P"
+                                  << "/p/UA3XYZ_P.cbr";
+        QTest::newRow("absent call") << "{}"
+                                     << "/p/{}.cbr";
+        QTest::newRow("climbing out") << "../../etc/x"
+                                      << "/p/.._.._etc_x.cbr";
+        QTest::newRow("backslash and colon") << "A\\B:C"
+                                             << "/p/A_B_C.cbr";
+        QTest::newRow("dots alone") << ".."
+                                    << "/p/_...cbr";
+    }
+    void reportFileNames()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, name);
+        QCOMPARE(ReportFileName("/p/", call, ".cbr"), name);
+    }
+
+    void fileErrorsReachTheCaller()
+    {
+        TTestStation s;
+        QVERIFY_THROWS_EXCEPTION(TKordvexError,
+                                 WriteCabrillo(*s.log, s.folders.programFolder + "no/such/x.cbr",
+                                               "1", "R1ABC", Header(), 0));
+    }
+
+    void contestReportInfo()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("c.xml");
+        QFile xml(file);
+        QVERIFY(xml.open(QIODevice::WriteOnly));
+        xml.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<contest_rules name="Test" version="1">
+  <contest ID="OTHER" title="x"><cabrilio name="NOT-THIS"/></contest>
+  <contest ID="RCC" title="y">
+    <CABRILIO name="RUS-CHAMP/RCC-CW" email="log@example.org" url="http://example.org"/>
+    <ermak contest="Чемпионат" email="e@example.org">
+      <group name="Один оператор" band="ALL" mode="CW" power="HIGH" oper="one"/>
+      <!-- a comment takes no entry -->
+      <GROUP NAME="Команды" Oper="multi" overlay="YOUTH" trener="yes" band="0123456789012345678901234567890123456789"/>
+    </ermak>
+  </contest>
+</contest_rules>)");
+        xml.close();
+        const TCabrilioInfo c = ReadCabrilioInfo(file, "RCC");
+        QCOMPARE(c.name, QStringLiteral("RUS-CHAMP/RCC-CW"));
+        QCOMPARE(c.email, QStringLiteral("log@example.org"));
+        QCOMPARE(c.url, QStringLiteral("http://example.org"));
+        QCOMPARE(ReadCabrilioInfo(file, "rcc").name, QString()); // IDs compare exactly
+        const TErmakInfo e = ReadErmakInfo(file, "RCC");
+        QCOMPARE(e.contest, QStringLiteral("Чемпионат"));
+        QCOMPARE(e.groups.size(), 3);
+        QCOMPARE(e.groups[0].oper, QStringLiteral("CHECKLOG"));
+        QCOMPARE(e.groups[1].displayName, QStringLiteral("Один оператор"));
+        QCOMPARE(e.groups[2].oper, QStringLiteral("multi"));
+        QCOMPARE(e.groups[2].overlay, QStringLiteral("YOUTH"));
+        QCOMPARE(e.groups[2].band.size(), 32);
+        QCOMPARE(ReadErmakInfo(dir.filePath("none.xml"), "RCC").groups.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCabrillo)
+#include "tst_cabrillo.moc"
