@@ -29,8 +29,11 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    const TFolders folders = TFolders::FromProgramFolder(folder);
+    CopyMissingFiles(QCoreApplication::applicationDirPath() + QStringLiteral("/data"),
+                     folders.dataFolder);
     TQtPrompts prompts;
-    TStation station(TFolders::FromProgramFolder(folder), prompts);
+    TStation station(folders, prompts);
     station.Start();
     station.MainForm().show();
     return QApplication::exec();

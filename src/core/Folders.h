@@ -10,3 +10,8 @@ struct TFolders
 
     static TFolders FromProgramFolder(const QString &folder);
 };
+
+// Copies the files of one folder that the other lacks (a station started with its own program
+// folder gets the contest and country files shipped beside the executable). Files already there
+// are kept: the operator may have put newer ones in place.
+void CopyMissingFiles(const QString &fromFolder, const QString &toFolder);

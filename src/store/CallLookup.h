@@ -11,13 +11,13 @@ class TDatabase;
 // What the country file says about a call.
 struct CountryInfo
 {
-    QString Name;   // entity name, up to 30 characters
-    QString Prefix; // primary prefix, up to 6 characters
-    QString CQ;     // CQ zone of the matched entry
-    QString ITU;    // ITU zone of the matched entry
-    QString Cont;   // continent, two letters
+    QString Name;                     // entity name, up to 30 characters
+    QString Prefix;                   // primary prefix, up to 6 characters
+    QString CQ;                       // CQ zone of the matched entry
+    QString ITU;                      // ITU zone of the matched entry
+    QString Cont;                     // continent, two letters
     QString Latitude, Longitude, Utc; // not filled by the lookup
-    quint16 DxccId = 0; // 0: not found
+    quint16 DxccId = 0;               // 0: not found
 
     bool operator==(const CountryInfo &) const = default;
 };
@@ -31,7 +31,7 @@ struct OblastInfo
     QString ITU;
     QString Cont;
     QString Latitude, Longitude, Utc; // not filled by the lookup
-    quint16 Id = 0; // 0: not found
+    quint16 Id = 0;                   // 0: not found
 
     bool operator==(const OblastInfo &) const = default;
 };
@@ -78,6 +78,6 @@ private:
     mutable QHash<quint16, Entity> m_entities;
     mutable QHash<QString, CountryEntry> m_countryEntries; // upper-case text -> first row
     mutable QHash<quint16, Oblast> m_oblasts;
-    mutable QHash<QString, quint16> m_oblastExact;   // upper-case "=" entry -> first row
+    mutable QHash<QString, quint16> m_oblastExact;    // upper-case "=" entry -> first row
     mutable QHash<QString, quint16> m_oblastPrefixes; // every beginning of an entry -> first row
 };

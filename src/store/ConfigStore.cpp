@@ -51,8 +51,9 @@ int TConfigStore::ConfigFindId(const QString &name) const
     return id;
 }
 
-void TConfigStore::ConfigSet(const QString &name, const QString &value)
+void TConfigStore::ConfigSet(const QString &name, const QString &text)
 {
+    const QString value = text.isNull() ? QStringLiteral("") : text; // NULL is not a value here
     const int id = ConfigFindId(name);
     if (id != 0) {
         m_database.Exec(QStringLiteral("UPDATE CONFIG SET CONFVALUE=:VALUE  WHERE ID=:ID"),

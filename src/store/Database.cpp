@@ -1,11 +1,15 @@
 #include "Database.h"
 
+#include "ConfigStore.h"
 #include "Errors.h"
 #include "Prompts.h"
+#include "ReferenceFiles.h"
 #include "Schema.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 
 namespace {
@@ -13,6 +17,20 @@ namespace {
 const QString CreatedText = QStringLiteral("О! Ё! База данных создана! :)");
 const QString CannotCreateText = QStringLiteral("Неможу создать новую базу данных.");
 const QString CannotCheckText = QStringLiteral("Неможу проверить наличие базы данных.");
+
+// Remembers which country file the tables were filled from, so a newer file dropped into the
+// data folder is read at the next start.
+const QString CountryFileKey = QStringLiteral("cty_wt.dat_loaded");
+
+QString Fingerprint(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return QStringLiteral("");
+    return QStringLiteral("%1 %2")
+        .arg(info.size())
+        .arg(info.lastModified().toUTC().toString(Qt::ISODate));
+}
 
 } // namespace
 
@@ -89,13 +107,42 @@ bool TDatabase::OpenDatabase(TPrompts &prompts)
         SetDurability();
         EnsureClusterTable();
         Exec(GuidIndexStatement());
+        LoadOblastFile(Connection(), m_dataFolder + OblastFileName);
     } catch (const TKordvexError &) {
         if (QSqlDatabase::contains(m_connectionName))
             Connection().close();
         prompts.Inform(CannotCheckText);
         return false;
     }
+    RefreshCountryTables(prompts);
     return true;
+}
+
+void TDatabase::RefreshCountryTables(TPrompts &prompts)
+{
+    const QString fileName = m_dataFolder + CountryFileName;
+    const QString fingerprint = Fingerprint(fileName);
+    TConfigStore config(*this);
+    const QString loaded = config.ConfigGet(CountryFileKey);
+    if (fingerprint.isEmpty() || fingerprint == loaded)
+        return;
+    try {
+        // A database made before the fingerprint was kept already holds this file.
+        if (loaded == TConfigStore::Absent && CountryRows() > 0) {
+            config.ConfigSet(CountryFileKey, fingerprint);
+            return;
+        }
+        LoadCountryFile(Connection(), fileName);
+        config.ConfigSet(CountryFileKey, fingerprint);
+    } catch (const TKordvexError &error) {
+        prompts.Inform(error.Text());
+    }
+}
+
+int TDatabase::CountryRows()
+{
+    QSqlQuery query = Exec(QStringLiteral("SELECT COUNT(*) FROM DXCC"));
+    return query.next() ? query.value(0).toInt() : 0;
 }
 
 bool TDatabase::CreateDatabase(const QString &fileName)
@@ -116,6 +163,12 @@ bool TDatabase::CreateDatabase(const QString &fileName)
                 ExecOn(db, statement);
             if (!db.commit())
                 throw TStoreError(db.lastError().text());
+            const QString countryFile = m_dataFolder + CountryFileName;
+            LoadCountryFile(db, countryFile);
+            LoadOblastFile(db, m_dataFolder + OblastFileName);
+            ExecOn(db, QStringLiteral("INSERT INTO CONFIG (CONFNAME,CONFVALUE) VALUES(:N,:V)"),
+                   {{QStringLiteral("N"), CountryFileKey.toUpper()},
+                    {QStringLiteral("V"), Fingerprint(countryFile)}});
             ok = true;
         } catch (const TKordvexError &) {
             db.rollback();

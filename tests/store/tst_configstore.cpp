@@ -17,7 +17,7 @@ private slots:
         QCOMPARE(c.ConfigGet("MyCall"), QStringLiteral("{}"));
         c.ConfigSet("MyCall", "R1ABC");
         QCOMPARE(c.ConfigGet("mycall"), QStringLiteral("R1ABC"));
-        QSqlQuery rows = s.database->Exec("SELECT CONFNAME FROM CONFIG");
+        QSqlQuery rows = s.database->Exec("SELECT CONFNAME FROM CONFIG WHERE CONFVALUE='R1ABC'");
         QVERIFY(rows.next());
         QCOMPARE(rows.value(0).toString(), QStringLiteral("MYCALL"));
     }
@@ -32,7 +32,8 @@ private slots:
         c.ConfigSetInt("networkmode", 3);
         QCOMPARE(c.ConfigFindId("NetworkMode"), id);
         QCOMPARE(c.ConfigGetInt("NetworkMode"), 3);
-        QSqlQuery count = s.database->Exec("SELECT COUNT(*) FROM CONFIG");
+        QSqlQuery count =
+            s.database->Exec("SELECT COUNT(*) FROM CONFIG WHERE CONFNAME LIKE 'net%'");
         QVERIFY(count.next());
         QCOMPARE(count.value(0).toInt(), 1);
     }
@@ -45,7 +46,8 @@ private slots:
                              {{"V", value}});
         QCOMPARE(s.config->ConfigGet("MyCall"), QStringLiteral("second"));
         s.config->ConfigSet("MyCall", "third");
-        QSqlQuery rows = s.database->Exec("SELECT CONFVALUE FROM CONFIG ORDER BY ID");
+        QSqlQuery rows =
+            s.database->Exec("SELECT CONFVALUE FROM CONFIG WHERE CONFNAME='MYCALL' ORDER BY ID");
         QStringList values;
         while (rows.next())
             values << rows.value(0).toString();

@@ -119,6 +119,57 @@ private slots:
         QCOMPARE(Column(db, "SELECT COUNT(*) FROM LOG"), QStringList{"0"});
     }
 
+    void referenceFilesAreReadAtCreationAndStart()
+    {
+        QTemporaryDir dir;
+        const TFolders folders = TFolders::FromProgramFolder(dir.path());
+        QVERIFY(QDir().mkpath(folders.dataFolder));
+        auto write = [&](const QString &name, const QByteArray &text) {
+            QFile file(folders.dataFolder + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        };
+        write("cty_wt.dat", "Alpha: 14: 27: EU: 1: 2: 0: AL:\n AL;\n");
+        write("cty_rus.dat", "First: 16: 29: EU: 1: 2: 3: FO:\n UA3A;\n");
+        auto open = [&](TScriptedPrompts &prompts) {
+            auto db = std::make_unique<TDatabase>(folders);
+            [&] { QVERIFY(db->OpenDatabase(prompts)); }();
+            return db;
+        };
+        {
+            TScriptedPrompts prompts;
+            auto db = open(prompts);
+            QCOMPARE(Column(*db, "SELECT dCountry FROM DXCC"), QStringList{"AL"});
+            QCOMPARE(Column(*db, "SELECT rState FROM CTY_RUS"), QStringList{"FO"});
+        }
+        // The oblast file is read at every start; the country file when it has changed.
+        write("cty_rus.dat", "Second: 17: 30: AS: 1: 2: 5: SO:\n UA9A;\n");
+        {
+            TScriptedPrompts prompts;
+            auto db = open(prompts);
+            QCOMPARE(Column(*db, "SELECT rState FROM CTY_RUS"), QStringList{"SO"});
+            QCOMPARE(Column(*db, "SELECT pPref FROM PREF"), QStringList{"AL"});
+            db->Exec("INSERT INTO LOG (DT,FREQ,MODE,CALS) VALUES('2016-08-20 08:30:00',1,1,'X')");
+        }
+        write("cty_wt.dat",
+              "Alpha: 14: 27: EU: 1: 2: 0: AL:\n AL,AM;\nBeta: 1: 2: AF: 1: 2: 0: BE:\n BE;\n");
+        {
+            TScriptedPrompts prompts;
+            auto db = open(prompts);
+            QCOMPARE(Column(*db, "SELECT pPref FROM PREF ORDER BY pId"),
+                     (QStringList{"AL", "AM", "BE"}));
+            QCOMPARE(Column(*db, "SELECT COUNT(*) FROM LOG"), QStringList{"1"}); // log kept
+            QVERIFY(prompts.Texts().isEmpty());
+        }
+        // A broken country file is reported; the tables keep what they held.
+        write("cty_wt.dat", "Broken: xx: 27: EU: 1: 2: 0: BR:\n BR;\n");
+        TScriptedPrompts prompts;
+        auto db = open(prompts);
+        QCOMPARE(Column(*db, "SELECT COUNT(*) FROM PREF"), QStringList{"3"});
+        QCOMPARE(prompts.Texts().size(), 1);
+        QVERIFY(prompts.Texts().first().contains("cty_wt.dat"));
+    }
+
     void olderFileGetsClusterTableSilently()
     {
         QTemporaryDir dir;

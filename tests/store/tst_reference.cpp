@@ -1,0 +1,422 @@
+#include "CallLookup.h"
+#include "CtyFile.h"
+#include "Errors.h"
+#include "ReferenceFiles.h"
+#include "TestStation.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+void WriteFile(const QString &fileName, const QByteArray &text)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+int Rows(TDatabase &db, const QString &table)
+{
+    QSqlQuery q = db.Exec("SELECT COUNT(*) FROM " + table);
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// The lookups as plain LIKE queries over the tables, the slow way, to hold the fast ones against.
+CountryInfo LiteralCountry(TDatabase &db, const QString &call)
+{
+    CountryInfo info;
+    auto first = [&](const QString &pattern, QSqlQuery &row) {
+        row = db.Exec("SELECT * FROM pref WHERE ppref LIKE :P", {{"P", pattern}});
+        return row.next();
+    };
+    QSqlQuery row;
+    bool found = first("=" + call, row);
+    for (QString s = call; !found && !s.isEmpty(); s.chop(1)) {
+        QSqlQuery probe;
+        if (first(s + "%", probe))
+            found = first(s, row);
+    }
+    if (!found)
+        return info;
+    info.DxccId = quint16(row.value("pDxcc").toUInt());
+    info.CQ = row.value("pCQ").toString();
+    info.ITU = row.value("pITU").toString();
+    QSqlQuery entity = db.Exec("SELECT * FROM DXCC WHERE dID=:ID", {{"ID", info.DxccId}});
+    if (info.DxccId != 0 && entity.next()) {
+        info.Name = entity.value("dDXCC").toString().left(30);
+        info.Prefix = entity.value("dCountry").toString().left(6);
+        info.Cont = entity.value("dCont").toString();
+    }
+    return info;
+}
+
+OblastInfo LiteralOblast(TDatabase &db, const QString &call)
+{
+    OblastInfo info;
+    auto first = [&](const QString &pattern) {
+        QSqlQuery row = db.Exec("SELECT * FROM CTY_RUSPREF WHERE rpPref LIKE :P", {{"P", pattern}});
+        return row.next() ? quint16(row.value("rpObl").toUInt()) : quint16(0);
+    };
+    info.Id = first("=" + call);
+    for (QString s = call; info.Id == 0 && s.size() > 1; s.chop(1))
+        info.Id = first(s + "%");
+    QSqlQuery oblast = db.Exec("SELECT * FROM CTY_RUS WHERE rID=:ID", {{"ID", info.Id}});
+    if (info.Id != 0 && oblast.next()) {
+        info.Name = oblast.value("rObl").toString().left(30);
+        info.State = oblast.value("rState").toString();
+        info.CQ = oblast.value("rCQ").toString();
+        info.ITU = oblast.value("rITU").toString();
+        info.Cont = oblast.value("rCont").toString();
+    }
+    return info;
+}
+
+QStringList CallsFromList(int step)
+{
+    QFile file(KORDVEX_CALL_LIST);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList calls;
+    int n = 0;
+    while (!file.atEnd()) {
+        const QString line = QString::fromLatin1(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        if (n++ % step == 0)
+            calls << line;
+    }
+    return calls;
+}
+
+const QByteArray CountryFixture = R"(# small country file
+Alpha Land:  14: 27: EU: 50.00: -10.00: -1.0: AL:
+    AL,AL9(5)[7],AL8, # comment after entries
+    =AL1XY(20)[30]<1.5/2.5>~-3~,=AL9LONGCALL,AL{x}7;
+Beta Isle:   15: 28: AF: 10.00: 20.00: 2.0: *BI:
+    BI,AL1,
+    AL12,ignored
+Gamma:       16: 29: AS: 1.0: 2.0: 3.0: GA:
+    GA;
+)";
+
+const QByteArray OblastFixture = R"(# small oblast file
+First Oblast: 16: 29: EU: 55.00: 37.00: 3: FO:
+    UA3A,=R1SPECIALCALL;
+Second Oblast: 17: 30: AS: 56.00: 60.00: 5: SO:
+    UA3B,U;
+)";
+
+} // namespace
+
+class TestReference : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parsesEntriesAndOverrides_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cq");
+        QTest::addColumn<QString>("itu");
+        QTest::newRow("plain") << "UA9"
+                               << "UA9"
+                               << ""
+                               << "";
+        QTest::newRow("zones") << "VO1(5)[9]"
+                               << "VO1"
+                               << "5"
+                               << "9";
+        QTest::newRow("any order") << "[9]VO1(5)"
+                                   << "VO1"
+                                   << "5"
+                                   << "9";
+        QTest::newRow("exact call cut to six") << "=R0FK/P(40)"
+                                               << "=R0FK/"
+                                               << "40"
+                                               << "";
+        QTest::newRow("braces stay") << "AL{x}7"
+                                     << "AL{x}7"
+                                     << ""
+                                     << "";
+        QTest::newRow("position and offset") << "=AB1<1.5/2.5>~-3~"
+                                             << "=AB1"
+                                             << ""
+                                             << "";
+    }
+    void parsesEntriesAndOverrides()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, text);
+        QFETCH(QString, cq);
+        QFETCH(QString, itu);
+        const TCtyEntry e = ParseCountryEntry(entry);
+        QCOMPARE(e.text, text);
+        QCOMPARE(e.cq.value_or(""), cq);
+        QCOMPARE(e.itu.value_or(""), itu);
+    }
+
+    void fixtureCountryRules_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("cq");
+        QTest::addColumn<QString>("itu");
+        QTest::newRow("entity zones") << "AL2AA"
+                                      << "AL"
+                                      << "14"
+                                      << "27";
+        QTest::newRow("override for that entry only") << "AL9AA"
+                                                      << "AL"
+                                                      << "5"
+                                                      << "7";
+        QTest::newRow("next entry keeps the header zone") << "AL8AA"
+                                                          << "AL"
+                                                          << "14"
+                                                          << "27";
+        QTest::newRow("exact beats prefix") << "AL1XY"
+                                            << "AL"
+                                            << "20"
+                                            << "30";
+        QTest::newRow("longest entry wins") << "AL1XZ"
+                                            << "*BI"
+                                            << "15"
+                                            << "28";
+        QTest::newRow("entry of the next line") << "AL12A"
+                                                << "*BI"
+                                                << "15"
+                                                << "28";
+        QTest::newRow("cut exact call never matches") << "AL9LONGCALL"
+                                                      << "AL"
+                                                      << "5"
+                                                      << "7";
+        QTest::newRow("lower case") << "ga1a"
+                                    << "GA"
+                                    << "16"
+                                    << "29";
+        QTest::newRow("text after last comma dropped") << "IGNORED"
+                                                       << ""
+                                                       << ""
+                                                       << "";
+        QTest::newRow("no entry") << "ZZ1ZZ"
+                                  << ""
+                                  << ""
+                                  << "";
+        QTest::newRow("wildcards are characters") << "A_"
+                                                  << ""
+                                                  << ""
+                                                  << "";
+    }
+    void fixtureCountryRules()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, prefix);
+        QFETCH(QString, cq);
+        QFETCH(QString, itu);
+        TTestStation s;
+        WriteFile(s.folders.dataFolder + "fixture.dat", CountryFixture);
+        LoadCountryFile(s.database->Connection(), s.folders.dataFolder + "fixture.dat");
+        TCallLookup lookup(*s.database);
+        const CountryInfo info = lookup.LookupCountry(call);
+        QCOMPARE(info.Prefix, prefix);
+        QCOMPARE(info.CQ, cq);
+        QCOMPARE(info.ITU, itu);
+        QCOMPARE(info.DxccId == 0, prefix.isEmpty());
+        if (!call.contains('_')) // for LIKE "_" is any character; for the lookup, itself
+            QCOMPARE(lookup.LookupCountry(call), LiteralCountry(*s.database, call));
+    }
+
+    void countryFileLoading()
+    {
+        TTestStation s;
+        const QString file = s.folders.dataFolder + "fixture.dat";
+        WriteFile(file, CountryFixture);
+        LoadCountryFile(s.database->Connection(), file);
+        QCOMPARE(Rows(*s.database, "DXCC"), 3);
+        QCOMPARE(Rows(*s.database, "PREF"), 10);
+        QSqlQuery alpha = s.database->Exec("SELECT dDxcc, dCont, dUTC, dCountry, dLatitude FROM "
+                                           "DXCC WHERE dId=1");
+        QVERIFY(alpha.next());
+        QCOMPARE(alpha.value(0).toString(), QStringLiteral("Alpha Land"));
+        QCOMPARE(alpha.value(1).toString(), QStringLiteral("EU"));
+        QCOMPARE(alpha.value(2).toDouble(), -1.0);
+        QCOMPARE(alpha.value(3).toString(), QStringLiteral("AL"));
+        QCOMPARE(alpha.value(4).toDouble(), 50.0);
+        QSqlQuery exact = s.database->Exec("SELECT pLatitude, pLongitude FROM PREF WHERE "
+                                           "pPref='=AL1XY'");
+        QVERIFY(exact.next());
+        QCOMPARE(exact.value(0).toDouble(), 1.5);
+        QCOMPARE(exact.value(1).toDouble(), 2.5);
+
+        // A name with quotes is data, not statement text.
+        WriteFile(file, "Cote d'Ivoire \"CI\": 35: 46: AF: 7.58: 5.80: 0.0: TU:\n TU;\n");
+        LoadCountryFile(s.database->Connection(), file);
+        QCOMPARE(TCallLookup(*s.database).LookupCountry("TU2AA").Name,
+                 QStringLiteral("Cote d'Ivoire \"CI\""));
+
+        // A zone that is not a number stops the load and keeps the tables as they were.
+        WriteFile(file, "Bad: xx: 27: EU: 0: 0: 0: BD:\n BD;\n");
+        try {
+            LoadCountryFile(s.database->Connection(), file);
+            QFAIL("a bad zone must stop the load");
+        } catch (const TStoreError &error) {
+            QVERIFY2(error.Text().contains("fixture.dat") && error.Text().contains("1"),
+                     qPrintable(error.Text()));
+        }
+        QCOMPARE(Rows(*s.database, "DXCC"), 1);
+
+        // A missing file empties the tables.
+        LoadCountryFile(s.database->Connection(), s.folders.dataFolder + "none.dat");
+        QCOMPARE(Rows(*s.database, "DXCC"), 0);
+        QCOMPARE(TCallLookup(*s.database).LookupCountry("TU2AA"), CountryInfo());
+    }
+
+    void fixtureOblastRules_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("prefix") << "UA3AAA"
+                                << "FO";
+        QTest::newRow("second oblast") << "UA3BZ"
+                                       << "SO";
+        QTest::newRow("both begin with UA3: first row wins") << "UA3CA"
+                                                             << "FO";
+        QTest::newRow("an entry longer than the call matches") << "UA"
+                                                               << "FO";
+        QTest::newRow("exact entry of any length") << "R1SPECIALCALL"
+                                                   << "FO";
+        QTest::newRow("never a single character") << "U"
+                                                  << "";
+        QTest::newRow("no entry") << "DL1ABC"
+                                  << "";
+    }
+    void fixtureOblastRules()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, state);
+        TTestStation s;
+        const QString file = s.folders.dataFolder + "rus.dat";
+        WriteFile(file, OblastFixture);
+        LoadOblastFile(s.database->Connection(), file);
+        LoadOblastFile(s.database->Connection(), file); // twice: still once each
+        QCOMPARE(Rows(*s.database, "CTY_RUS"), 2);
+        QCOMPARE(Rows(*s.database, "CTY_RUSPREF"), 4);
+        TCallLookup lookup(*s.database);
+        const OblastInfo info = lookup.LookupOblast(call);
+        QCOMPARE(info.State, state);
+        QCOMPARE(info.Id == 0, state.isEmpty());
+        QCOMPARE(info, LiteralOblast(*s.database, call));
+        if (state == "SO") {
+            QCOMPARE(info.Name, QStringLiteral("Second Oblast"));
+            QCOMPARE(info.CQ, QStringLiteral("17"));
+            QCOMPARE(info.ITU, QStringLiteral("30"));
+            QCOMPARE(info.Cont, QStringLiteral("AS"));
+        }
+    }
+
+    void realCountryFile_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("cont");
+        QTest::addColumn<QString>("cq");
+        QTest::addColumn<QString>("itu");
+        QTest::newRow("US call") << "K1ABC"
+                                 << "United States of America"
+                                 << "K"
+                                 << "NA"
+                                 << "05"
+                                 << "08";
+        QTest::newRow("Asiatic Russia by UA9, not UA") << "UA9AA"
+                                                       << "Asiatic Russia"
+                                                       << "UA9"
+                                                       << "AS"
+                                                       << "17"
+                                                       << "30";
+        QTest::newRow("Asiatic Russia, entry zones") << "UA0ZAA"
+                                                     << "Asiatic Russia"
+                                                     << "UA9"
+                                                     << "AS"
+                                                     << "19"
+                                                     << "35";
+        QTest::newRow("European Russia") << "UA3ABC"
+                                         << "European Russia"
+                                         << "UA"
+                                         << "EU"
+                                         << "16"
+                                         << "29";
+        QTest::newRow("location prefix and slash") << "EA8/DL1ABC"
+                                                   << "Canary Islands"
+                                                   << "EA8"
+                                                   << "AF"
+                                                   << "33"
+                                                   << "36";
+        QTest::newRow("home call and slash") << "DL1ABC/P"
+                                             << "Fed. Rep. of Germany"
+                                             << "DL"
+                                             << "EU"
+                                             << "14"
+                                             << "28";
+        QTest::newRow("exact call with its own zones") << "7O2A"
+                                                       << "Yemen"
+                                                       << "7O"
+                                                       << "AS"
+                                                       << "37"
+                                                       << "48";
+    }
+    void realCountryFile()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, name);
+        QFETCH(QString, prefix);
+        QFETCH(QString, cont);
+        QFETCH(QString, cq);
+        QFETCH(QString, itu);
+        QVERIFY2(QFile::exists(KORDVEX_COUNTRY_FILE), "the hamradio-files package is missing");
+        TTestStation s;
+        LoadCountryFile(s.database->Connection(), KORDVEX_COUNTRY_FILE);
+        const CountryInfo info = TCallLookup(*s.database).LookupCountry(call);
+        QCOMPARE(info.Name, name);
+        QCOMPARE(info.Prefix, prefix);
+        QCOMPARE(info.Cont, cont);
+        QCOMPARE(info.CQ.toInt(), cq.toInt());
+        QCOMPARE(info.ITU.toInt(), itu.toInt());
+    }
+
+    // The fast lookups give exactly the answers of the plain LIKE queries on real calls.
+    void fastLookupsAgreeWithLikeQueries()
+    {
+        QVERIFY2(QFile::exists(KORDVEX_CALL_LIST), "the hamradio-files package is missing");
+        TTestStation s;
+        LoadCountryFile(s.database->Connection(), KORDVEX_COUNTRY_FILE);
+        LoadOblastFile(s.database->Connection(), KORDVEX_OBLAST_FILE);
+        QVERIFY(Rows(*s.database, "CTY_RUS") > 70);
+        TCallLookup lookup(*s.database);
+        QStringList calls = CallsFromList(50);
+        // More Russian calls, where the oblast rules matter most.
+        for (const QString &call : CallsFromList(3))
+            if (call.startsWith('R') || call.startsWith("UA") || call.startsWith("UB") ||
+                call.startsWith("UC") || call.startsWith("UD") || call.startsWith("UE") ||
+                call.startsWith("UF") || call.startsWith("UG") || call.startsWith("UH") ||
+                call.startsWith("UI"))
+                calls << call;
+        QVERIFY2(calls.size() > 2500, qPrintable(QString::number(calls.size())));
+        int countries = 0, oblasts = 0;
+        for (const QString &call : calls) {
+            const CountryInfo country = lookup.LookupCountry(call);
+            QCOMPARE(country, LiteralCountry(*s.database, call));
+            countries += country.DxccId != 0;
+            const OblastInfo oblast = lookup.LookupOblast(call);
+            QCOMPARE(oblast, LiteralOblast(*s.database, call));
+            oblasts += oblast.Id != 0;
+        }
+        QVERIFY(countries > calls.size() * 9 / 10);
+        QVERIFY(oblasts > 500);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReference)
+#include "tst_reference.moc"
