@@ -47,6 +47,8 @@ void TValueSet::Remove(const QString &value)
 
 void TKXNameItemList::AddItems(const QString &items)
 {
+    if (items.isEmpty())
+        return; // no pieces at all; "a,,b" does hold an empty one
     for (const QString &piece : items.split(QLatin1Char(',')))
         m_values.Add(piece);
 }

@@ -33,7 +33,8 @@ public:
     {}
 
     const QString &Name() const { return m_name; }
-    // Every comma-separated piece as it stands, blanks kept; an empty piece is a value too.
+    // Every comma-separated piece as it stands, blanks kept; an empty piece between commas is a
+    // value too.
     void AddItems(const QString &items);
     bool Contains(const QString &value) const { return m_values.Contains(value); }
     QStringList Values() const { return m_values.Values(); }
