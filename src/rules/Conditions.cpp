@@ -4,6 +4,13 @@
 #include "RulesText.h"
 #include "Text.h"
 
+const QString &TQsoFacts::Band() const
+{
+    if (!m_band)
+        m_band = TrimControl(BandName(BandOfKhz(m_qso.FREQ)));
+    return *m_band;
+}
+
 const CountryInfo &TQsoFacts::Country() const
 {
     if (!m_country)
@@ -41,7 +48,7 @@ bool TIFRules::Match(const QString &text) const
 
 bool TIFBand::Check(const TQsoFacts &qso) const
 {
-    return Match(TrimControl(BandName(BandOfKhz(qso.Qso().FREQ))));
+    return Match(qso.Band());
 }
 
 bool TIFMode::Check(const TQsoFacts &qso) const

@@ -20,12 +20,14 @@ public:
     {}
 
     const TQso &Qso() const { return m_qso; }
+    const QString &Band() const; // "160M" ... "10M", without blanks
     const CountryInfo &Country() const;
     const OblastInfo &Oblast() const;
 
 private:
     const TQso &m_qso;
     const TCallLookup &m_lookup;
+    mutable std::optional<QString> m_band;
     mutable std::optional<CountryInfo> m_country;
     mutable std::optional<OblastInfo> m_oblast;
 };
