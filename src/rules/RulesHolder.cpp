@@ -62,7 +62,9 @@ QString TRulesHolder::LoadContestRules()
     TContestDefinition contest;
     if (file != TConfigStore::Absent && id != TConfigStore::Absent && !file.isEmpty()) {
         QString error;
-        if (!IsPlainFileName(file)) {
+        if (file == TConfigStore::Failed || id == TConfigStore::Failed) {
+            error = QStringLiteral("Не удалось прочитать из базы данных, какой контест выбран.");
+        } else if (!IsPlainFileName(file)) {
             error = QStringLiteral("Имя файла контеста \"%1\" недопустимо.").arg(file);
         } else {
             const CountryInfo own = m_lookup.LookupCountry(station.MyCall);
