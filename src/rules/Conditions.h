@@ -1,0 +1,101 @@
+#pragma once
+
+#include "CallLookup.h"
+#include "Qso.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// One QSO as the rules see it while they evaluate it. The country and oblast of the call are
+// looked up once, when a condition or a multiplier first needs them: scoring a QSO and counting
+// its multipliers and bonus would otherwise resolve the same call a dozen times.
+class TQsoFacts
+{
+public:
+    TQsoFacts(const TQso &qso, const TCallLookup &lookup)
+        : m_qso(qso)
+        , m_lookup(lookup)
+    {}
+
+    const TQso &Qso() const { return m_qso; }
+    const QString &Band() const; // "160M" ... "10M", without blanks
+    const CountryInfo &Country() const;
+    const OblastInfo &Oblast() const;
+
+private:
+    const TQso &m_qso;
+    const TCallLookup &m_lookup;
+    mutable std::optional<QString> m_band;
+    mutable std::optional<CountryInfo> m_country;
+    mutable std::optional<OblastInfo> m_oblast;
+};
+
+// A condition of a score, multiplier or bonus item: a value (upper case) and a negation. A value
+// with a comma is a list and accepts any text found inside it; without one it must be equal.
+class TIFRules
+{
+public:
+    // A leading "!" negates; the rest is kept in upper case.
+    explicit TIFRules(const QString &value);
+    virtual ~TIFRules() = default;
+
+    const QString &Value() const { return m_value; }
+    bool Negated() const { return m_negated; }
+
+    bool IsEqual(const QString &text) const { return text == m_value; }
+    // Plain substring search, so the list "UA,UA9" also accepts "A9"; an empty text never occurs.
+    bool IsInList(const QString &text) const;
+    bool Match(const QString &text) const;
+
+    virtual bool Check(const TQsoFacts &qso) const = 0;
+
+private:
+    QString m_value;
+    bool m_negated = false;
+};
+
+class TIFBand : public TIFRules
+{
+public:
+    using TIFRules::TIFRules;
+    bool Check(const TQsoFacts &qso) const override; // band name of FREQ
+};
+
+class TIFMode : public TIFRules
+{
+public:
+    using TIFRules::TIFRules;
+    bool Check(const TQsoFacts &qso) const override; // mode name
+};
+
+class TIFContinent : public TIFRules
+{
+public:
+    using TIFRules::TIFRules;
+    bool Check(const TQsoFacts &qso) const override; // continent of the call
+};
+
+class TIFDXCC : public TIFRules
+{
+public:
+    using TIFRules::TIFRules;
+    bool Check(const TQsoFacts &qso) const override; // primary prefix of the call's country
+};
+
+class TIFWhere : public TIFRules
+{
+public:
+    using TIFRules::TIFRules;
+    // The whole value inside RXNR; commas mean nothing here.
+    bool Check(const TQsoFacts &qso) const override;
+};
+
+// Items share their conditions: a multiplier section with several bands gives every per-band
+// item the same continent and DXCC conditions.
+using TCondition = std::shared_ptr<const TIFRules>;
+using TConditions = std::vector<TCondition>;
+
+// True when there are no conditions or all of them hold.
+bool AllHold(const TConditions &conditions, const TQsoFacts &qso);

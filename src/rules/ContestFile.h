@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ContestDefinition.h"
+
+#include <QString>
+
+// Contest definition files: XML, one group of contests per file.
+//
+//   <contest_rules name="group" version="1">
+//     <contest ID="X1" title="..." URL="...">      one entry per contest; its name is free
+//       <repeat band="yes" mode="yes" time="yes"/> repeat kind
+//       <time p1="08:00/08:30" ... p16="..."/>    sub-rounds
+//       <txnr tx1="RST" tx2="QSONR" tx3="CONST" text="..." prompt="..."/>
+//       <rxnr mask="###AA" spacer="2" spacel="3" space="RST|CHAR"/>
+//       <score qso="N[,M]" band mode continent dxcc where function/>     one score item
+//       <multi TYPE SCORE LIST BAND CONTINENT DXCC/>, <bonus .../>          multiplier items
+//       <correct rxnr="russian|cq|itu" dxcc="..."/>
+//       <list name="..." items="a,b,c"/>
+//       <scoreboard formula="mulmulti|plusmulti|plusmultibonus|mulmultiplusbonus"/>
+//       <ermak/> <work mode="CW/SSB"/> <cabrilio .../>
+//     </contest>
+//   </contest_rules>
+//
+// Every entry whose ID equals the contest ID is applied, in document order.
+
+// What the rules need to know about the own station while loading: "MY" in continent and DXCC
+// conditions stands for these.
+struct TOwnCountry
+{
+    QString continent;
+    QString prefix;
+};
+
+// Reads the entries of contest id from the file at path into definition. On an unreadable or
+// malformed file, or an invalid sub-round time, definition is left as it was and the text tells
+// the operator which file and what is wrong; empty when the file was read. An ID that no entry
+// carries is no error.
+QString LoadContestDefinition(const QString &path, const QString &id, const TOwnCountry &own,
+                              TContestDefinition &definition);
+
+// The caption of the constant's entry field (the txnr text); empty when none or unreadable.
+QString GetTxText(const QString &path, const QString &id);
+
+// True when a work section of the contest names modes such as CW/SSB.
+bool IsMixedMode(const QString &path, const QString &id);

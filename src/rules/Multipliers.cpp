@@ -1,0 +1,215 @@
+#include "Multipliers.h"
+
+#include "RulesText.h"
+
+namespace {
+
+// The two characters after the first blank of the exchange, or its first two without a blank.
+QString ZoneText(const QString &rxnr)
+{
+    const auto part2 = ExchangePart2(rxnr);
+    return (part2 ? *part2 : rxnr).left(2);
+}
+
+std::optional<QString> Zone(const TQsoFacts &qso, bool forRemoval, int highest)
+{
+    const int zone = WholeNumber(ZoneText(qso.Qso().RXNR)).value_or(0);
+    if (!forRemoval && (zone < 1 || zone > highest))
+        return std::nullopt;
+    return QString::number(zone);
+}
+
+bool IsDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+bool TValueSet::Contains(const QString &value) const
+{
+    return m_values.contains(AsciiUpper(value));
+}
+
+bool TValueSet::Add(const QString &value)
+{
+    const QString key = AsciiUpper(value);
+    if (m_values.contains(key))
+        return false;
+    m_values.insert(key, value);
+    return true;
+}
+
+void TValueSet::Remove(const QString &value)
+{
+    m_values.remove(AsciiUpper(value));
+}
+
+void TKXNameItemList::AddItems(const QString &items)
+{
+    if (items.isEmpty())
+        return; // no pieces at all; "a,,b" does hold an empty one
+    for (const QString &piece : items.split(QLatin1Char(',')))
+        m_values.Add(piece);
+}
+
+void TKXNameList::AddList(const QString &name, const QString &items)
+{
+    if (const auto existing = FindList(name)) {
+        if (!items.isEmpty())
+            existing->AddItems(items);
+        return;
+    }
+    auto list = std::make_shared<TKXNameItemList>(name);
+    list->AddItems(items);
+    m_lists.push_back(std::move(list));
+}
+
+std::shared_ptr<TKXNameItemList> TKXNameList::FindList(const QString &name) const
+{
+    for (const auto &list : m_lists)
+        if (list->Name() == name)
+            return list;
+    return nullptr;
+}
+
+void TMultiItem::SetList(const QString &name, std::shared_ptr<const TKXNameItemList> list)
+{
+    m_listName = name;
+    m_list = std::move(list);
+}
+
+void TMultiItem::LoadValues(const QString &values)
+{
+    for (const QString &value : values.split(QLatin1Char(',')))
+        m_worked.Add(value);
+}
+
+void TMultiItem::RemoveValue(const QString &value)
+{
+    m_worked.Remove(value);
+}
+
+int TMultiItem::AddValue(const QString &value)
+{
+    // An item bound to a list counts only the list's values; a list that was never defined is
+    // empty and counts nothing.
+    if (!m_listName.isEmpty() && !(m_list && m_list->Contains(value)))
+        return 0;
+    return m_worked.Add(value) ? m_score : 0;
+}
+
+std::optional<QString> TMultiItemNewCall::ValueOf(const TQsoFacts &qso, bool) const
+{
+    return qso.Qso().CALS;
+}
+
+std::optional<QString> TMultiItemRxNr1::ValueOf(const TQsoFacts &qso, bool) const
+{
+    return ExchangePart1(qso.Qso().RXNR);
+}
+
+std::optional<QString> TMultiItemRxNr2::ValueOf(const TQsoFacts &qso, bool) const
+{
+    return ExchangePart2(qso.Qso().RXNR);
+}
+
+std::optional<QString> TMultiItemNewDXCC::ValueOf(const TQsoFacts &qso, bool) const
+{
+    return qso.Country().Prefix;
+}
+
+std::optional<QString> TMultiItemRussian::ValueOf(const TQsoFacts &qso, bool) const
+{
+    return qso.Oblast().State;
+}
+
+std::optional<QString> TMultiItemWPX::ValueOf(const TQsoFacts &qso, bool) const
+{
+    return WpxPrefix(qso.Qso().CALS);
+}
+
+std::optional<QString> TMultiItemCQ::ValueOf(const TQsoFacts &qso, bool forRemoval) const
+{
+    return Zone(qso, forRemoval, 40);
+}
+
+std::optional<QString> TMultiItemITU::ValueOf(const TQsoFacts &qso, bool forRemoval) const
+{
+    return Zone(qso, forRemoval, 75);
+}
+
+std::optional<QString> TMultiItemCUPRF::ValueOf(const TQsoFacts &qso, bool) const
+{
+    return ZoneText(qso.Qso().RXNR);
+}
+
+std::unique_ptr<TMultiItem> MakeMultiItem(const QString &type, int score)
+{
+    if (type == QLatin1String("NEWCALL"))
+        return std::make_unique<TMultiItemNewCall>(score);
+    if (type == QLatin1String("RXNR1"))
+        return std::make_unique<TMultiItemRxNr1>(score);
+    if (type == QLatin1String("RXNR2"))
+        return std::make_unique<TMultiItemRxNr2>(score);
+    if (type == QLatin1String("DXCC"))
+        return std::make_unique<TMultiItemNewDXCC>(score);
+    if (type == QLatin1String("RUSSIAN"))
+        return std::make_unique<TMultiItemRussian>(score);
+    if (type == QLatin1String("PREFIX"))
+        return std::make_unique<TMultiItemWPX>(score);
+    if (type == QLatin1String("CQ"))
+        return std::make_unique<TMultiItemCQ>(score);
+    if (type == QLatin1String("ITU"))
+        return std::make_unique<TMultiItemITU>(score);
+    if (type == QLatin1String("CUPRF"))
+        return std::make_unique<TMultiItemCUPRF>(score);
+    return nullptr;
+}
+
+int TKXMultiArrList::AddMulti(const TQsoFacts &qso)
+{
+    int sum = 0;
+    for (const auto &item : m_items) {
+        if (!AllHold(item->Conditions(), qso))
+            continue;
+        if (const auto value = item->ValueOf(qso, false))
+            sum += item->AddValue(*value);
+    }
+    return sum;
+}
+
+void TKXMultiArrList::RemoveMulti(const TQsoFacts &qso)
+{
+    for (const auto &item : m_items) {
+        if (!AllHold(item->Conditions(), qso))
+            continue;
+        if (const auto value = item->ValueOf(qso, true))
+            item->RemoveValue(*value);
+    }
+}
+
+void TKXMultiArrList::ClearMulti()
+{
+    for (const auto &item : m_items)
+        item->ClearValues();
+}
+
+QString WpxPrefix(const QString &call)
+{
+    QString c = call;
+    QChar remembered;
+    const qsizetype slash = c.indexOf(QLatin1Char('/'));
+    if (slash >= 0) {
+        if (slash + 2 == c.size() && IsDigit(c[slash + 1]))
+            remembered = c[slash + 1];
+        c.truncate(slash);
+    }
+    while (c.size() >= 3 && !IsDigit(c.back()))
+        c.chop(1);
+    if (!remembered.isNull() && !c.isEmpty() && IsDigit(c.back()))
+        c.back() = remembered;
+    if (c.size() == 2 && !IsDigit(c[0]) && !IsDigit(c[1]))
+        c += QLatin1Char('0');
+    return c;
+}

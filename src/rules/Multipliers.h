@@ -1,0 +1,178 @@
+#pragma once
+
+#include "Conditions.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// A set of texts, sorted and compared without regard to the case of ASCII letters.
+class TValueSet
+{
+public:
+    bool Contains(const QString &value) const;
+    bool Add(const QString &value); // false when it was there already
+    void Remove(const QString &value);
+    void Clear() { m_values.clear(); }
+    int Count() const { return int(m_values.size()); }
+    QStringList Values() const { return m_values.values(); }
+
+private:
+    QMap<QString, QString> m_values; // upper-case key -> value as first added
+};
+
+// A named list of allowed values (a list section).
+class TKXNameItemList
+{
+public:
+    explicit TKXNameItemList(const QString &name)
+        : m_name(name)
+    {}
+
+    const QString &Name() const { return m_name; }
+    // Every comma-separated piece as it stands, blanks kept; an empty piece between commas is a
+    // value too.
+    void AddItems(const QString &items);
+    bool Contains(const QString &value) const { return m_values.Contains(value); }
+    QStringList Values() const { return m_values.Values(); }
+
+private:
+    QString m_name;
+    TValueSet m_values;
+};
+
+// The named lists of a contest, each name once.
+class TKXNameList
+{
+public:
+    // Extends the list of that name, or creates it.
+    void AddList(const QString &name, const QString &items);
+    std::shared_ptr<TKXNameItemList> FindList(const QString &name) const; // exact name
+    int Count() const { return int(m_lists.size()); }
+
+private:
+    std::vector<std::shared_ptr<TKXNameItemList>> m_lists;
+};
+
+// A multiplier or bonus item: which value of a QSO it counts, the points each new value earns,
+// the conditions a QSO must meet, and the values worked so far.
+class TMultiItem
+{
+public:
+    explicit TMultiItem(int score)
+        : m_score(score)
+    {}
+    virtual ~TMultiItem() = default;
+
+    int Score() const { return m_score; }
+    const TConditions &Conditions() const { return m_conditions; }
+    void AddCondition(TCondition condition) { m_conditions.push_back(std::move(condition)); }
+    const QString &ListName() const { return m_listName; }
+
+    void SetList(const QString &name, std::shared_ptr<const TKXNameItemList> list);
+    void LoadValues(const QString &values); // comma-separated
+    void RemoveValue(const QString &value);
+    int AddValue(const QString &value); // the score for a new value, else 0
+    void ClearValues() { m_worked.Clear(); }
+    const TValueSet &WorkedValues() const { return m_worked; }
+
+    // The value this kind takes from a QSO; nothing when the QSO has none. forRemoval skips the
+    // range tests of the zone kinds, so that whatever was counted can be taken back.
+    virtual std::optional<QString> ValueOf(const TQsoFacts &qso, bool forRemoval) const = 0;
+
+private:
+    int m_score;
+    TConditions m_conditions;
+    QString m_listName;
+    std::shared_ptr<const TKXNameItemList> m_list;
+    TValueSet m_worked;
+};
+
+class TMultiItemNewCall : public TMultiItem // NEWCALL: the call
+{
+public:
+    using TMultiItem::TMultiItem;
+    std::optional<QString> ValueOf(const TQsoFacts &qso, bool forRemoval) const override;
+};
+
+class TMultiItemRxNr1 : public TMultiItem // RXNR1: the exchange before its first blank
+{
+public:
+    using TMultiItem::TMultiItem;
+    std::optional<QString> ValueOf(const TQsoFacts &qso, bool forRemoval) const override;
+};
+
+class TMultiItemRxNr2 : public TMultiItem // RXNR2: the exchange after its first blank
+{
+public:
+    using TMultiItem::TMultiItem;
+    std::optional<QString> ValueOf(const TQsoFacts &qso, bool forRemoval) const override;
+};
+
+class TMultiItemNewDXCC : public TMultiItem // DXCC: primary prefix of the call's country
+{
+public:
+    using TMultiItem::TMultiItem;
+    std::optional<QString> ValueOf(const TQsoFacts &qso, bool forRemoval) const override;
+};
+
+class TMultiItemRussian : public TMultiItem // RUSSIAN: oblast code of the call
+{
+public:
+    using TMultiItem::TMultiItem;
+    std::optional<QString> ValueOf(const TQsoFacts &qso, bool forRemoval) const override;
+};
+
+class TMultiItemWPX : public TMultiItem // PREFIX: WpxPrefix of the call
+{
+public:
+    using TMultiItem::TMultiItem;
+    std::optional<QString> ValueOf(const TQsoFacts &qso, bool forRemoval) const override;
+};
+
+class TMultiItemCQ : public TMultiItem // CQ: zone 1..40 from the exchange
+{
+public:
+    using TMultiItem::TMultiItem;
+    std::optional<QString> ValueOf(const TQsoFacts &qso, bool forRemoval) const override;
+};
+
+class TMultiItemITU : public TMultiItem // ITU: zone 1..75 from the exchange
+{
+public:
+    using TMultiItem::TMultiItem;
+    std::optional<QString> ValueOf(const TQsoFacts &qso, bool forRemoval) const override;
+};
+
+class TMultiItemCUPRF : public TMultiItem // CUPRF: two characters of the exchange
+{
+public:
+    using TMultiItem::TMultiItem;
+    std::optional<QString> ValueOf(const TQsoFacts &qso, bool forRemoval) const override;
+};
+
+// The item of a TYPE keyword (upper case); nullptr for an unknown keyword.
+std::unique_ptr<TMultiItem> MakeMultiItem(const QString &type, int score);
+
+// The multiplier or the bonus items, in the order the sections made them.
+class TKXMultiArrList
+{
+public:
+    void Append(std::unique_ptr<TMultiItem> item) { m_items.push_back(std::move(item)); }
+    int Count() const { return int(m_items.size()); }
+    const TMultiItem &Item(int i) const { return *m_items[size_t(i)]; }
+
+    int AddMulti(const TQsoFacts &qso);     // sum of the points of the new values
+    void RemoveMulti(const TQsoFacts &qso); // takes the QSO's values back
+    void ClearMulti();
+
+private:
+    std::vector<std::unique_ptr<TMultiItem>> m_items;
+};
+
+// The WPX-style prefix of a call: "UA3ABC" and "UA3ABC/P" give UA3, "UA3ABC/9" UA9, "DL/UA3ABC"
+// DL0, "RAEM" RA0. An empty call, or one that starts with "/", has no prefix: empty.
+QString WpxPrefix(const QString &call);

@@ -1,0 +1,87 @@
+#include "Repeats.h"
+
+#include "Bands.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr std::array<TBandWindow, BandCount> BandWindows{{
+    {1800, 2000},
+    {3500, 3900},
+    {7000, 7200},
+    {14000, 14350},
+    {21000, 21450},
+    {28000, 29999},
+}};
+
+// Times of day compared in whole milliseconds: a QSO at 08:30:00 must meet a sub-round that
+// ends at 08:30 exactly, whatever the floating-point noise of its day number.
+qint64 Milliseconds(TDateTime fraction)
+{
+    return std::llround(fraction * 86400000.0);
+}
+
+} // namespace
+
+int PodturOf(const TPodturs &podturs, TDateTime dt)
+{
+    const qint64 t = Milliseconds(dt - std::floor(dt));
+    for (int i = 0; i < PodturSlots; ++i) {
+        const TPodtur &p = podturs[size_t(i)];
+        if (!p.Defined())
+            return 0;
+        if (Milliseconds(p.start) <= t && t <= Milliseconds(p.end))
+            return i + 1;
+    }
+    return 0;
+}
+
+int PodturCount(const TPodturs &podturs)
+{
+    int count = 0;
+    while (count < PodturSlots && podturs[size_t(count)].Defined())
+        ++count;
+    return count;
+}
+
+TBandWindow RepeatBandWindow(int band)
+{
+    return band >= 0 && band < BandCount ? BandWindows[size_t(band)] : BandWindows[0];
+}
+
+std::optional<TRepeatCondition> RepeatCondition(quint8 kind, const TPodturs &podturs,
+                                                const TQso &qso)
+{
+    if (kind < RepeatBand || kind > RepeatBandModePodtur)
+        return std::nullopt;
+    const TBandWindow window = RepeatBandWindow(BandOfKhz(qso.FREQ));
+    TRepeatCondition result;
+    result.condition = QStringLiteral("CALS=:CALS AND FREQ>=:LOW AND FREQ<=:HIGH");
+    result.values = {{QStringLiteral("CALS"), qso.CALS},
+                     {QStringLiteral("LOW"), window.low},
+                     {QStringLiteral("HIGH"), window.high}};
+    if (kind == RepeatBandMode || kind == RepeatBandModePodtur) {
+        result.condition += QStringLiteral(" AND MODE=:MODE");
+        result.values.insert(QStringLiteral("MODE"), int(qso.MODE));
+    }
+    if (kind == RepeatBandPodtur || kind == RepeatBandModePodtur) {
+        const int n = PodturOf(podturs, qso.DT);
+        if (n > 0) {
+            const TDateTime day = std::floor(qso.DT);
+            const TPodtur &p = podturs[size_t(n - 1)];
+            result.condition += QStringLiteral(" AND DT>=:FROM AND DT<:TO");
+            result.values.insert(QStringLiteral("FROM"),
+                                 FormatDateTime(DbDateTimeFormat, day + p.start));
+            result.values.insert(QStringLiteral("TO"),
+                                 FormatDateTime(DbDateTimeFormat, day + p.end));
+        } else {
+            // Outside every sub-round: a window of one instant, which no QSO meets in practice.
+            const QString instant = QStringLiteral("2018-01-01 00:00:00");
+            result.condition += QStringLiteral(" AND DT>=:FROM AND DT<=:TO");
+            result.values.insert(QStringLiteral("FROM"), instant);
+            result.values.insert(QStringLiteral("TO"), instant);
+        }
+    }
+    return result;
+}

@@ -1,0 +1,138 @@
+#include "Rules.h"
+
+#include "LogStore.h"
+
+#include <algorithm>
+
+namespace {
+
+// Points are stored in 16 bits; a sum beyond that stays at the largest value instead of
+// wrapping round to a small one.
+quint16 Points16(int points)
+{
+    return quint16(std::clamp(points, 0, 65535));
+}
+
+} // namespace
+
+TRules::TRules(TStationSettings station, TContestDefinition contest, const TLogStore &log,
+               const TCallLookup &lookup)
+    : m_station(std::move(station))
+    , m_contest(std::move(contest))
+    , m_log(log)
+    , m_lookup(lookup)
+{}
+
+void TRules::SetNetwork(int mode, const QString &ipSrv, const QString &trx)
+{
+    m_station.NetworkMode = mode;
+    m_station.NetworkIpSrv = ipSrv;
+    m_station.NetworkTrx = trx;
+}
+
+QString TRules::MakeTxNr(int mode) const
+{
+    const bool needsLastQso =
+        std::any_of(m_contest.TxCodes.begin(), m_contest.TxCodes.end(),
+                    [](quint8 code) { return code == TxQsoNr || code == TxChangeR; });
+    const TQso previous = needsLastQso ? m_log.SelectQso(LastGuid) : TQso{};
+    return ::MakeTxNr(m_contest.TxCodes, m_station.Constant, previous, mode);
+}
+
+QString TRules::RstText(int mode) const
+{
+    return ::RstText(m_contest.TxCodes, mode);
+}
+
+QString TRules::ExpectedRxNr(const TQso &qso) const
+{
+    return ::ExpectedRxNr(m_contest.TxCodes, TQsoFacts(qso, m_lookup));
+}
+
+QString TRules::CorrectRxNr(const TQso &qso) const
+{
+    return ::CorrectRxNr(m_contest.CorrectKind, m_contest.CorrectDxcc.get(),
+                         TQsoFacts(qso, m_lookup));
+}
+
+QString TRules::RussianRegion(const QString &call) const
+{
+    TQso qso;
+    qso.CALS = call;
+    const TQsoFacts facts(qso, m_lookup);
+    return ::RussianRegion(facts.Country(), facts.Oblast());
+}
+
+QString TRules::FormatRxNr(const TQso &qso) const
+{
+    return ::FormatRxNr(qso.RXNR, qso.MODE, m_contest.RxSplitKind, m_contest.RxSplitCount);
+}
+
+std::optional<QChar> TRules::FilterRxChar(QChar typed, int caret) const
+{
+    return ::FilterRxChar(m_contest.RxMask, typed, caret);
+}
+
+int TRules::FindRepeat(const TQso &qso) const
+{
+    const auto repeat = RepeatCondition(m_contest.RepeatKind, m_contest.Podturs, qso);
+    return repeat ? m_log.FindGuid(repeat->condition, repeat->values) : 0;
+}
+
+int TRules::PodturOf(TDateTime dt) const
+{
+    return ::PodturOf(m_contest.Podturs, dt);
+}
+
+int TRules::PodturCount() const
+{
+    return ::PodturCount(m_contest.Podturs);
+}
+
+TPodtur TRules::GetPodtur(int i) const
+{
+    return i >= 1 && i <= PodturSlots ? m_contest.Podturs[size_t(i - 1)] : TPodtur{};
+}
+
+quint16 TRules::QsoScore(const TQso &qso) const
+{
+    return Points16(m_contest.ScoreList.ListScore(TQsoFacts(qso, m_lookup), m_station.Constant));
+}
+
+quint16 TRules::AddMulti(const TQso &qso, int list)
+{
+    TKXMultiArrList &items = list == 0 ? m_contest.MultiList : m_contest.BonusList;
+    return Points16(items.AddMulti(TQsoFacts(qso, m_lookup)));
+}
+
+void TRules::RemoveMulti(const TQso &qso)
+{
+    const TQsoFacts facts(qso, m_lookup);
+    m_contest.MultiList.RemoveMulti(facts);
+    m_contest.BonusList.RemoveMulti(facts);
+}
+
+void TRules::ClearMulti()
+{
+    m_contest.MultiList.ClearMulti();
+    m_contest.BonusList.ClearMulti();
+}
+
+void TRules::ScoreQso(TQso &qso)
+{
+    const TQsoFacts facts(qso, m_lookup);
+    qso.SCORE = Points16(m_contest.ScoreList.ListScore(facts, m_station.Constant));
+    qso.MULTI = Points16(m_contest.MultiList.AddMulti(facts));
+    qso.BONUS = Points16(m_contest.BonusList.AddMulti(facts));
+}
+
+void TRules::RestoreMulti(const TQso &qso)
+{
+    if (qso.MULTI == 0 && qso.BONUS == 0)
+        return;
+    const TQsoFacts facts(qso, m_lookup);
+    if (qso.MULTI != 0)
+        m_contest.MultiList.AddMulti(facts);
+    if (qso.BONUS != 0)
+        m_contest.BonusList.AddMulti(facts);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ContestDefinition.h"
+
+#include <QString>
+#include <optional>
+
+class TLogStore;
+class TCallLookup;
+
+// The station settings the rules carry for the other parts of the program.
+struct TStationSettings
+{
+    QString MyCall;          // own call sign; empty when not configured
+    QString ContestName;     // title of the chosen contest
+    quint8 WriteLogMode = 0; // 1: a finished log is being typed in
+    QString Constant;        // the operator's constant exchange part (zone, locator ...)
+    int NetworkMode = 0;     // 0 none, 1 server, 2 client, 3 SQL server
+    QString NetworkIpSrv;    // server address
+    QString NetworkTrx;      // this station's name in the team
+};
+
+// The rules of the current contest: what to send, what to expect, what is a repeat, what a QSO
+// is worth and which multipliers it brings. The multiplier and bonus items remember the values
+// worked so far; everything else is fixed when the rules are built.
+class TRules
+{
+public:
+    TRules(TStationSettings station, TContestDefinition contest, const TLogStore &log,
+           const TCallLookup &lookup);
+    TRules(const TRules &) = delete;
+    TRules &operator=(const TRules &) = delete;
+
+    const TStationSettings &Station() const { return m_station; }
+    const TContestDefinition &Contest() const { return m_contest; }
+    const QString &MyCall() const { return m_station.MyCall; }
+    const QString &ContestName() const { return m_station.ContestName; }
+    quint8 WriteLogMode() const { return m_station.WriteLogMode; }
+    const QString &Constant() const { return m_station.Constant; }
+    int NetworkMode() const { return m_station.NetworkMode; }
+    const QString &NetworkIpSrv() const { return m_station.NetworkIpSrv; }
+    const QString &NetworkTrx() const { return m_station.NetworkTrx; }
+    quint8 RepeatKind() const { return m_contest.RepeatKind; }
+    const QString &RxMask() const { return m_contest.RxMask; }
+    bool ErmakFlag() const { return m_contest.ErmakFlag; }
+    quint8 ScoreFormula() const { return m_contest.ScoreFormula; }
+    quint8 CurBand() const { return m_curBand; }
+    quint8 CurMode() const { return m_curMode; }
+
+    void SetNetwork(int mode, const QString &ipSrv, const QString &trx);
+    void SetCurBand(int band) { m_curBand = quint8(band); }
+    void SetCurMode(int mode) { m_curMode = quint8(mode); }
+
+    // Exchange. MakeTxNr throws TConversionError when the last QSO's serial is no number.
+    QString MakeTxNr(int mode) const;
+    QString RstText(int mode) const;
+    QString ExpectedRxNr(const TQso &qso) const;
+    QString CorrectRxNr(const TQso &qso) const;
+    QString RussianRegion(const QString &call) const;
+    QString FormatRxNr(const TQso &qso) const;
+    std::optional<QChar> FilterRxChar(QChar typed, int caret) const; // the entry mask
+
+    // Repeats and sub-rounds.
+    int FindRepeat(const TQso &qso) const; // GUID of an earlier QSO it repeats, 0 when none
+    int PodturOf(TDateTime dt) const;
+    int PodturCount() const;
+    TPodtur GetPodtur(int i) const; // i = 1..16; undefined outside
+
+    // Points, multipliers and bonus. AddMulti: list 0 the multipliers, 1 the bonus items.
+    quint16 QsoScore(const TQso &qso) const;
+    quint16 AddMulti(const TQso &qso, int list);
+    void RemoveMulti(const TQso &qso);
+    void ClearMulti();
+
+    // What a confirmed QSO gets, in the order that counts: SCORE, then MULTI, then BONUS. The
+    // exchange must have been through FormatRxNr.
+    void ScoreQso(TQso &qso);
+    // Restores the worked values one logged QSO earned, as the log view does after a start or
+    // a reload: only the lists the QSO brought something on.
+    void RestoreMulti(const TQso &qso);
+
+private:
+    TStationSettings m_station;
+    TContestDefinition m_contest;
+    const TLogStore &m_log;
+    const TCallLookup &m_lookup;
+    quint8 m_curBand = 0;
+    quint8 m_curMode = 0;
+};

@@ -1,0 +1,91 @@
+#include "RulesHolder.h"
+
+#include "CallLookup.h"
+#include "ConfigStore.h"
+#include "ContestFile.h"
+#include "Errors.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// A contest file is a plain name inside the data folder: the setting must not lead elsewhere.
+bool IsPlainFileName(const QString &name)
+{
+    static const QRegularExpression forbidden(QStringLiteral(R"([/\\:]|^\.\.?$)"));
+    return !name.isEmpty() && !forbidden.match(name).hasMatch();
+}
+
+} // namespace
+
+TRulesHolder::TRulesHolder(const TConfigStore &config, const TLogStore &log,
+                           const TCallLookup &lookup, const QString &dataFolder, QObject *parent)
+    : QObject(parent)
+    , m_config(config)
+    , m_log(log)
+    , m_lookup(lookup)
+    , m_dataFolder(dataFolder)
+    , m_rules(std::make_unique<TRules>(TStationSettings{}, TContestDefinition{}, log, lookup))
+{}
+
+TRulesHolder::~TRulesHolder() = default;
+
+QString TRulesHolder::LoadContestRules()
+{
+    QStringList problems;
+    // Absent settings read as empty texts; a failed read cannot be told from an absent one here.
+    auto text = [&](const char *name) {
+        const QString value = m_config.ConfigGet(QLatin1String(name));
+        return value == TConfigStore::Absent || value == TConfigStore::Failed ? QString() : value;
+    };
+    auto integer = [&](const char *name) {
+        try {
+            return m_config.ConfigGetInt(QLatin1String(name));
+        } catch (const TConversionError &error) {
+            problems << QStringLiteral("Настройка %1 не прочитана (%2), взято 0.")
+                            .arg(QLatin1String(name), error.Text());
+            return 0;
+        }
+    };
+
+    TStationSettings station;
+    station.NetworkIpSrv = text("NetworkIpSrv");
+    station.NetworkTrx = text("NetworkTrx");
+    station.NetworkMode = integer("NetworkMode");
+    station.WriteLogMode = quint8(integer("MyWriteLog"));
+    station.Constant = text("MyConstanta");
+    station.MyCall = text("MyCall");
+    station.ContestName = text("MyContestName");
+
+    const QString file = m_config.ConfigGet(QStringLiteral("MyFileContest"));
+    const QString id = m_config.ConfigGet(QStringLiteral("MyContest"));
+    TContestDefinition contest;
+    if (file != TConfigStore::Absent && id != TConfigStore::Absent && !file.isEmpty()) {
+        QString error;
+        if (file == TConfigStore::Failed || id == TConfigStore::Failed) {
+            error = QStringLiteral("Не удалось прочитать из базы данных, какой контест выбран.");
+        } else if (!IsPlainFileName(file)) {
+            error = QStringLiteral("Имя файла контеста \"%1\" недопустимо.").arg(file);
+        } else {
+            const CountryInfo own = m_lookup.LookupCountry(station.MyCall);
+            error = LoadContestDefinition(m_dataFolder + file, id, {own.Cont, own.Prefix}, contest);
+        }
+        if (!error.isEmpty())
+            problems << error
+                     << QStringLiteral("Правила контеста не загружены: очки и множители не "
+                                       "считаются.");
+    }
+    m_rules = std::make_unique<TRules>(std::move(station), std::move(contest), m_log, m_lookup);
+    emit RulesReplaced();
+    return problems.join(QLatin1Char('\n'));
+}
+
+QString TRulesHolder::GetTxText(const QString &fileName, const QString &id) const
+{
+    return IsPlainFileName(fileName) ? ::GetTxText(m_dataFolder + fileName, id) : QString();
+}
+
+bool TRulesHolder::IsMixedMode(const QString &fileName, const QString &id) const
+{
+    return IsPlainFileName(fileName) && ::IsMixedMode(m_dataFolder + fileName, id);
+}

@@ -1,0 +1,240 @@
+#include "Multipliers.h"
+#include "RulesTestSupport.h"
+
+#include <QTest>
+
+namespace {
+
+// "UA3ABC 14000 599 16; DL1ABC 7000 599 14": call, kHz and the exchange of each QSO in turn.
+QList<TQso> Qsos(const QString &text)
+{
+    QList<TQso> qsos;
+    int minute = 0;
+    for (const QString &one : text.split(';', Qt::SkipEmptyParts)) {
+        const QStringList f = one.trimmed().split(' ');
+        qsos << RulesQso(f[0], f[1].toInt(), 1, f.mid(2).join(' '), minute++);
+    }
+    return qsos;
+}
+
+// The points AddMulti gives each QSO in turn, blank-separated.
+QString Earned(TRules &rules, const QList<TQso> &qsos, int list)
+{
+    QStringList points;
+    for (const TQso &qso : qsos)
+        points << QString::number(rules.AddMulti(qso, list));
+    return points.join(' ');
+}
+
+} // namespace
+
+class TestMultipliers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wpxPrefix_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("letters after the digit") << "UA3ABC"
+                                                 << "UA3";
+        QTest::newRow("portable") << "UA3ABC/P"
+                                  << "UA3";
+        QTest::newRow("other call area") << "UA3ABC/9"
+                                         << "UA9";
+        QTest::newRow("digit not last after the slash") << "UA3ABC/10"
+                                                        << "UA3";
+        QTest::newRow("location prefix in front") << "DL/UA3ABC"
+                                                  << "DL0";
+        QTest::newRow("no digit") << "RAEM"
+                                  << "RA0";
+        QTest::newRow("digit, letter, digit, letter") << "3A2B"
+                                                      << "3A2";
+        QTest::newRow("two letters") << "AB"
+                                     << "AB0";
+        QTest::newRow("one letter") << "A"
+                                    << "A";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("starts with a slash") << "/P"
+                                             << "";
+    }
+    void wpxPrefix()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, prefix);
+        QCOMPARE(WpxPrefix(call), prefix);
+    }
+
+    void addMulti_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QString>("qsos");
+        QTest::addColumn<QString>("earned");
+        QTest::newRow("new call, any band")
+            << "NEWCALL" << 0 << "UA3ABC 14000 599; UA3ABC 7000 599; DL1ABC 7000 599"
+            << "1 0 1";
+        QTest::newRow("new call per band")
+            << "NEWCALL_BANDS" << 0 << "UA3ABC 14000 599; UA3ABC 7000 599; UA3ABC 7100 599"
+            << "1 1 0";
+        QTest::newRow("negated DXCC list")
+            << "DXCC_NOT_RUSSIA" << 0
+            << "UA3ABC 14000 5; DL1ABC 14000 5; A92AA 14000 5; K1ABC 14000 5; DL2XX 7000 5"
+            << "0 1 0 1 0";
+        QTest::newRow("CQ zones") << "ZONES" << 0
+                                  << "UA3ABC 14000 599 16; DL1ABC 14000 599 05; K1ABC 14000 599 5; "
+                                     "A92AA 14000 599 45; UR5AA 14000 1640"
+                                  << "1 1 0 0 0";
+        QTest::newRow("ITU zones") << "ZONES" << 1 << "A92AA 14000 599 45; UR5AA 14000 599 76"
+                                   << "1 0";
+        QTest::newRow("part 1 of the exchange") << "EXCHANGE_PARTS" << 0
+                                                << "UA3ABC 14000 599 MO; DL1ABC 14000 599 MD; "
+                                                   "K1ABC 14000 59 MD; A92AA 14000 59MD"
+                                                << "1 0 1 0";
+        QTest::newRow("part 2 of the exchange") << "EXCHANGE_PARTS" << 1
+                                                << "UA3ABC 14000 599MO; UA3ABC 14000 599 MO; "
+                                                   "DL1ABC 14000 599 mo"
+                                                << "0 1 0";
+        QTest::newRow("two characters of part 2")
+            << "CUPRF" << 0 << "UA3ABC 14000 599 MOS; DL1ABC 14000 599 MO; K1ABC 14000 MD"
+            << "1 0 1";
+        QTest::newRow("oblasts from a named list")
+            << "OBLASTS" << 0
+            << "UA3ABC 14000 5; UA9AA 14000 5; UA3DX 14000 5; UA3ABC 7000 5; UR5AA 14000 5"
+            << "1 0 1 0 0";
+        QTest::newRow("oblast of an unknown call counts once")
+            << "OBLASTS" << 1 << "DL1ABC 14000 5; K1ABC 14000 5; UA3ABC 14000 5"
+            << "1 0 1";
+        QTest::newRow("prefixes") << "PREFIXES" << 0
+                                  << "UA3ABC 14000 5; UA3XYZ 14000 5; UA3ABC/9 14000 5"
+                                  << "5 0 5";
+        QTest::newRow("DXCC of an unknown call counts once")
+            << "PREFIXES" << 1 << "Q1AAA 14000 5; Q2BBB 14000 5; UA3ABC 14000 5"
+            << "1 0 1";
+        QTest::newRow("list that was never defined")
+            << "UNDEFINED_LIST" << 0 << "UA3ABC 14000 599 16"
+            << "0";
+        QTest::newRow("items add up; MY is the own continent")
+            << "TWO_ITEMS" << 0 << "DL1ABC 14000 5; K1ABC 14000 5; DL2XX 14000 5"
+            << "3 1 1";
+    }
+    void addMulti()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, list);
+        QFETCH(QString, qsos);
+        QFETCH(QString, earned);
+        TRulesStation st;
+        QVERIFY(st.Load("multipliers.xml", id, {{"MyCall", "UA3ABC"}}).isEmpty());
+        QCOMPARE(Earned(st.Rules(), Qsos(qsos), list), earned);
+    }
+
+    void removeMultiGivesTheValueBack_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("qso");
+        QTest::newRow("zone") << "ZONES"
+                              << "UA3ABC 14000 599 16";
+        QTest::newRow("bonus zone") << "ZONES"
+                                    << "A92AA 14000 599 45";
+        QTest::newRow("call per band") << "NEWCALL_BANDS"
+                                       << "UA3ABC 7000 599";
+        QTest::newRow("named list") << "OBLASTS"
+                                    << "UA3ABC 14000 5";
+    }
+    void removeMultiGivesTheValueBack()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, qso);
+        TRulesStation st;
+        QVERIFY(st.Load("multipliers.xml", id).isEmpty());
+        TRules &rules = st.Rules();
+        const TQso q = Qsos(qso).first();
+        const int multi = rules.AddMulti(q, 0), bonus = rules.AddMulti(q, 1);
+        QVERIFY(multi + bonus > 0);
+        QCOMPARE(rules.AddMulti(q, 0) + rules.AddMulti(q, 1), 0);
+        rules.RemoveMulti(q);
+        QCOMPARE(rules.AddMulti(q, 0), multi);
+        QCOMPARE(rules.AddMulti(q, 1), bonus);
+    }
+
+    void removeMultiLeavesOtherValues()
+    {
+        TRulesStation st;
+        QVERIFY(st.Load("multipliers.xml", "EXCHANGE_PARTS").isEmpty());
+        TRules &rules = st.Rules();
+        const QList<TQso> q = Qsos("UA3ABC 14000 599 MO; DL1ABC 14000 59 MD; K1ABC 14000 59MD");
+        QCOMPARE(Earned(rules, q.mid(0, 2), 0), QStringLiteral("1 1"));
+        rules.RemoveMulti(q[2]); // no blank: nothing to take back
+        rules.RemoveMulti(q[0]);
+        QCOMPARE(Earned(rules, q.mid(0, 2), 0), QStringLiteral("1 0"));
+    }
+
+    void clearMultiForgetsEverything()
+    {
+        TRulesStation st;
+        QVERIFY(st.Load("multipliers.xml", "ZONES").isEmpty());
+        TRules &rules = st.Rules();
+        const QList<TQso> q = Qsos("UA3ABC 14000 599 16; A92AA 14000 599 45");
+        QCOMPARE(Earned(rules, q, 0) + "/" + Earned(rules, q, 1), QStringLiteral("1 0/1 1"));
+        QCOMPARE(Earned(rules, q, 0) + "/" + Earned(rules, q, 1), QStringLiteral("0 0/0 0"));
+        rules.ClearMulti();
+        QCOMPARE(Earned(rules, q, 0) + "/" + Earned(rules, q, 1), QStringLiteral("1 0/1 1"));
+    }
+
+    void scoreQsoAndRestoreFromTheLog()
+    {
+        TRulesStation st;
+        QVERIFY(st.Load("multipliers.xml", "ZONES").isEmpty());
+        QList<TQso> log = Qsos("UA3ABC 14000 599 16; DL1ABC 14000 599 16; A92AA 14000 599 40");
+        for (TQso &qso : log)
+            st.Rules().ScoreQso(qso);
+        QCOMPARE(log[0].MULTI, quint16(1));
+        QCOMPARE(log[1].MULTI, quint16(0));
+        QCOMPARE(log[2].BONUS, quint16(1));
+        log[2].MULTI = 0; // as if it had been stored without its multiplier
+
+        // A new start: the worked values come back only from the QSOs that earned them.
+        QVERIFY(st.holder.LoadContestRules().isEmpty());
+        for (const TQso &qso : log)
+            st.Rules().RestoreMulti(qso);
+        const QList<TQso> next = Qsos("K1ABC 14000 599 16; K2ABC 14000 599 40");
+        QCOMPARE(Earned(st.Rules(), next, 0), QStringLiteral("0 1"));
+        QCOMPARE(Earned(st.Rules(), next, 1), QStringLiteral("0 0"));
+    }
+
+    void namedListValues()
+    {
+        TKXNameList register_;
+        register_.AddList("OBL", "MO, MD,,");
+        register_.AddList("OBL", "");
+        register_.AddList("OBL", "SP");
+        register_.AddList("EMPTY", "");
+        QCOMPARE(register_.Count(), 2);
+        const auto list = register_.FindList("OBL");
+        QVERIFY(list->Contains("mo"));
+        QVERIFY(list->Contains(" MD"));
+        QVERIFY(!list->Contains("MD"));
+        QVERIFY(list->Contains(""));
+        QVERIFY(list->Contains("SP"));
+        QVERIFY(!register_.FindList("obl"));
+        QVERIFY(register_.FindList("EMPTY")->Values().isEmpty());
+    }
+
+    void workedValuesIgnoreCase()
+    {
+        TMultiItemNewCall item(2);
+        QCOMPARE(item.AddValue("ua3abc"), 2);
+        QCOMPARE(item.AddValue("UA3ABC"), 0);
+        item.LoadValues("DL1ABC,K1ABC");
+        QCOMPARE(item.AddValue("dl1abc"), 0);
+        item.RemoveValue("Ua3AbC");
+        QCOMPARE(item.AddValue("UA3ABC"), 2);
+        QCOMPARE(item.WorkedValues().Values(), QStringList({"DL1ABC", "K1ABC", "UA3ABC"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMultipliers)
+#include "tst_multipliers.moc"

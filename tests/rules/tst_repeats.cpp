@@ -1,0 +1,194 @@
+#include "Repeats.h"
+#include "Rules.h"
+#include "RulesTestSupport.h"
+
+#include <QTest>
+
+namespace {
+
+// "08:00/08:30,08:30/09:00" -> sub-rounds 1 and 2.
+TPodturs Podturs(const QString &text)
+{
+    TPodturs podturs{};
+    int i = 0;
+    for (const QString &round : text.split(',', Qt::SkipEmptyParts)) {
+        const QStringList ends = round.split('/');
+        podturs[size_t(i++)] = {ParseTime(ends[0], "hh:nn"), ParseTime(ends[1], "hh:nn")};
+    }
+    return podturs;
+}
+
+TDateTime At(const QString &time, int day = 20)
+{
+    return ParseDateTime(QStringLiteral("2016-08-%1 ").arg(day) + time, "yyyy-mm-dd hh:nn:ss");
+}
+
+// "UA1AA 14020 1 08:10:00 20": call, kHz, mode, time, day of August 2016.
+TQso QsoOf(const QString &text)
+{
+    const QStringList f = text.split(' ');
+    TQso qso = RulesQso(f[0], f[1].toInt(), f[2].toInt(), "599 001");
+    qso.DT = At(f[3], f.size() > 4 ? f[4].toInt() : 20);
+    return qso;
+}
+
+const QString TwoRounds = QStringLiteral("08:00/08:30,08:30/09:00");
+
+} // namespace
+
+class TestRepeats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void podturOf_data()
+    {
+        QTest::addColumn<QString>("rounds");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<int>("round");
+        QTest::newRow("inside the first") << TwoRounds << "08:10:00" << 1;
+        QTest::newRow("start belongs to it") << TwoRounds << "08:00:00" << 1;
+        QTest::newRow("shared boundary: the earlier") << TwoRounds << "08:30:00" << 1;
+        QTest::newRow("just after the boundary") << TwoRounds << "08:30:01" << 2;
+        QTest::newRow("end of the last") << TwoRounds << "09:00:00" << 2;
+        QTest::newRow("after all") << TwoRounds << "09:00:01" << 0;
+        QTest::newRow("midnight before 06:00") << "06:00/07:00"
+                                               << "00:00:00" << 0;
+        QTest::newRow("crossing midnight holds nothing") << "23:00/01:00"
+                                                         << "23:30:00" << 0;
+        QTest::newRow("none defined") << ""
+                                      << "08:10:00" << 0;
+    }
+    void podturOf()
+    {
+        QFETCH(QString, rounds);
+        QFETCH(QString, time);
+        QFETCH(int, round);
+        QCOMPARE(PodturOf(Podturs(rounds), At(time)), round);
+    }
+
+    void podturCount()
+    {
+        QCOMPARE(PodturCount(Podturs(TwoRounds)), 2);
+        QCOMPARE(PodturCount(Podturs("")), 0);
+        TPodturs all = Podturs(TwoRounds);
+        for (TPodtur &p : all)
+            p = {0.25, 0.5};
+        QCOMPARE(PodturCount(all), 16);
+    }
+
+    void findRepeat_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("rounds");
+        QTest::addColumn<QString>("earlier");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("repeat");
+        QTest::newRow("kind 2, same mode elsewhere in the band")
+            << 2 << ""
+            << "UA1AA 14020 1 08:10:00"
+            << "UA1AA 14300 1 08:20:00" << true;
+        QTest::newRow("kind 2, other mode") << 2 << ""
+                                            << "UA1AA 14020 1 08:10:00"
+                                            << "UA1AA 14300 0 08:20:00" << false;
+        QTest::newRow("kind 1, other mode") << 1 << ""
+                                            << "UA1AA 14020 1 08:10:00"
+                                            << "UA1AA 14300 0 08:20:00" << true;
+        QTest::newRow("kind 1, other band") << 1 << ""
+                                            << "UA1AA 14020 1 08:10:00"
+                                            << "UA1AA 7020 1 08:20:00" << false;
+        QTest::newRow("both band edges included") << 2 << ""
+                                                  << "UA1AA 3500 1 08:10:00"
+                                                  << "UA1AA 3900 1 08:20:00" << true;
+        QTest::newRow("earlier QSO outside the 15M window") << 2 << ""
+                                                            << "UA1AA 21470 1 08:10:00"
+                                                            << "UA1AA 21100 1 08:20:00" << false;
+        QTest::newRow("new QSO outside the 15M window searches inside it")
+            << 2 << ""
+            << "UA1AA 21470 1 08:10:00"
+            << "UA1AA 21470 1 08:20:00" << false;
+        QTest::newRow("outside all bands: the 160M window") << 2 << ""
+                                                            << "UA1AA 1850 1 08:10:00"
+                                                            << "UA1AA 10100 1 08:20:00" << true;
+        QTest::newRow("call compared exactly") << 2 << ""
+                                               << "UA1AA 14020 1 08:10:00"
+                                               << "ua1aa 14020 1 08:20:00" << false;
+        QTest::newRow("kind 3, same sub-round") << 3 << TwoRounds << "UA1AA 14020 1 08:10:00"
+                                                << "UA1AA 14020 0 08:29:00" << true;
+        QTest::newRow("kind 3, next sub-round") << 3 << TwoRounds << "UA1AA 14020 1 08:10:00"
+                                                << "UA1AA 14020 1 08:31:00" << false;
+        QTest::newRow("kind 3, on the boundary") << 3 << TwoRounds << "UA1AA 14020 1 08:10:00"
+                                                 << "UA1AA 14020 1 08:30:00" << true;
+        QTest::newRow("kind 3, next day") << 3 << TwoRounds << "UA1AA 14020 1 08:10:00 20"
+                                          << "UA1AA 14020 1 08:10:00 21" << false;
+        QTest::newRow("kind 3, outside every sub-round")
+            << 3 << TwoRounds << "UA1AA 14020 1 07:00:00"
+            << "UA1AA 14020 1 07:00:00" << false;
+        QTest::newRow("kind 3 without sub-rounds") << 3 << ""
+                                                   << "UA1AA 14020 1 08:10:00"
+                                                   << "UA1AA 14020 1 08:20:00" << false;
+        QTest::newRow("kind 4, other mode in the sub-round")
+            << 4 << TwoRounds << "UA1AA 14020 1 08:10:00"
+            << "UA1AA 14020 0 08:20:00" << false;
+        QTest::newRow("kind 4, same mode in the sub-round")
+            << 4 << TwoRounds << "UA1AA 14020 1 08:10:00"
+            << "UA1AA 14020 1 08:20:00" << true;
+        QTest::newRow("unknown kind: no search") << 7 << ""
+                                                 << "UA1AA 14020 1 08:10:00"
+                                                 << "UA1AA 14020 1 08:20:00" << false;
+    }
+    void findRepeat()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, rounds);
+        QFETCH(QString, earlier);
+        QFETCH(QString, next);
+        QFETCH(bool, repeat);
+        TTestStation s;
+        TCallLookup lookup(*s.database);
+        s.log->InsertQso(LastGuid, QsoOf("DL1ABC 14020 1 08:00:00"));
+        s.log->InsertQso(LastGuid, QsoOf(earlier));
+        TContestDefinition contest;
+        contest.RepeatKind = quint8(kind);
+        contest.Podturs = Podturs(rounds);
+        const TRules rules({}, std::move(contest), *s.log, lookup);
+        QCOMPARE(rules.FindRepeat(QsoOf(next)), repeat ? 2 : 0);
+    }
+
+    void callsNeverReachTheStatementText_data()
+    {
+        QTest::addColumn<QString>("earlier");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("repeat");
+        QTest::newRow("apostrophe") << "O'BRIEN"
+                                    << "O'BRIEN" << true;
+        QTest::newRow("injection attempt") << "UA1AA"
+                                           << "X' OR '1'='1" << false;
+        QTest::newRow("LIKE wildcards are plain text") << "UA1XA"
+                                                       << "UA1_A" << false;
+        QTest::newRow("percent") << "UA1AA"
+                                 << "UA%" << false;
+    }
+    void callsNeverReachTheStatementText()
+    {
+        QFETCH(QString, earlier);
+        QFETCH(QString, next);
+        QFETCH(bool, repeat);
+        TTestStation s;
+        TCallLookup lookup(*s.database);
+        s.log->InsertQso(LastGuid, RulesQso(earlier, 14020, 1, "599 001"));
+        const TRules rules({}, {}, *s.log, lookup);
+        const TQso qso = RulesQso(next, 14020, 1, "599 001", 5);
+        QCOMPARE(rules.FindRepeat(qso), repeat ? 1 : 0);
+        for (quint8 kind = 1; kind <= 4; ++kind) {
+            const auto condition = RepeatCondition(kind, Podturs(TwoRounds), qso);
+            QVERIFY(condition);
+            QVERIFY(!condition->condition.contains(next));
+            QCOMPARE(condition->values.value("CALS").toString(), next);
+        }
+        QCOMPARE(s.log->QsoCount(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRepeats)
+#include "tst_repeats.moc"

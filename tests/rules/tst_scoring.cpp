@@ -1,0 +1,370 @@
+#include "RulesTestSupport.h"
+#include "Scoring.h"
+
+#include <QTest>
+
+class TestScoring : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void match_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("list holds an entry") << "UA,UA9,UA2"
+                                             << "UA9" << true;
+        QTest::newRow("list holds a piece of an entry") << "UA,UA9,UA2"
+                                                        << "A9" << true;
+        QTest::newRow("list, text spanning a comma") << "UA,UA9"
+                                                     << "A,U" << true;
+        QTest::newRow("list, absent") << "UA,UA9,UA2"
+                                      << "DL" << false;
+        QTest::newRow("single value is compared exactly") << "UA"
+                                                          << "UA9" << false;
+        QTest::newRow("single value, equal") << "80M"
+                                             << "80M" << true;
+        QTest::newRow("negated single value") << "!80M"
+                                              << "20M" << true;
+        QTest::newRow("value taken in capitals") << "eu"
+                                                 << "EU" << true;
+        QTest::newRow("empty text is in no list") << "UA,UA9"
+                                                  << "" << false;
+        QTest::newRow("empty text, negated list holds") << "!UA,UA9"
+                                                        << "" << true;
+        QTest::newRow("empty text, negated value holds") << "!EU"
+                                                         << "" << true;
+    }
+    void match()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, text);
+        QFETCH(bool, matches);
+        QCOMPARE(TIFBand(value).Match(text), matches);
+    }
+
+    void check_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("khz");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("rxnr");
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("band list") << "band"
+                                   << "160M,80M"
+                                   << "UA3ABC" << 3700 << 1 << "" << true;
+        QTest::newRow("band") << "band"
+                              << "80M"
+                              << "UA3ABC" << 3700 << 1 << "" << true;
+        QTest::newRow("band negated") << "band"
+                                      << "!80M"
+                                      << "UA3ABC" << 14000 << 1 << "" << true;
+        QTest::newRow("band outside all is 160M") << "band"
+                                                  << "160M"
+                                                  << "UA3ABC" << 3950 << 1 << "" << true;
+        QTest::newRow("mode") << "mode"
+                              << "CW"
+                              << "UA3ABC" << 14000 << 1 << "" << true;
+        QTest::newRow("mode, other") << "mode"
+                                     << "CW"
+                                     << "UA3ABC" << 14000 << 3 << "" << false;
+        QTest::newRow("continent") << "continent"
+                                   << "AS"
+                                   << "UA9AA" << 14000 << 1 << "" << true;
+        QTest::newRow("dxcc of a zone override") << "dxcc"
+                                                 << "UA"
+                                                 << "UA0AA" << 14000 << 1 << "" << false;
+        QTest::newRow("dxcc, unknown call fails") << "dxcc"
+                                                  << "UA,DL"
+                                                  << "Q1XYZ" << 14000 << 1 << "" << false;
+        QTest::newRow("where") << "where"
+                               << "MO"
+                               << "UA3ABC" << 14000 << 1 << "599 MO" << true;
+        QTest::newRow("where, other") << "where"
+                                      << "MO"
+                                      << "UA3ABC" << 14000 << 1 << "599 MD" << false;
+        QTest::newRow("where ignores commas") << "where"
+                                              << "MO,MD"
+                                              << "UA3ABC" << 14000 << 1 << "599 MO" << false;
+        QTest::newRow("where negated") << "where"
+                                       << "!MO"
+                                       << "UA3ABC" << 14000 << 1 << "599 MD" << true;
+    }
+    void check()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, value);
+        QFETCH(QString, call);
+        QFETCH(int, khz);
+        QFETCH(int, mode);
+        QFETCH(QString, rxnr);
+        QFETCH(bool, holds);
+        TRulesStation st;
+        std::unique_ptr<TIFRules> condition;
+        if (kind == "band")
+            condition = std::make_unique<TIFBand>(value);
+        else if (kind == "mode")
+            condition = std::make_unique<TIFMode>(value);
+        else if (kind == "continent")
+            condition = std::make_unique<TIFContinent>(value);
+        else if (kind == "dxcc")
+            condition = std::make_unique<TIFDXCC>(value);
+        else
+            condition = std::make_unique<TIFWhere>(value);
+        const TQso qso = RulesQso(call, khz, mode, rxnr);
+        QCOMPARE(condition->Check(TQsoFacts(qso, st.lookup)), holds);
+    }
+
+    void qsoScore_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("khz");
+        QTest::addColumn<QString>("rxnr");
+        QTest::addColumn<int>("score");
+        QTest::newRow("list: UA") << "DXCC_LIST"
+                                  << "UA3ABC" << 14000 << "" << 3;
+        QTest::newRow("list: UA9") << "DXCC_LIST"
+                                   << "UA9AA" << 14000 << "" << 3;
+        QTest::newRow("list: UA2") << "DXCC_LIST"
+                                   << "UA2FA" << 14000 << "" << 3;
+        QTest::newRow("list: DL, next item") << "DXCC_LIST"
+                                             << "DL1ABC" << 14000 << "" << 1;
+        QTest::newRow("list: A9 inside the text") << "DXCC_LIST"
+                                                  << "A92AA" << 14000 << "" << 3;
+        QTest::newRow("2,0: Europe") << "EU_OR_NEXT"
+                                     << "DL1ABC" << 14000 << "" << 2;
+        QTest::newRow("2,0: elsewhere, next item") << "EU_OR_NEXT"
+                                                   << "K1ABC" << 14000 << "" << 1;
+        QTest::newRow("0,5 on 160M: M applies") << "NOT_160"
+                                                << "UA3ABC" << 1850 << "" << 5;
+        QTest::newRow("0,5 elsewhere: next item") << "NOT_160"
+                                                  << "UA3ABC" << 14000 << "" << 1;
+        QTest::newRow("no conditions: N, never M") << "ALWAYS"
+                                                   << "K1ABC" << 1850 << "" << 4;
+        QTest::newRow("no item gives points") << "NOTHING"
+                                              << "UA3ABC" << 14000 << "" << 0;
+        QTest::newRow("base plus function") << "BASE_AND_FUNCTION"
+                                            << "UA3ABC" << 14000 << "599 25" << 26;
+        QTest::newRow("base, function without blank") << "BASE_AND_FUNCTION"
+                                                      << "UA3ABC" << 14000 << "59925" << 1;
+        QTest::newRow("unknown call, negated DXCC holds") << "NOT_RUSSIA"
+                                                          << "Q1XYZ" << 14000 << "" << 7;
+        QTest::newRow("all conditions hold") << "ALL_CONDITIONS"
+                                             << "DL1ABC" << 14000 << "599 MO" << 3;
+        QTest::newRow("one condition fails") << "ALL_CONDITIONS"
+                                             << "K1ABC" << 14000 << "599 MO" << 1;
+    }
+    void qsoScore()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, call);
+        QFETCH(int, khz);
+        QFETCH(QString, rxnr);
+        QFETCH(int, score);
+        TRulesStation st;
+        QVERIFY(st.Load("scoring.xml", id, {{"MyCall", "UA3ABC"}}).isEmpty());
+        QCOMPARE(int(st.Rules().QsoScore(RulesQso(call, khz, 1, rxnr))), score);
+    }
+
+    void scoreFunctions_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<QString>("constant");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("rxnr");
+        QTest::addColumn<int>("points");
+        QTest::newRow("geocoord, two-digit Y") << "geocoord"
+                                               << "34"
+                                               << "UA3ABC"
+                                               << "51234" << 10;
+        QTest::newRow("geocoord, one-digit Y") << "geocoord"
+                                               << "34"
+                                               << "UA3ABC"
+                                               << "52345" << 4;
+        QTest::newRow("geocoord, short") << "geocoord"
+                                         << "34"
+                                         << "UA3ABC"
+                                         << "5123" << 0;
+        QTest::newRow("geocoord, constant no number") << "geocoord"
+                                                      << "A4"
+                                                      << "UA3ABC"
+                                                      << "52345" << 0;
+        QTest::newRow("champrf 3 to 5") << "champrf"
+                                        << "3"
+                                        << "UA3ABC"
+                                        << "5 599" << 14;
+        QTest::newRow("champrf, letter") << "champrf"
+                                         << "3"
+                                         << "UA3ABC"
+                                         << "A 599" << 0;
+        QTest::newRow("champrf, own zone 8") << "champrf"
+                                             << "8"
+                                             << "UA3ABC"
+                                             << "5 599" << 0;
+        QTest::newRow("champrf, zone 9 received") << "champrf"
+                                                  << "3"
+                                                  << "UA3ABC"
+                                                  << "9 599" << 0;
+        QTest::newRow("champvsdv 1 to 7") << "champvsdv"
+                                          << "1"
+                                          << "UA3ABC"
+                                          << "7 599" << 20;
+        QTest::newRow("raem, north, above 66") << "raem"
+                                               << "55N37O"
+                                               << "UA3ABC"
+                                               << "599 66N40O" << 114;
+        QTest::newRow("raem, south") << "raem"
+                                     << "55N37O"
+                                     << "UA3ABC"
+                                     << "599 55S37O" << 110;
+        QTest::newRow("raem, across 180") << "raem"
+                                          << "55N37O"
+                                          << "UA3ABC"
+                                          << "599 10N170W" << 179;
+        QTest::newRow("raem, the call RAEM") << "raem"
+                                             << "55N37O"
+                                             << "RAEM"
+                                             << "599 66N40O" << 300;
+        QTest::newRow("raem, no blank") << "raem"
+                                        << "55N37O"
+                                        << "UA3ABC"
+                                        << "59966N40O" << 0;
+        QTest::newRow("raem, not coordinates") << "raem"
+                                               << "55N37O"
+                                               << "UA3ABC"
+                                               << "599 KO85" << 0;
+        QTest::newRow("raem, own constant a locator") << "raem"
+                                                      << "KO85"
+                                                      << "UA3ABC"
+                                                      << "599 66N40O" << 0;
+        QTest::newRow("wwloc, same square") << "wwloc"
+                                            << "KO85"
+                                            << "UA3ABC"
+                                            << "599 KO85" << 0;
+        QTest::newRow("wwloc, 2215 km") << "wwloc"
+                                        << "KO85"
+                                        << "UA3ABC"
+                                        << "599 JO20" << 4;
+        QTest::newRow("wwloc, lower-case constant") << "wwloc"
+                                                    << "ko85"
+                                                    << "UA3ABC"
+                                                    << "599 JO20" << 4;
+        QTest::newRow("wwloc, too short") << "wwloc"
+                                          << "KO85"
+                                          << "UA3ABC"
+                                          << "599 JO" << 0;
+        QTest::newRow("cuprf, 2215 km") << "cuprf"
+                                        << "ko85"
+                                        << "UA3ABC"
+                                        << "599 JO20" << 38;
+        QTest::newRow("cuprf, 0 km") << "cuprf"
+                                     << "KO85"
+                                     << "UA3ABC"
+                                     << "599 KO85" << 35;
+        QTest::newRow("cuprf, no locator") << "cuprf"
+                                           << "KO85"
+                                           << "UA3ABC"
+                                           << "599 ZZ00" << 0;
+        QTest::newRow("rxnr") << "rxnr"
+                              << ""
+                              << "UA3ABC"
+                              << "599 25" << 25;
+        QTest::newRow("rxnr, no blank") << "rxnr"
+                                        << ""
+                                        << "UA3ABC"
+                                        << "59925" << 0;
+        QTest::newRow("rxnr, not a number") << "rxnr"
+                                            << ""
+                                            << "UA3ABC"
+                                            << "599 AB" << 0;
+    }
+    void scoreFunctions()
+    {
+        QFETCH(QString, function);
+        QFETCH(QString, constant);
+        QFETCH(QString, call);
+        QFETCH(QString, rxnr);
+        QFETCH(int, points);
+        const auto f = ScoreFunctionOfKeyword(function.toUpper());
+        QVERIFY(f);
+        QCOMPARE(ScoreFunctionValue(*f, RulesQso(call, 14000, 1, rxnr), constant), points);
+    }
+
+    void cupRfDistanceBands_data()
+    {
+        QTest::addColumn<QString>("rxnr");
+        QTest::addColumn<int>("points");
+        // Distances from KO85 at the edges of the table's bands.
+        QTest::newRow("2000 km") << "599 JO26" << 35;
+        QTest::newRow("3000 km") << "599 IO45" << 38;
+        QTest::newRow("3001 km") << "599 IP24" << 42;
+        QTest::newRow("4001 km") << "599 FR95" << 47;
+        QTest::newRow("5001 km") << "599 BR70" << 52;
+        QTest::newRow("6002 km") << "599 AQ70" << 57;
+        QTest::newRow("7001 km") << "599 HK65" << 62;
+        QTest::newRow("12999 km") << "599 JD21" << 62;
+        QTest::newRow("13001 km") << "599 EI34" << 0;
+    }
+    void cupRfDistanceBands()
+    {
+        QFETCH(QString, rxnr);
+        QFETCH(int, points);
+        QCOMPARE(
+            ScoreFunctionValue(TScoreFunction::CupRf, RulesQso("UA3ABC", 14000, 1, rxnr), "KO85"),
+            points);
+    }
+
+    void locatorDistance_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("km");
+        QTest::newRow("identical") << "KO85AA"
+                                   << "KO85AA" << 0;
+        QTest::newRow("KO85 to JO20") << "KO85AA"
+                                      << "JO20AA" << 2215;
+        QTest::newRow("lower case, longer text") << "ko85aaxx"
+                                                 << "jo20aa" << 2215;
+        QTest::newRow("square letters count as 0") << "KOXXAA"
+                                                   << "KO00AA" << 0;
+        QTest::newRow("four characters") << "KO85"
+                                         << "JO20AA" << -1;
+        QTest::newRow("field beyond R") << "SS00AA"
+                                        << "JO20AA" << -1;
+        QTest::newRow("subsquare beyond X") << "KO85AA"
+                                            << "JO20YA" << -1;
+    }
+    void locatorDistance()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, km);
+        QCOMPARE(LocatorDistance(a, b), km);
+        QCOMPARE(LocatorDistance(b, a), km);
+    }
+
+    void functionKeywords()
+    {
+        QCOMPARE(ScoreFunctionOfKeyword(""), TScoreFunction::None);
+        QCOMPARE(ScoreFunctionOfKeyword("RAEM"), TScoreFunction::Raem);
+        QVERIFY(!ScoreFunctionOfKeyword("raem2"));
+    }
+
+    void scoreIsKeptIn16Bits()
+    {
+        TRulesStation st;
+        TContestDefinition contest;
+        TScoreItemRules item;
+        item.N = 70000;
+        contest.ScoreList.items.push_back(item);
+        const TRules rules({}, std::move(contest), *st.s.log, st.lookup);
+        QCOMPARE(rules.QsoScore(RulesQso("UA3ABC", 14000, 1, "")), quint16(65535));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScoring)
+#include "tst_scoring.moc"
