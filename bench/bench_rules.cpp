@@ -115,13 +115,18 @@ int main(int argc, char *argv[])
     s.database->ResumeCommits();
 
     // Rebuilding: new rules (as after a start), then the worked values of every QSO in order.
-    std::vector<double> rebuildTimes, readTimes;
+    std::vector<double> rebuildTimes, readTimes, fullTimes;
     for (int r = 0; r < rounds; ++r) {
         holder.LoadContestRules();
         timer.start();
         for (const TQso &q : log)
             holder.Rules().RestoreMulti(q);
         rebuildTimes.push_back(double(timer.nsecsElapsed()) / 1000.0);
+
+        // What a start does: the log read with one statement and every QSO restored.
+        timer.start();
+        holder.Rules().RebuildWorkedValues();
+        fullTimes.push_back(double(timer.nsecsElapsed()) / 1000.0);
 
         // For scale: what reading the QSOs back from the log in one statement costs.
         timer.start();
@@ -151,5 +156,8 @@ int main(int argc, char *argv[])
                 MedianMicroseconds(rebuildTimes));
     std::printf("| for scale: read the whole log in one SELECT (median of %d) | %.0f |\n", rounds,
                 MedianMicroseconds(readTimes));
+    std::printf("| RebuildWorkedValues: the log read and every QSO restored (median of %d) "
+                "| %.0f |\n",
+                rounds, MedianMicroseconds(fullTimes));
     return 0;
 }

@@ -16,7 +16,15 @@ TStation::TStation(const TFolders &folders, TPrompts &prompts)
     , m_log(m_database)
     , m_operators(m_database)
     , m_lookup(m_database)
-{}
+    , m_rules(m_config, m_log, m_lookup, folders.dataFolder)
+{
+    // New rules start empty: what the log has already worked is counted again.
+    QObject::connect(&m_rules, &TRulesHolder::RulesReplaced, &m_rules,
+                     [this] { m_rules.Rules().RebuildWorkedValues(); });
+    // An erased or replaced log has worked nothing, or something else.
+    QObject::connect(&m_log, &TLogStore::LogReset, &m_rules,
+                     [this] { m_rules.Rules().RebuildWorkedValues(); });
+}
 
 TStation::~TStation()
 {
@@ -29,6 +37,9 @@ bool TStation::Start()
     const QString version = ProgramVersion();
     m_databaseOpen = m_database.OpenDatabase(m_prompts);
     if (m_databaseOpen) {
+        const QString problem = m_rules.LoadContestRules();
+        if (!problem.isEmpty())
+            m_prompts.Inform(problem);
         try {
             m_config.ConfigSet(QStringLiteral("kordvex.exe_version"), version);
         } catch (const TKordvexError &error) {
@@ -49,21 +60,17 @@ bool TStation::Start()
 
 TReportContext TStation::ReportContext() const
 {
+    const TRules &rules = m_rules.Rules();
     TReportContext context;
     context.version = ProgramVersion();
     context.programFolder = m_folders.programFolder;
     context.configuredCall = m_config.ConfigGet(QStringLiteral("MyCall"));
-    const QString call = context.configuredCall;
-    context.rulesCall = call == TConfigStore::Absent ? QString() : call.toUpper();
-    const QString name = m_config.ConfigGet(QStringLiteral("MyContestName"));
-    context.contestName = name == TConfigStore::Absent ? QString() : name;
+    context.rulesCall = rules.MyCall();
+    context.contestName = rules.ContestName();
     context.contestFile =
         m_folders.dataFolder + m_config.ConfigGet(QStringLiteral("MyFileContest"));
     context.contestId = m_config.ConfigGet(QStringLiteral("MyContest"));
-    try {
-        context.networkMode = m_config.ConfigGetInt(QStringLiteral("NetworkMode"));
-    } catch (const TConversionError &) {
-        context.networkMode = 0;
-    }
+    context.networkMode = rules.NetworkMode();
+    context.ermakReport = rules.ErmakFlag();
     return context;
 }

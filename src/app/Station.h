@@ -9,6 +9,7 @@
 #include "OperatorRegister.h"
 #include "QsoClock.h"
 #include "ReportContext.h"
+#include "RulesHolder.h"
 
 #include <memory>
 
@@ -33,6 +34,7 @@ public:
     TIniStore &Ini() { return m_ini; }
     TOperatorRegister &Operators() { return m_operators; }
     TCallLookup &Lookup() { return m_lookup; }
+    TRulesHolder &Rules() { return m_rules; }
     TReportContext ReportContext() const;
     bool DatabaseOpen() const { return m_databaseOpen; }
 
@@ -46,6 +48,7 @@ private:
     TLogStore m_log;
     TOperatorRegister m_operators;
     TCallLookup m_lookup;
+    TRulesHolder m_rules;
     bool m_databaseOpen = false;
     std::unique_ptr<TMainForm> m_mainForm; // declared last: released before the database
 };

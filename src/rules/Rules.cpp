@@ -136,3 +136,12 @@ void TRules::RestoreMulti(const TQso &qso)
     if (qso.BONUS != 0)
         m_contest.BonusList.AddMulti(facts);
 }
+
+void TRules::RebuildWorkedValues()
+{
+    ClearMulti();
+    m_log.ForEachQso([this](int, const TQso &qso) {
+        RestoreMulti(qso);
+        return true;
+    });
+}

@@ -78,6 +78,8 @@ public:
     // Restores the worked values one logged QSO earned, as the log view does after a start or
     // a reload: only the lists the QSO brought something on.
     void RestoreMulti(const TQso &qso);
+    // Forgets the worked values and restores them from every QSO of the log, read at once.
+    void RebuildWorkedValues();
 
 private:
     TStationSettings m_station;

@@ -1,0 +1,126 @@
+#include "ConfigStore.h"
+#include "LogStore.h"
+#include "MainForm.h"
+#include "ScriptedPrompts.h"
+#include "Station.h"
+#include "TestStation.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+// A program folder whose data folder holds the shipped contest files.
+struct TProgramFolder
+{
+    TProgramFolder()
+        : folders(TFolders::FromProgramFolder(dir.path()))
+    {
+        QDir().mkpath(folders.dataFolder);
+        for (const char *name : {"russian.xml", "cq.xml", "cty_rus.dat"})
+            QFile::copy(QStringLiteral(KORDVEX_SOURCE_DATA "/") + name, folders.dataFolder + name);
+        QFile::copy(KORDVEX_COUNTRY_FILE, folders.dataFolder + "cty_wt.dat");
+    }
+
+    // Configuration written by a first run, as the contest selection would leave it.
+    void Configure(const QList<std::pair<QString, QString>> &values)
+    {
+        TScriptedPrompts prompts;
+        TStation first(folders, prompts);
+        first.Start();
+        for (const auto &[name, value] : values)
+            first.Config().ConfigSet(name, value);
+    }
+
+    QTemporaryDir dir;
+    TFolders folders;
+};
+
+} // namespace
+
+class TestStation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void configuredContestIsLoadedAtStart()
+    {
+        TProgramFolder home;
+        home.Configure({{"MyFileContest", "russian.xml"},
+                        {"MyContest", "CHAMP-CW"},
+                        {"MyCall", "R1ABC"},
+                        {"MyContestName", "Чемпионат России"}});
+        TScriptedPrompts prompts;
+        TStation station(home.folders, prompts);
+        QVERIFY(station.Start());
+        QVERIFY(prompts.Texts().isEmpty());
+        const TRules &rules = station.Rules().Rules();
+        QCOMPARE(rules.MyCall(), QStringLiteral("R1ABC"));
+        QCOMPARE(rules.ContestName(), QStringLiteral("Чемпионат России"));
+        const TReportContext context = station.ReportContext();
+        QVERIFY(context.ermakReport); // the championship asks for the personal-data report
+        QCOMPARE(context.Title(), QStringLiteral("R1ABC :: Чемпионат России"));
+        QCOMPARE(context.configuredCall, QStringLiteral("R1ABC"));
+    }
+
+    void unusableContestFileIsReported()
+    {
+        TProgramFolder home;
+        QFile broken(home.folders.dataFolder + "broken.xml");
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("<contest_rules><contest ID=\"X\"><score qso=\"1\"></contest_rules>");
+        broken.close();
+        home.Configure({{"MyFileContest", "broken.xml"}, {"MyContest", "X"}});
+        TScriptedPrompts prompts;
+        TStation station(home.folders, prompts);
+        QVERIFY(station.Start());
+        QCOMPARE(prompts.Texts().size(), 1);
+        QVERIFY2(prompts.Texts().first().contains("broken.xml"),
+                 qPrintable(prompts.Texts().first()));
+        QVERIFY(!station.ReportContext().ermakReport);
+    }
+
+    void workedMultipliersComeBackAfterARestart()
+    {
+        TProgramFolder home;
+        home.Configure({{"MyFileContest", "cq.xml"},
+                        {"MyContest", "CQ-WW-CW"},
+                        {"MyCall", "R1ABC"},
+                        {"MyConstanta", "16"}});
+        TQso dl = MakeQso("DL1ABC", 0, "599 16", "599 14");
+        {
+            TScriptedPrompts prompts;
+            TStation station(home.folders, prompts);
+            QVERIFY(station.Start());
+            TRules &rules = station.Rules().Rules();
+            TQso q = dl;
+            rules.ScoreQso(q);
+            QVERIFY(q.MULTI > 0); // a new zone and a new country
+            station.Log().InsertQso(LastGuid, q);
+            TQso again = MakeQso("DL2XYZ", 1, "599 16", "599 14");
+            rules.ScoreQso(again);
+            QCOMPARE(again.MULTI, quint16(0));
+        }
+        TScriptedPrompts prompts;
+        TStation station(home.folders, prompts);
+        QVERIFY(station.Start());
+        TQso after = MakeQso("DL3ZZZ", 2, "599 16", "599 14");
+        station.Rules().Rules().ScoreQso(after);
+        QCOMPARE(after.MULTI, quint16(0)); // already worked before the restart
+        TQso fresh = MakeQso("JA1XYZ", 3, "599 16", "599 25");
+        station.Rules().Rules().ScoreQso(fresh);
+        QVERIFY(fresh.MULTI > 0);
+
+        // Clearing the log forgets what was worked.
+        prompts.confirmAnswers = {true};
+        station.MainForm().ClearLogClick();
+        TQso cleared = dl;
+        station.Rules().Rules().ScoreQso(cleared);
+        QVERIFY(cleared.MULTI > 0);
+    }
+};
+
+QTEST_MAIN(TestStation)
+#include "tst_station.moc"
