@@ -35,6 +35,8 @@ public:
     TOperatorRegister &Operators() { return m_operators; }
     TCallLookup &Lookup() { return m_lookup; }
     TRulesHolder &Rules() { return m_rules; }
+    TQsoClock &Clock() { return m_clock; }
+    const TFolders &Folders() const { return m_folders; }
     TReportContext ReportContext() const;
     bool DatabaseOpen() const { return m_databaseOpen; }
 

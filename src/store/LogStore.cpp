@@ -240,8 +240,18 @@ QString TLogStore::CompleteCall(const QString &part) const
 
 void TLogStore::InsertQso(int guid, TQso qso)
 {
-    if (!Storable(qso))
+    if (!InsertRow(guid, qso))
         return;
+    if (guid == LastGuid)
+        emit QsoAppended(QsoCount());
+    else
+        emit QsoInserted(guid);
+}
+
+bool TLogStore::InsertRow(int guid, TQso qso)
+{
+    if (!Storable(qso))
+        return false;
     qso = Normalised(qso);
     qso.CRC32 = SignedCrc(QsoCrc32(qso));
     QVariantMap values = ValuesOf(qso);
@@ -259,9 +269,16 @@ void TLogStore::InsertQso(int guid, TQso qso)
     }
     if (m_database.CommitAfterInsert())
         m_database.Commit();
+    return true;
 }
 
 void TLogStore::DeleteQso(int guid)
+{
+    DeleteRow(guid);
+    emit QsoDeleted(guid);
+}
+
+void TLogStore::DeleteRow(int guid)
 {
     Run(QStringLiteral("DELETE FROM $LOG WHERE GUID=:GUID"), {{QStringLiteral("GUID"), guid}});
     m_database.Commit();
@@ -274,10 +291,11 @@ void TLogStore::ReplaceQso(int guid, const TQso &qso)
                                              : QStringLiteral("В связи нет даты и времени."));
     // Delete and insert stand or fall together, so the position never ends up empty.
     m_database.Atomic([&] {
-        DeleteQso(guid);
-        InsertQso(guid, qso);
+        DeleteRow(guid);
+        InsertRow(guid, qso);
     });
     m_database.Commit();
+    emit QsoReplaced(guid);
 }
 
 void TLogStore::EraseRows()

@@ -57,6 +57,11 @@ public:
 signals:
     // The whole log changed at once (erased, replaced or merged); views reload.
     void LogReset();
+    // One QSO changed; views follow line by line.
+    void QsoAppended(int guid); // the new last QSO
+    void QsoInserted(int guid); // later QSOs moved up by one
+    void QsoReplaced(int guid);
+    void QsoDeleted(int guid); // later QSOs moved down by one
 
 private:
     // The one place that decides where the log lives.
@@ -69,6 +74,8 @@ private:
     QSqlQuery Run(const QString &sql, const QVariantMap &values = {}) const;
     bool ReadQso(int guid, bool lastByCount, TQso &qso) const;
     void EraseRows();
+    bool InsertRow(int guid, TQso qso); // false when the record is refused
+    void DeleteRow(int guid);
 
     TDatabase &m_database;
 };

@@ -112,6 +112,29 @@ private slots:
         QCOMPARE(log.QsoCount(), 4);
     }
 
+    void changesAreSignalled()
+    {
+        TTestStation s;
+        TLogStore &log = *s.log;
+        QSignalSpy appended(&log, &TLogStore::QsoAppended);
+        QSignalSpy inserted(&log, &TLogStore::QsoInserted);
+        QSignalSpy replaced(&log, &TLogStore::QsoReplaced);
+        QSignalSpy deleted(&log, &TLogStore::QsoDeleted);
+        Append(log, {"A1", "A2"});
+        log.InsertQso(LastGuid, MakeQso("")); // refused: nothing to tell
+        log.InsertQso(1, MakeQso("B", 5));
+        log.ReplaceQso(2, MakeQso("A1X", 6));
+        log.DeleteQso(3);
+        QCOMPARE(appended.count(), 2);
+        QCOMPARE(appended.at(1).at(0).toInt(), 2);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.at(0).at(0).toInt(), 1);
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(replaced.at(0).at(0).toInt(), 2);
+        QCOMPARE(deleted.count(), 1); // the replacement is not a deletion
+        QCOMPARE(deleted.at(0).at(0).toInt(), 3);
+    }
+
     void refusedRecordsAreNotStored()
     {
         TTestStation s;
