@@ -41,12 +41,7 @@ TCabrilioForm::TCabrilioForm(const TReportContext &context, const TLogStore &log
     setWindowTitle(QStringLiteral("Cabrilio"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto *title = new QLabel(context.Title(), this);
-    title->setObjectName(QStringLiteral("lbNameContest"));
-    title->setAlignment(Qt::AlignCenter);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
+    QLabel *title = ContestTitleLabel(context, this);
 
     const TCabrilioInfo info = ReadCabrilioInfo(context.contestFile, context.contestId);
     const qsizetype slash = info.name.indexOf(QLatin1Char('/'));
@@ -126,10 +121,8 @@ QComboBox *TCabrilioForm::Choice(const char *name, const QStringList &items,
 bool TCabrilioForm::Button1Click()
 {
     const QString fileName =
-        ReportFileName(m_context.programFolder, m_context.configuredCall, QStringLiteral(".cbr"));
-    if (!m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning,
-                                   QStringLiteral("Журнал связей будет сохранен в файле\r") +
-                                       fileName))
+        ConfirmedReportFile(m_context, m_prompts, QStringLiteral(".cbr"), true);
+    if (fileName.isEmpty())
         return false;
     auto text = [this](const char *name) {
         if (auto *box = findChild<QComboBox *>(QLatin1String(name)))

@@ -47,12 +47,7 @@ TErmakForm::TErmakForm(const TReportContext &context, const TLogStore &log,
     setWindowTitle(QStringLiteral("Ermak"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto *title = new QLabel(context.Title(), this);
-    title->setObjectName(QStringLiteral("lbNameContest"));
-    title->setAlignment(Qt::AlignCenter);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
+    QLabel *title = ContestTitleLabel(context, this);
 
     m_group = new QComboBox(this);
     m_group->setObjectName(QStringLiteral("cbGroup"));
@@ -273,10 +268,8 @@ void TErmakForm::ClearOperator(int k)
 bool TErmakForm::btSaveClick()
 {
     const QString fileName =
-        ReportFileName(m_context.programFolder, m_context.configuredCall, QStringLiteral(".cbr"));
-    if (!m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning,
-                                   QStringLiteral("Журнал связей будет сохранен в файле\r") +
-                                       fileName))
+        ConfirmedReportFile(m_context, m_prompts, QStringLiteral(".cbr"), true);
+    if (fileName.isEmpty())
         return false;
     auto text = [this](const char *name) {
         return findChild<QLineEdit *>(QLatin1String(name))->text();

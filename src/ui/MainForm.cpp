@@ -160,11 +160,8 @@ void TMainForm::LogToAdifClick()
     if (!m_log)
         return;
     const TReportContext context = m_services.reportContext();
-    const QString fileName =
-        ReportFileName(context.programFolder, context.configuredCall, QStringLiteral(".adi"));
-    if (!m_prompts.ConfirmOkCancel(TPrompts::Kind::Information,
-                                   QStringLiteral("Журнал связей будет сохранен в файле\r") +
-                                       fileName))
+    const QString fileName = ConfirmedReportFile(context, m_prompts, QStringLiteral(".adi"), false);
+    if (fileName.isEmpty())
         return;
     Run([&] { ExportAdif(*m_log, fileName, context.version); });
 }

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+class QLabel;
+class QWidget;
+class TPrompts;
+
 // What the report dialogs need to know about the station and the current contest.
 struct TReportContext
 {
@@ -17,3 +21,10 @@ struct TReportContext
 
     QString Title() const { return rulesCall + QStringLiteral(" :: ") + contestName; }
 };
+
+// The bold, centred "call :: contest" title of the report dialogs.
+QLabel *ContestTitleLabel(const TReportContext &context, QWidget *parent);
+
+// The report file of the station after the operator has agreed to write it; empty on Cancel.
+QString ConfirmedReportFile(const TReportContext &context, TPrompts &prompts,
+                            const QString &extension, bool warning);
