@@ -12,6 +12,7 @@
 #include "ToolIcons.h"
 
 #include <QCursor>
+#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -100,8 +101,9 @@ void TMainForm::BuildFileMenu()
         action->setObjectName(QLatin1String(name));
         return action;
     };
-    // The contest selection arrives with its own window; until then it stays disabled.
-    item(m_fileMenu, "MenuNewContest", QStringLiteral("Новый контест"))->setEnabled(false);
+    QAction *newContest = item(m_fileMenu, "MenuNewContest", QStringLiteral("Новый контест"));
+    newContest->setEnabled(bool(m_services.newContestDialog));
+    connect(newContest, &QAction::triggered, this, &TMainForm::MenuNewContestClick);
 
     const bool haveLog = m_log != nullptr;
     auto command = [&](QMenu *menu, const char *name, const QString &caption,
@@ -140,6 +142,15 @@ template <typename Work> void TMainForm::Run(Work &&work)
     } catch (const TKordvexError &error) {
         m_prompts.Inform(error.Text());
     }
+}
+
+void TMainForm::MenuNewContestClick()
+{
+    if (!m_services.newContestDialog)
+        return;
+    // A new dialog on every command, shown without blocking the other windows.
+    if (QDialog *dialog = m_services.newContestDialog(this))
+        dialog->show();
 }
 
 void TMainForm::LogToCbrClick()

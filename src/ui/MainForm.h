@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+class QDialog;
 class QMenu;
 class QToolButton;
 class TIniStore;
@@ -19,6 +20,9 @@ struct TMainFormServices
     TLogStore *log = nullptr;
     TOperatorRegister *operators = nullptr;
     std::function<TReportContext()> reportContext;
+    // Creates a new contest selection dialog owned by the given window ("Новый контест"); the
+    // menu item stays disabled without it.
+    std::function<QDialog *(QWidget *owner)> newContestDialog;
 };
 
 // The small tool-bar window from which contests are started, logs saved and loaded, and the
@@ -40,6 +44,7 @@ public:
     void FormActivate();
     QMenu *FileMenu() const { return m_fileMenu; }
 
+    void MenuNewContestClick();
     void LogToCbrClick();
     void LogToAdifClick();
     void AdifToLogClick();
