@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "MainForm.h"
 #include "Prompts.h"
+#include "SelContForm.h"
 #include "Version.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,17 @@ bool TStation::Start()
     if (m_databaseOpen) {
         services.log = &m_log;
         services.operators = &m_operators;
+        services.newContestDialog = [this](QWidget *owner) -> QDialog * {
+            TContestSelectionServices selection;
+            selection.database = &m_database;
+            selection.config = &m_config;
+            selection.log = &m_log;
+            selection.rules = &m_rules;
+            selection.programFolder = m_folders.programFolder;
+            selection.dataFolder = m_folders.dataFolder;
+            selection.version = ProgramVersion();
+            return new TSelContForm(selection, m_prompts, m_ini, owner);
+        };
     }
     services.reportContext = [this] { return ReportContext(); };
     m_mainForm = std::make_unique<TMainForm>(version, m_ini, m_prompts, std::move(services));

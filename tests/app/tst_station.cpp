@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -63,6 +64,25 @@ private slots:
         QVERIFY(context.ermakReport); // the championship asks for the personal-data report
         QCOMPARE(context.Title(), QStringLiteral("R1ABC :: Чемпионат России"));
         QCOMPARE(context.configuredCall, QStringLiteral("R1ABC"));
+    }
+
+    void newContestFromTheFileMenu()
+    {
+        TProgramFolder home;
+        TScriptedPrompts prompts;
+        TStation station(home.folders, prompts);
+        QVERIFY(station.Start());
+        QAction *item = station.MainForm().FileMenu()->actions().at(0);
+        QCOMPARE(item->objectName(), QStringLiteral("MenuNewContest"));
+        QVERIFY(item->isEnabled());
+        item->trigger();
+        QWidget *dialog = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "SelContForm" && w->isVisible())
+                dialog = w;
+        QVERIFY(dialog);
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void unusableContestFileIsReported()
