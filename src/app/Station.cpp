@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "MainForm.h"
+#include "NewQsoForm.h"
 #include "Prompts.h"
 #include "SelContForm.h"
 #include "Version.h"
@@ -30,6 +31,7 @@ TStation::TStation(const TFolders &folders, TPrompts &prompts)
 TStation::~TStation()
 {
     m_mainForm.reset();
+    m_newQsoForm.reset();
     m_ini.Sync();
 }
 
@@ -41,6 +43,7 @@ bool TStation::Start()
         const QString problem = m_rules.LoadContestRules();
         if (!problem.isEmpty())
             m_prompts.Inform(problem);
+        CreateEntryWindow();
         try {
             m_config.ConfigSet(QStringLiteral("kordvex.exe_version"), version);
         } catch (const TKordvexError &error) {
@@ -67,7 +70,25 @@ bool TStation::Start()
     m_mainForm = std::make_unique<TMainForm>(version, m_ini, m_prompts, std::move(services));
     QObject::connect(m_mainForm.get(), &TMainForm::ExitRequested, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    if (m_newQsoForm) {
+        m_mainForm->SetEntryWindowPresent(true);
+        QObject::connect(m_mainForm.get(), &TMainForm::FocusEntryWindowRequested,
+                         m_newQsoForm.get(), &TNewQsoForm::TakeFocus);
+    }
     return m_databaseOpen;
+}
+
+void TStation::CreateEntryWindow()
+{
+    m_newQsoForm = std::make_unique<TNewQsoForm>(m_rules, m_log, m_lookup, m_config, m_clock, m_ini,
+                                                 m_prompts);
+    TNewQsoForm *form = m_newQsoForm.get();
+    // A new contest brings its own title and exchange.
+    QObject::connect(&m_rules, &TRulesHolder::RulesReplaced, form, [form] {
+        form->ReOpen();
+        form->RefreshTxText();
+    });
+    form->show();
 }
 
 TReportContext TStation::ReportContext() const

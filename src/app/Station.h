@@ -14,6 +14,7 @@
 #include <memory>
 
 class TMainForm;
+class TNewQsoForm;
 class TPrompts;
 
 // Everything one running logger owns, created in start-up order and released in reverse:
@@ -29,6 +30,8 @@ public:
     bool Start();
 
     TMainForm &MainForm() const { return *m_mainForm; }
+    // The QSO entry window; null when the database could not be opened.
+    TNewQsoForm *NewQsoForm() const { return m_newQsoForm.get(); }
     TConfigStore &Config() { return m_config; }
     TLogStore &Log() { return m_log; }
     TIniStore &Ini() { return m_ini; }
@@ -41,6 +44,8 @@ public:
     bool DatabaseOpen() const { return m_databaseOpen; }
 
 private:
+    void CreateEntryWindow();
+
     TFolders m_folders;
     TPrompts &m_prompts;
     TQsoClock m_clock;
@@ -52,5 +57,7 @@ private:
     TCallLookup m_lookup;
     TRulesHolder m_rules;
     bool m_databaseOpen = false;
-    std::unique_ptr<TMainForm> m_mainForm; // declared last: released before the database
+    // The windows, declared last: released before the database.
+    std::unique_ptr<TNewQsoForm> m_newQsoForm;
+    std::unique_ptr<TMainForm> m_mainForm;
 };

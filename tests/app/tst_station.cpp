@@ -1,6 +1,7 @@
 #include "ConfigStore.h"
 #include "LogStore.h"
 #include "MainForm.h"
+#include "NewQsoForm.h"
 #include "ScriptedPrompts.h"
 #include "Station.h"
 #include "TestStation.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
@@ -139,6 +141,45 @@ private slots:
         TQso cleared = dl;
         station.Rules().Rules().ScoreQso(cleared);
         QVERIFY(cleared.MULTI > 0);
+    }
+
+    void entryWindowComesUpWithTheLog()
+    {
+        TProgramFolder home;
+        home.Configure({{"MyFileContest", "cq.xml"},
+                        {"MyContest", "CQ-WPX-CW"},
+                        {"MyCall", "R1ABC"},
+                        {"MyContestName", "CQ WPX CW"}});
+        TScriptedPrompts prompts;
+        TStation station(home.folders, prompts);
+        QVERIFY(station.Start());
+        TNewQsoForm *entry = station.NewQsoForm();
+        QVERIFY(entry);
+        QVERIFY(entry->isVisible());
+        QCOMPARE(entry->windowTitle(), QStringLiteral("R1ABC :: CQ WPX CW"));
+        auto *txEd = entry->findChild<QLineEdit *>("TxEd");
+        QCOMPARE(txEd->text(), QStringLiteral("59 001"));
+
+        // The main window hands the keyboard to the entry window.
+        station.MainForm().show();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(entry));
+
+        // The serial number follows the log, also when the log is cleared under the window.
+        TQso q = MakeQso("DL1ABC", 0, "59 001", "59 001");
+        station.Log().InsertQso(LastGuid, q);
+        entry->RefreshTxText();
+        QCOMPARE(txEd->text(), QStringLiteral("59 002"));
+        prompts.confirmAnswers = {true};
+        station.MainForm().ClearLogClick();
+        QCOMPARE(txEd->text(), QStringLiteral("59 001"));
+
+        // A new contest brings its title and its exchange.
+        station.Config().ConfigSet("MyContest", "CQ-WW-CW");
+        station.Config().ConfigSet("MyContestName", "CQ WW CW");
+        station.Config().ConfigSet("MyConstanta", "16");
+        station.Rules().LoadContestRules();
+        QCOMPARE(entry->windowTitle(), QStringLiteral("R1ABC :: CQ WW CW"));
+        QCOMPARE(txEd->text(), QStringLiteral("59 16"));
     }
 };
 

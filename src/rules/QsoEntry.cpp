@@ -1,0 +1,238 @@
+#include "QsoEntry.h"
+
+#include "CallLookup.h"
+#include "Errors.h"
+#include "LogStore.h"
+#include "QsoClock.h"
+#include "RulesHolder.h"
+#include "Text.h"
+
+namespace {
+
+bool ValidBand(int band)
+{
+    return band >= 0 && band < BandCount;
+}
+
+bool ValidMode(int mode)
+{
+    return mode >= 0 && mode < ModeCount;
+}
+
+} // namespace
+
+TQsoEntry::TQsoEntry(TRulesHolder &rules, TLogStore &log, const TCallLookup &lookup,
+                     TQsoClock &clock)
+    : m_rules(rules)
+    , m_log(log)
+    , m_lookup(lookup)
+    , m_clock(clock)
+{}
+
+void TQsoEntry::SetBand(int band)
+{
+    if (!ValidBand(band))
+        return;
+    m_band = band;
+    m_rules.Rules().SetCurBand(band);
+}
+
+void TQsoEntry::SetMode(int mode)
+{
+    if (!ValidMode(mode))
+        return;
+    m_mode = mode;
+    m_rules.Rules().SetCurMode(mode);
+}
+
+void TQsoEntry::BandDown()
+{
+    SetBand(m_band > 0 ? m_band - 1 : BandCount - 1);
+}
+
+void TQsoEntry::BandUp()
+{
+    SetBand(m_band < BandCount - 1 ? m_band + 1 : 0);
+}
+
+void TQsoEntry::ModeDown()
+{
+    SetMode(m_mode > 0 ? m_mode - 1 : ModePositions - 1);
+}
+
+void TQsoEntry::ModeUp()
+{
+    SetMode(m_mode < ModePositions - 1 ? m_mode + 1 : 0);
+}
+
+void TQsoEntry::HandBandModeToRules()
+{
+    m_rules.Rules().SetCurBand(m_band);
+    m_rules.Rules().SetCurMode(m_mode);
+}
+
+TQso TQsoEntry::InitQso(const TEntryTexts &texts) const
+{
+    TQso q;
+    q.DT = m_clock.QsoNow();
+    q.CALS = QsoText(TrimControl(texts.call));
+    q.FREQ = m_catOn ? m_catFrequency / 10 : BandFrequency(m_band);
+    q.MODE = quint8(m_mode);
+    q.RXNR = QsoText(TrimControl(texts.rxnr));
+    q.TXNR = QsoText(TrimControl(texts.txnr));
+    q.OPERATOR = QsoText(TrimControl(m_rules.Rules().NetworkTrx()));
+    return q;
+}
+
+std::optional<TCallCheck> TQsoEntry::CheckCall(const TEntryTexts &texts) const
+{
+    TQso q = InitQso(texts);
+    if (q.CALS.isEmpty())
+        return std::nullopt;
+    TCallCheck check;
+    // A short call is most likely the end of one worked before.
+    if (q.CALS.size() <= 3) {
+        const QString completed = m_log.CompleteCall(q.CALS);
+        if (completed.size() >= q.CALS.size()) {
+            q.CALS = completed;
+            check.completed = true;
+        }
+    }
+    const TRules &rules = m_rules.Rules();
+    const CountryInfo country = m_lookup.LookupCountry(q.CALS);
+    check.call = q.CALS;
+    check.repeatGuid = rules.FindRepeat(q);
+    check.rxnr = rules.ExpectedRxNr(q) + rules.CorrectRxNr(q);
+    check.countryLine = country.Prefix + QStringLiteral(" , ") + country.Cont +
+                        QStringLiteral(" , ") + country.Name;
+    return check;
+}
+
+std::optional<TQso> TQsoEntry::LogQso(const TEntryTexts &texts)
+{
+    TQso q = InitQso(texts);
+    if (q.RXNR.isEmpty() || q.CALS.isEmpty() || !TLogStore::Storable(q))
+        return std::nullopt;
+    TRules &rules = m_rules.Rules();
+    // Scored as it will be stored: the blank that splits the exchange may push it past 16.
+    q.RXNR = QsoText(rules.FormatRxNr(q));
+    rules.ScoreQso(q);
+    try {
+        m_log.InsertQso(LastGuid, q);
+    } catch (const TStoreError &) {
+        // The multipliers it counted belong to no stored QSO: count again from the log.
+        rules.RebuildWorkedValues();
+        throw;
+    }
+    return q;
+}
+
+QString TQsoEntry::TxText() const
+{
+    return m_rules.Rules().MakeTxNr(m_mode);
+}
+
+QString TQsoEntry::RstText() const
+{
+    return m_rules.Rules().RstText(m_mode);
+}
+
+void TQsoEntry::StartWriteLogClock(const QString &myWriteLogTime)
+{
+    if (m_rules.Rules().WriteLogMode() == 0)
+        return;
+    TDateTime start = m_clock.WriteLogClockValue();
+    if (m_log.QsoCount() > 0)
+        start = m_log.SelectQso(LastGuid).DT;
+    else if (!myWriteLogTime.isEmpty())
+        start = ParseDateTime(myWriteLogTime, WriteLogTimeFormat);
+    m_clock.SetWriteLogClock(start);
+}
+
+void TQsoEntry::StepClock(int minutes)
+{
+    m_clock.StepQsoClock(minutes);
+}
+
+void TQsoEntry::ResetClock()
+{
+    m_clock.ResetQsoClock(m_rules.Rules().WriteLogMode() != 0);
+}
+
+bool TQsoEntry::WriteLogClockOn() const
+{
+    return m_clock.WriteLogClockOn();
+}
+
+TDateTime TQsoEntry::QsoNow() const
+{
+    return m_clock.QsoNow();
+}
+
+int TQsoEntry::PodturCount() const
+{
+    return m_rules.Rules().PodturCount();
+}
+
+QString TQsoEntry::PodturText() const
+{
+    const TRules &rules = m_rules.Rules();
+    const int count = rules.PodturCount();
+    const int current = rules.PodturOf(m_clock.QsoNow());
+    return current > 0 ? QStringLiteral("%1/%2").arg(current).arg(count) : QStringLiteral("X");
+}
+
+int TQsoEntry::RememberedFrequency(int band, int mode) const
+{
+    if (!ValidBand(band) || !ValidMode(mode))
+        return 0;
+    return m_frequencyMemory[size_t(band)][size_t(mode)];
+}
+
+TCatChange TQsoEntry::ApplyCatReading(int frequency, int mode)
+{
+    TCatChange change;
+    if (frequency == 0 || !m_catOn)
+        return change;
+    const int band = BandOfCatFrequency(frequency);
+    if (band != m_band) {
+        SetBand(band);
+        change.bandChanged = true;
+    }
+    if (ValidMode(mode) && mode != m_mode) {
+        SetMode(mode);
+        change.modeChanged = true;
+    }
+    m_catFrequency = frequency;
+    m_frequencyMemory[size_t(m_band)][size_t(m_mode)] = frequency;
+    return change;
+}
+
+QString TQsoEntry::CatFrequencyText(int frequency)
+{
+    QString text = QString::number(frequency);
+    text.insert(text.size() - 1, QLatin1Char('.'));
+    return text + QLatin1Char(' ');
+}
+
+TDataMessage TQsoEntry::CwRequest(int n, const TEntryTexts &texts)
+{
+    TDataMessage message;
+    message.Code = DataCwRequest;
+    message.Param = n;
+    message.Qso = InitQso(texts);
+    switch (n) {
+    case 13:
+        m_entryText = texts.call + QLatin1Char(' ') + ConvertCwMsg(texts.txnr, m_cutNumbers);
+        break;
+    case 14:
+        m_entryText = QStringLiteral("?");
+        break;
+    case 15:
+        m_entryText = texts.call + QLatin1Char('?');
+        break;
+    default:
+        break;
+    }
+    return message;
+}

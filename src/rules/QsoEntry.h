@@ -1,0 +1,120 @@
+#pragma once
+
+#include "Bands.h"
+#include "CutNumbers.h"
+#include "DataMessage.h"
+#include "Qso.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+
+class TCallLookup;
+class TLogStore;
+class TQsoClock;
+class TRulesHolder;
+
+// What the operator has typed into the entry window's three boxes.
+struct TEntryTexts
+{
+    QString call;
+    QString rxnr;
+    QString txnr;
+};
+
+// What confirming a call with Enter finds out about it.
+struct TCallCheck
+{
+    QString call;           // as typed, or completed from the log
+    bool completed = false; // the log completed a short call
+    QString countryLine;    // prefix, continent and country name joined by " , "
+    int repeatGuid = 0;     // the earlier QSO that this one would repeat; 0 when none
+    QString rxnr;           // the exchange the other station will most likely send
+};
+
+// What a reading of the transceiver changed.
+struct TCatChange
+{
+    bool bandChanged = false;
+    bool modeChanged = false;
+};
+
+// The working state and the logic of the QSO entry window, without any widget: the band and mode
+// chosen, the frequencies last used on each band and mode, the QSO built from the typed texts and
+// its way into the log, the clock, and the CW requests. The window only shows what this decides.
+class TQsoEntry
+{
+public:
+    // The mode arrows offer SSB and CW; the transceiver may report any of the six modes.
+    static constexpr int ModePositions = 2;
+
+    TQsoEntry(TRulesHolder &rules, TLogStore &log, const TCallLookup &lookup, TQsoClock &clock);
+
+    // Band and mode. Every change is passed on to the rules as the current band and mode.
+    int Band() const { return m_band; }
+    int Mode() const { return m_mode; }
+    void SetBand(int band); // 0..5; other values are ignored
+    void SetMode(int mode); // 0..5; other values are ignored
+    void BandDown();        // from the lowest band to the highest
+    void BandUp();          // from the highest band to the lowest
+    void ModeDown();        // SSB <-> CW
+    void ModeUp();
+    // Rules built anew know nothing of the window's band and mode until told.
+    void HandBandModeToRules();
+
+    // The QSO as the boxes and the clock give it, not yet checked or scored.
+    TQso InitQso(const TEntryTexts &texts) const;
+    // Enter on a call: completion, country, repeat test and the expected exchange. Nothing for
+    // an empty call.
+    std::optional<TCallCheck> CheckCall(const TEntryTexts &texts) const;
+    // Enter on the exchange: the QSO normalised, scored and appended to the log. Nothing when
+    // the call or the exchange is empty. Throws TStoreError when the log refuses it; the worked
+    // values then hold nothing of it.
+    std::optional<TQso> LogQso(const TEntryTexts &texts);
+    // The exchange to send next. Throws TConversionError when the last serial is no number.
+    QString TxText() const;
+    QString RstText() const;
+
+    // The QSO clock. StartWriteLogClock runs the write-log clock of a contest typed in after
+    // the fact, from the last QSO's time or else from MyWriteLogTime ("yyyy.mm.dd hh:nn");
+    // throws TConversionError when that text is no date.
+    void StartWriteLogClock(const QString &myWriteLogTime);
+    void StepClock(int minutes);
+    void ResetClock();
+    bool WriteLogClockOn() const;
+    TDateTime QsoNow() const;
+
+    // Sub-rounds: "2/4" for the one the clock is in, "X" outside all of them.
+    int PodturCount() const;
+    QString PodturText() const;
+
+    // The transceiver. Frequencies are in 100 Hz units; 0 is no reading.
+    bool CatOn() const { return m_catOn; }
+    void SetCatOn(bool on) { m_catOn = on; }
+    int CatFrequency() const { return m_catFrequency; }
+    int RememberedFrequency(int band, int mode) const;
+    // A reading while the link is on: follows the transceiver's band and mode and remembers the
+    // frequency for them. A zero frequency changes nothing.
+    TCatChange ApplyCatReading(int frequency, int mode);
+    // 140500 -> "14050.0 "
+    static QString CatFrequencyText(int frequency);
+
+    // CW requests: n 0 stops sending, 1..12 are the messages, 13..16 send the entry text.
+    const TCutNumbers &CutNumbers() const { return m_cutNumbers; }
+    void SetCutNumbers(const TCutNumbers &cut) { m_cutNumbers = cut; }
+    TDataMessage CwRequest(int n, const TEntryTexts &texts);
+    const QString &EntryText() const { return m_entryText; }
+
+private:
+    TRulesHolder &m_rules;
+    TLogStore &m_log;
+    const TCallLookup &m_lookup;
+    TQsoClock &m_clock;
+    int m_band = 0;
+    int m_mode = 0;
+    bool m_catOn = false;
+    int m_catFrequency = 0;
+    std::array<std::array<qint32, ModeCount>, BandCount> m_frequencyMemory{};
+    TCutNumbers m_cutNumbers;
+    QString m_entryText;
+};

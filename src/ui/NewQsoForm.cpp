@@ -1,0 +1,591 @@
+#include "NewQsoForm.h"
+
+#include "ConfigStore.h"
+#include "EntryControls.h"
+#include "Errors.h"
+#include "FormState.h"
+#include "IniStore.h"
+#include "LogStore.h"
+#include "Prompts.h"
+#include "RulesHolder.h"
+#include "UpDown.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+const QString Section = QStringLiteral("NEWQSO");
+const QString BandPositionKey = QStringLiteral("UpDownBand.Position");
+const QString ModePositionKey = QStringLiteral("UpDownMode.Position");
+const QString BandCaptionKey = QStringLiteral("stBand.Caption");
+const QString ModeCaptionKey = QStringLiteral("stMode.Caption");
+constexpr auto StoredGeometry = FormState::Left | FormState::Top;
+
+const QColor Silver(192, 192, 192);
+const QColor RepeatBackground(255, 0, 0);
+const QColor RepeatText(255, 255, 0);
+const QColor WriteLogClockColour(0, 128, 128);
+
+bool IsEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+TNewQsoForm::TNewQsoForm(TRulesHolder &rules, TLogStore &log, TCallLookup &lookup,
+                         TConfigStore &config, TQsoClock &clock, TIniStore &ini, TPrompts &prompts,
+                         QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::CustomizeWindowHint)
+    , m_rules(rules)
+    , m_log(log)
+    , m_config(config)
+    , m_ini(ini)
+    , m_prompts(prompts)
+    , m_entry(rules, log, lookup, clock)
+{
+    setObjectName(QStringLiteral("NewQsoForm"));
+    setWindowTitle(QStringLiteral("New QSO"));
+    BuildControls();
+    RestoreFormState();
+
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setObjectName(QStringLiteral("ClockTimer"));
+    m_clockTimer->setInterval(1000);
+    connect(m_clockTimer, &QTimer::timeout, this, &TNewQsoForm::ClockTimerTimer);
+    m_clockTimer->start();
+
+    // The exchange to send follows the log, whoever changed it: this window, the log view or
+    // another station of the team.
+    connect(&m_log, &TLogStore::LogReset, this, &TNewQsoForm::RefreshTxText);
+    connect(&m_log, &TLogStore::QsoAppended, this, &TNewQsoForm::RefreshTxText);
+    connect(&m_log, &TLogStore::QsoInserted, this, &TNewQsoForm::RefreshTxText);
+    connect(&m_log, &TLogStore::QsoReplaced, this, &TNewQsoForm::RefreshTxText);
+    connect(&m_log, &TLogStore::QsoDeleted, this, &TNewQsoForm::RefreshTxText);
+    m_callEd->setFocus();
+}
+
+TNewQsoForm::~TNewQsoForm()
+{
+    SaveFormState();
+}
+
+void TNewQsoForm::BuildControls()
+{
+    m_callEd = new TEntryEdit(this);
+    m_callEd->setObjectName(QStringLiteral("CallEd"));
+    ShowInCapitals(*m_callEd);
+    m_callEd->setFont(BoldFont(21, {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")}));
+    m_callEd->setMinimumWidth(190);
+    ShowCallAsRepeat(false);
+
+    m_rxEd = new TEntryEdit(this);
+    m_rxEd->setObjectName(QStringLiteral("RxEd"));
+    m_rxEd->setFont(BoldFont(19));
+    SetColours(*m_rxEd, Qt::black, Silver);
+    m_rxEd->setMinimumWidth(130);
+
+    m_txEd = new QLineEdit(QStringLiteral("599 001"), this);
+    m_txEd->setObjectName(QStringLiteral("TxEd"));
+    ShowInCapitals(*m_txEd);
+    m_txEd->setFocusPolicy(Qt::ClickFocus); // Tab goes from the call to the exchange and back
+    m_txEd->setMinimumWidth(110);
+
+    for (QLineEdit *edit : {m_callEd, m_rxEd, m_txEd})
+        edit->installEventFilter(this);
+    setTabOrder(m_callEd, m_rxEd);
+
+    m_lbDate = NamedLabel(this, "lbDate", QStringLiteral("00-00-0000"));
+    m_lbTime = NamedLabel(this, "lbTime", QStringLiteral("00:00:00"));
+    for (QLabel *label : {m_lbDate, m_lbTime}) {
+        label->setFont(BoldFont(13));
+        label->setAlignment(Qt::AlignCenter);
+    }
+
+    m_upDownBand = new TUpDown(Qt::Vertical, 0, BandCount - 1, true, this);
+    m_upDownBand->setObjectName(QStringLiteral("UpDownBand"));
+    m_upDownBand->setToolTip(QStringLiteral("ALT+F1/ALT+F2  Up/Down Band"));
+    connect(m_upDownBand, &TUpDown::Clicked, this, &TNewQsoForm::UpDownBandClick);
+    m_stBand = StaticText(this, "stBand", QStringLiteral("160M"));
+
+    m_upDownMode = new TUpDown(Qt::Horizontal, 0, TQsoEntry::ModePositions - 1, false, this);
+    m_upDownMode->setObjectName(QStringLiteral("UpDownMode"));
+    m_upDownMode->setToolTip(QStringLiteral("ALT+F3 Change MODE"));
+    connect(m_upDownMode, &TUpDown::Clicked, this, &TNewQsoForm::UpDownModeClick);
+    m_stMode = StaticText(this, "stMode", QStringLiteral("SSB"));
+    for (QLabel *text : {m_stBand, m_stMode}) {
+        text->setFont(BoldFont(13));
+        text->setMinimumWidth(48);
+    }
+
+    m_lbFreq = YellowOnBlack(NamedLabel(this, "lbFreq", QStringLiteral("00000.0")));
+    m_lbMode = YellowOnBlack(NamedLabel(this, "lbMode", QString()));
+    m_lbFreq->hide();
+    m_lbMode->hide();
+
+    m_lbPodturText = YellowOnBlack(NamedLabel(this, "lbPodturText", QStringLiteral("Подтур:")));
+    m_lbPodtur = YellowOnBlack(NamedLabel(this, "lbPodtur", QStringLiteral("X")));
+
+    m_nettext = StaticText(this, "nettext", QStringLiteral("NET"));
+    m_nettext->hide();
+    m_stCrc = StaticText(this, "stCrc", QStringLiteral("00000000"));
+    m_stCrc->setFont(BoldFont(12, {QStringLiteral("DejaVu Sans Mono")}));
+    m_stCrc->hide();
+
+    m_lbDxccInfo = NamedLabel(this, "LbDxccInfo", QString());
+    m_lbDxccInfo->setMinimumHeight(m_lbDxccInfo->fontMetrics().height() + 4);
+
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(NamedLabel(this, "lbCall", QStringLiteral("CALL:")), 0, 0);
+    grid->addWidget(NamedLabel(this, "lbRxNr", QStringLiteral("RxNr:")), 0, 1);
+    grid->addWidget(NamedLabel(this, "lbTxNr", QStringLiteral("TxNr:")), 0, 2);
+    grid->addWidget(m_lbDate, 0, 3);
+    grid->addWidget(m_callEd, 1, 0);
+    grid->addWidget(m_rxEd, 1, 1);
+    grid->addWidget(m_txEd, 1, 2);
+    grid->addWidget(m_lbTime, 1, 3);
+
+    auto *status = new QHBoxLayout;
+    status->setSpacing(4);
+    status->addWidget(m_upDownBand);
+    status->addWidget(m_stBand);
+    status->addSpacing(6);
+    status->addWidget(m_upDownMode);
+    status->addWidget(m_stMode);
+    status->addSpacing(6);
+    status->addWidget(m_lbFreq);
+    status->addWidget(m_lbMode);
+    status->addStretch();
+    status->addWidget(m_lbPodturText);
+    status->addWidget(m_lbPodtur);
+    status->addWidget(m_nettext);
+    status->addWidget(m_stCrc);
+    grid->addLayout(status, 2, 0, 1, 4);
+    grid->addWidget(m_lbDxccInfo, 3, 0, 1, 4);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(2, 2);
+}
+
+void TNewQsoForm::RestoreFormState()
+{
+    FormState::Restore(*this, m_ini, Section, StoredGeometry);
+    auto position = [&](const QString &key) -> std::optional<int> {
+        bool ok = false;
+        const int value = m_ini.Value(Section, key).toInt(&ok);
+        return ok ? std::optional<int>(value) : std::nullopt;
+    };
+    if (const auto band = position(BandPositionKey))
+        m_entry.SetBand(std::clamp(*band, 0, BandCount - 1));
+    if (const auto mode = position(ModePositionKey))
+        m_entry.SetMode(std::clamp(*mode, 0, TQsoEntry::ModePositions - 1));
+    m_upDownBand->SetPosition(m_entry.Band());
+    m_upDownMode->SetPosition(m_entry.Mode());
+    const QVariant bandCaption = m_ini.Value(Section, BandCaptionKey);
+    if (bandCaption.isValid())
+        m_stBand->setText(bandCaption.toString());
+    const QVariant modeCaption = m_ini.Value(Section, ModeCaptionKey);
+    if (modeCaption.isValid())
+        m_stMode->setText(modeCaption.toString());
+}
+
+void TNewQsoForm::SaveFormState()
+{
+    m_ini.SetValue(Section, BandPositionKey, m_upDownBand->Position());
+    m_ini.SetValue(Section, ModePositionKey, m_upDownMode->Position());
+    m_ini.SetValue(Section, BandCaptionKey, m_stBand->text());
+    m_ini.SetValue(Section, ModeCaptionKey, m_stMode->text());
+    FormState::Save(*this, m_ini, Section, StoredGeometry);
+}
+
+TEntryTexts TNewQsoForm::Texts() const
+{
+    return {m_callEd->text(), m_rxEd->text(), m_txEd->text()};
+}
+
+TQso TNewQsoForm::InitQso() const
+{
+    return m_entry.InitQso(Texts());
+}
+
+void TNewQsoForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_created) {
+        m_created = true;
+        FormCreate();
+    }
+}
+
+void TNewQsoForm::closeEvent(QCloseEvent *event)
+{
+    // The window lives as long as the program: the window system cannot close it.
+    if (event->spontaneous())
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
+}
+
+void TNewQsoForm::FormCreate()
+{
+    ReOpen();
+    if (m_rules.Rules().WriteLogMode() != 0) {
+        try {
+            m_entry.StartWriteLogClock(m_config.ConfigGet(QStringLiteral("MyWriteLogTime")));
+        } catch (const TKordvexError &error) {
+            m_prompts.Inform(error.Text());
+            return;
+        }
+        ShowQsoDateTime();
+    }
+    RefreshTxText();
+}
+
+void TNewQsoForm::ReOpen()
+{
+    const TRules &rules = m_rules.Rules();
+    QString caption = rules.MyCall() + QStringLiteral(" :: ") + rules.ContestName();
+    if (rules.WriteLogMode() != 0)
+        caption += QStringLiteral(" :: Writelog");
+    setWindowTitle(caption);
+    const bool podturs = m_entry.PodturCount() > 0;
+    m_lbPodturText->setVisible(podturs);
+    m_lbPodtur->setVisible(podturs);
+    if (podturs)
+        m_lbPodtur->setText(m_entry.PodturText());
+    // Rules chosen anew start from the first band and mode; the window's choice still holds.
+    m_entry.HandBandModeToRules();
+    ShowNetworkState();
+}
+
+void TNewQsoForm::ShowNetworkState()
+{
+    // The checksum compared between the stations of a team; the connection itself comes with
+    // the network.
+    const int mode = m_rules.Rules().NetworkMode();
+    m_stCrc->setVisible(mode == 1 || mode == 2);
+}
+
+void TNewQsoForm::RefreshTxText()
+{
+    try {
+        m_txEd->setText(m_entry.TxText());
+    } catch (const TConversionError &error) {
+        m_prompts.Inform(error.Text());
+    }
+}
+
+void TNewQsoForm::TakeFocus()
+{
+    // Asked for while another window is being shown: that window's own activation comes
+    // first, then this one takes over.
+    QTimer::singleShot(0, this, [this] {
+        raise();
+        activateWindow();
+    });
+}
+
+void TNewQsoForm::SetCutNumbers(const TCutNumbers &cut)
+{
+    m_entry.SetCutNumbers(cut);
+}
+
+void TNewQsoForm::ShowQsoDateTime()
+{
+    const TDateTime t = m_entry.QsoNow();
+    m_lbDate->setText(FormatDateTime(QStringLiteral("yyyy-mm-dd"), t));
+    m_lbTime->setText(FormatDateTime(QStringLiteral("hh:nn:ss"), t));
+    const bool shifted = m_entry.WriteLogClockOn();
+    for (QLabel *label : {m_lbDate, m_lbTime}) {
+        if (shifted) {
+            SetColours(*label, palette().color(QPalette::WindowText), WriteLogClockColour);
+        } else {
+            label->setPalette(palette());
+            label->setAutoFillBackground(false);
+        }
+    }
+}
+
+void TNewQsoForm::ClockTimerTimer()
+{
+    if (!m_entry.WriteLogClockOn())
+        ShowQsoDateTime();
+    if (m_entry.PodturCount() > 0)
+        m_lbPodtur->setText(m_entry.PodturText());
+    const int mode = m_rules.Rules().NetworkMode();
+    if (mode == 1 || mode == 2)
+        m_stCrc->setText(ChecksumText(m_log.LogChecksum()));
+}
+
+void TNewQsoForm::ShowCatReading(int frequency, int mode)
+{
+    if (frequency == 0)
+        return;
+    if (!m_entry.CatOn()) {
+        m_lbFreq->hide();
+        m_lbMode->hide();
+        return;
+    }
+    m_lbFreq->show();
+    m_lbMode->show();
+    const TCatChange change = m_entry.ApplyCatReading(frequency, mode);
+    if (change.bandChanged) {
+        m_upDownBand->SetPosition(m_entry.Band());
+        m_stBand->setText(BandName(m_entry.Band()));
+    }
+    m_lbFreq->setText(TQsoEntry::CatFrequencyText(frequency));
+    if (change.modeChanged) {
+        m_upDownMode->SetPosition(m_entry.Mode());
+        RefreshTxText();
+    }
+    m_stMode->setText(ModeName(mode));
+    m_lbMode->setText(ModeName(mode));
+}
+
+void TNewQsoForm::UpDownBandClick()
+{
+    m_entry.SetBand(m_upDownBand->Position());
+    BandChanged();
+}
+
+void TNewQsoForm::UpDownModeClick()
+{
+    m_entry.SetMode(m_upDownMode->Position());
+    ModeChanged();
+}
+
+void TNewQsoForm::BandChanged()
+{
+    m_upDownBand->SetPosition(m_entry.Band());
+    m_stBand->setText(BandName(m_entry.Band()));
+    emit BandModeChanged();
+    if (m_entry.CatOn())
+        emit CatFrequencyRequested(m_entry.RememberedFrequency(m_entry.Band(), m_entry.Mode()));
+}
+
+void TNewQsoForm::ModeChanged()
+{
+    m_upDownMode->SetPosition(m_entry.Mode());
+    m_stMode->setText(ModeName(m_entry.Mode()));
+    emit BandModeChanged();
+    RefreshTxText();
+}
+
+void TNewQsoForm::CW(int n)
+{
+    const TDataMessage message = m_entry.CwRequest(n, Texts());
+    emit CwRequested(message, m_entry.EntryText());
+}
+
+void TNewQsoForm::ShowCallAsRepeat(bool repeat)
+{
+    if (repeat)
+        SetColours(*m_callEd, RepeatText, RepeatBackground);
+    else
+        SetColours(*m_callEd, Qt::black, Silver);
+}
+
+void TNewQsoForm::NewQso()
+{
+    m_callEd->clear();
+    m_rxEd->clear();
+    m_callEd->setFocus();
+    ShowCallAsRepeat(false);
+    m_entry.ResetClock();
+}
+
+bool TNewQsoForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (FormKeyDown(key))
+        return true;
+    if (watched == m_callEd && CallEdKeyDown(key))
+        return true;
+    if (watched == m_rxEd && RxEdKeyDown(key))
+        return true;
+    // With Alt held a key is a command, never a character.
+    if (key->modifiers() & Qt::AltModifier)
+        return !key->text().isEmpty();
+    return watched == m_rxEd && RxEdKeyPress(key);
+}
+
+void TNewQsoForm::keyPressEvent(QKeyEvent *event)
+{
+    // Keys that a box has seen (and left alone) come up here once more: they were handled.
+    QWidget *focus = focusWidget();
+    if (focus == m_callEd || focus == m_rxEd || focus == m_txEd)
+        return;
+    if (!FormKeyDown(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool TNewQsoForm::FormKeyDown(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    if (alt) {
+        switch (key) {
+        case Qt::Key_A:
+            NewQso();
+            return false;
+        case Qt::Key_F1:
+            m_entry.BandDown();
+            BandChanged();
+            return false;
+        case Qt::Key_F2:
+            m_entry.BandUp();
+            BandChanged();
+            return false;
+        case Qt::Key_F3:
+            m_entry.ModeDown();
+            ModeChanged();
+            return false;
+        case Qt::Key_F4:
+            m_entry.ModeUp();
+            ModeChanged();
+            return true; // Alt+F4 must not close the window
+        default:
+            return false;
+        }
+    }
+    switch (key) {
+    case Qt::Key_PageUp:
+        m_entry.StepClock(+1);
+        ShowQsoDateTime();
+        return false;
+    case Qt::Key_PageDown:
+        m_entry.StepClock(-1);
+        ShowQsoDateTime();
+        return false;
+    case Qt::Key_Escape:
+        CW(0);
+        m_entry.ResetClock();
+        return false;
+    case Qt::Key_F10:
+        CW(10); // consumed: F10 would open the window menu
+        return true;
+    case Qt::Key_Insert:
+        CW(13);
+        return false;
+    default:
+        break;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+        CW(key - Qt::Key_F1 + 1);
+        return false;
+    }
+    switch (VirtualKey(*event)) {
+    case VkSlash:
+        // In a call the slash is typed (portable calls); alone it asks "?".
+        if (!m_callEd->text().isEmpty())
+            return false;
+        CW(14);
+        return true;
+    case VkBracketLeft:
+        CW(15);
+        return true;
+    case VkBracketRight:
+        CW(16);
+        return true;
+    case 0:
+        return false;
+    default:
+        CW(0); // typing stops a message being sent
+        return false;
+    }
+}
+
+bool TNewQsoForm::CallEdKeyDown(QKeyEvent *event)
+{
+    ShowCallAsRepeat(false);
+    if (IsEnter(event->key())) {
+        CallEntered();
+        return true;
+    }
+    if (event->key() == Qt::Key_Space) {
+        m_callEd->clear();
+        return true;
+    }
+    return false;
+}
+
+void TNewQsoForm::CallEntered()
+{
+    const std::optional<TCallCheck> check = m_entry.CheckCall(Texts());
+    if (!check)
+        return;
+    if (check->completed)
+        m_callEd->setText(check->call);
+    if (check->repeatGuid > 0)
+        ShowCallAsRepeat(true);
+    m_rxEd->setText(check->rxnr);
+    m_rxEd->end(false);
+    m_lbDxccInfo->setText(check->countryLine);
+    // A repeat keeps the operator at the call.
+    if (focusWidget() == m_callEd && check->repeatGuid == 0)
+        m_rxEd->setFocus();
+}
+
+bool TNewQsoForm::RxEdKeyDown(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space) {
+        m_rxEd->setText(m_entry.RstText());
+        m_rxEd->end(false);
+        return true;
+    }
+    if (IsEnter(event->key())) {
+        LogQso();
+        return true;
+    }
+    return false;
+}
+
+bool TNewQsoForm::RxEdKeyPress(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.size() != 1)
+        return false;
+    const QChar typed = text.front();
+    if (typed != QLatin1Char('\b') && !typed.isPrint())
+        return false;
+    const int caret =
+        m_rxEd->hasSelectedText() ? m_rxEd->selectionStart() : m_rxEd->cursorPosition();
+    const std::optional<QChar> accepted = m_rules.Rules().FilterRxChar(typed, caret);
+    if (!accepted)
+        return true; // refused: not typed
+    if (*accepted == typed)
+        return false;
+    m_rxEd->insert(QString(*accepted));
+    return true;
+}
+
+void TNewQsoForm::LogQso()
+{
+    std::optional<TQso> stored;
+    try {
+        stored = m_entry.LogQso(Texts());
+    } catch (const TKordvexError &error) {
+        m_prompts.Inform(error.Text());
+        return;
+    }
+    if (!stored)
+        return;
+    m_callEd->clear();
+    m_rxEd->setText(m_entry.RstText());
+    m_rxEd->end(false);
+    m_callEd->setFocus();
+    ShowCallAsRepeat(false);
+    m_entry.ResetClock();
+}

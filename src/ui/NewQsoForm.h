@@ -1,0 +1,116 @@
+#pragma once
+
+#include "DataMessage.h"
+#include "QsoEntry.h"
+
+#include <QWidget>
+
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QTimer;
+class TCallLookup;
+class TConfigStore;
+class TIniStore;
+class TLogStore;
+class TPrompts;
+class TQsoClock;
+class TRulesHolder;
+class TUpDown;
+
+// The QSO entry window: the operator types the call, Enter, the received exchange, Enter, and the
+// QSO is scored and stored. It also shows the QSO clock, the band and mode, the country of the
+// call and the contest's sub-round, and asks for CW messages from the keyboard. The window sees
+// every key before its boxes do. What it decides lives in TQsoEntry; the window only shows it.
+class TNewQsoForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TNewQsoForm(TRulesHolder &rules, TLogStore &log, TCallLookup &lookup, TConfigStore &config,
+                TQsoClock &clock, TIniStore &ini, TPrompts &prompts, QWidget *parent = nullptr);
+    ~TNewQsoForm() override;
+
+    TQsoEntry &Entry() { return m_entry; }
+
+    // Set-up when the window is first shown: caption, write-log clock, the exchange to send.
+    void FormCreate();
+    // The clock tick, once a second: time, sub-round, log checksum.
+    void ClockTimerTimer();
+    void UpDownBandClick();
+    void UpDownModeClick();
+    void ShowQsoDateTime();
+    // A CW request: 0 stops sending, 1..12 the messages, 13..16 the entry text.
+    void CW(int n);
+    TQso InitQso() const;
+    // A transceiver reading (100 Hz units, mode index) while the link is on.
+    void ShowCatReading(int frequency, int mode);
+
+public slots:
+    // The exchange to send next, after the log changed under the window.
+    void RefreshTxText();
+    // The caption and the sub-round indicator of the current contest.
+    void ReOpen();
+    // Brings the window forward with the keyboard focus.
+    void TakeFocus();
+    void SetCutNumbers(const TCutNumbers &cut);
+
+signals:
+    // For the CW generator: code 7, the request number, the QSO as typed so far, and the text
+    // that requests 13 to 16 send.
+    void CwRequested(const TDataMessage &message, const QString &entryText);
+    // The band or mode changed: the information board counts for the new one.
+    void BandModeChanged();
+    // The band changed while the transceiver link is on: the frequency last used there.
+    void CatFrequencyRequested(int frequency);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildControls();
+    void RestoreFormState();
+    void SaveFormState();
+    TEntryTexts Texts() const;
+
+    bool FormKeyDown(QKeyEvent *event); // true: the key is consumed
+    bool CallEdKeyDown(QKeyEvent *event);
+    bool RxEdKeyDown(QKeyEvent *event);
+    bool RxEdKeyPress(QKeyEvent *event);
+    void NewQso();
+    void CallEntered();
+    void LogQso();
+    void BandChanged();
+    void ModeChanged();
+    void ShowCallAsRepeat(bool repeat);
+    void ShowNetworkState();
+
+    TRulesHolder &m_rules;
+    TLogStore &m_log;
+    TConfigStore &m_config;
+    TIniStore &m_ini;
+    TPrompts &m_prompts;
+    TQsoEntry m_entry;
+    bool m_created = false;
+
+    QLineEdit *m_callEd = nullptr;
+    QLineEdit *m_rxEd = nullptr;
+    QLineEdit *m_txEd = nullptr;
+    QLabel *m_lbDate = nullptr;
+    QLabel *m_lbTime = nullptr;
+    TUpDown *m_upDownBand = nullptr;
+    QLabel *m_stBand = nullptr;
+    TUpDown *m_upDownMode = nullptr;
+    QLabel *m_stMode = nullptr;
+    QLabel *m_lbDxccInfo = nullptr;
+    QLabel *m_lbFreq = nullptr;
+    QLabel *m_lbMode = nullptr;
+    QLabel *m_nettext = nullptr;
+    QLabel *m_stCrc = nullptr;
+    QLabel *m_lbPodturText = nullptr;
+    QLabel *m_lbPodtur = nullptr;
+    QTimer *m_clockTimer = nullptr;
+};
