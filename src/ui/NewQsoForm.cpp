@@ -54,6 +54,7 @@ TNewQsoForm::TNewQsoForm(TRulesHolder &rules, TLogStore &log, TCallLookup &looku
     setObjectName(QStringLiteral("NewQsoForm"));
     setWindowTitle(QStringLiteral("New QSO"));
     BuildControls();
+    resize(sizeHint()); // compact: the operator's eyes stay on the call box
     RestoreFormState();
 
     m_clockTimer = new QTimer(this);
@@ -172,6 +173,7 @@ void TNewQsoForm::BuildControls()
     status->addWidget(m_stCrc);
     grid->addLayout(status, 2, 0, 1, 4);
     grid->addWidget(m_lbDxccInfo, 3, 0, 1, 4);
+    grid->setRowStretch(4, 1); // a taller window grows below the boxes, not between them
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 2);
