@@ -51,6 +51,8 @@ signals:
     void FocusEntryWindowRequested();
     // The operator asked to leave the program.
     void ExitRequested();
+    // The Board button: the information board should be shown.
+    void BoardRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
