@@ -1,4 +1,4 @@
-#include "LogLines.h"
+#include "LinesText.h"
 #include "LogStore.h"
 #include "TestStation.h"
 
@@ -14,18 +14,6 @@ TQso Qso(const QString &call, int minute, int multi, int bonus)
     q.MULTI = quint16(multi);
     q.BONUS = quint16(bonus);
     return q;
-}
-
-// "call:mark" for every line, the mark as its picture number or "-".
-QStringList Describe(const TLogLines &lines)
-{
-    QStringList out;
-    for (int n = 1; n <= lines.Count(); ++n) {
-        const TLogMark mark = lines.Mark(n);
-        out << lines.Text(n).section('|', 3, 3).trimmed() + ':' +
-                   (mark == TLogMark::None ? QStringLiteral("-") : QString::number(int(mark)));
-    }
-    return out;
 }
 
 } // namespace
@@ -46,7 +34,8 @@ private slots:
         QSignalSpy reloaded(&lines, &TLogLines::Reloaded);
         lines.LoadLogView();
         QCOMPARE(reloaded.size(), 1);
-        QCOMPARE(Describe(lines), QStringList({"UA3ABC:0", "DL1ABC:-", "K1ABC:1", "JA1XYZ:2"}));
+        QCOMPARE(DescribeLines(lines),
+                 QStringList({"UA3ABC:0", "DL1ABC:-", "K1ABC:1", "JA1XYZ:2"}));
         // The marks live in the gutter, not in the text.
         QCOMPARE(
             lines.Text(1),
@@ -65,7 +54,7 @@ private slots:
             s.log->InsertQso(LastGuid, Qso(QStringLiteral("Q%1AA").arg(i + 1), i, i % 3 == 0, 0));
         TLogLines lines(*s.log);
         lines.LoadLogView();
-        QCOMPARE(Describe(lines).mid(3, 3), QStringList({"Q4AA:0", "Q5AA:-", "Q6AA:-"}));
+        QCOMPARE(DescribeLines(lines).mid(3, 3), QStringList({"Q4AA:0", "Q5AA:-", "Q6AA:-"}));
 
         // A QSO inserted before line 5: former lines 5 and later move down with their marks.
         QSignalSpy inserted(&lines, &TLogLines::LineInserted);
@@ -73,28 +62,29 @@ private slots:
         QCOMPARE(inserted.size(), 1);
         QCOMPARE(inserted.first().first().toInt(), 5);
         QCOMPARE(lines.Count(), 11);
-        QCOMPARE(Describe(lines).mid(3, 5),
+        QCOMPARE(DescribeLines(lines).mid(3, 5),
                  QStringList({"Q4AA:0", "NEW:1", "Q5AA:-", "Q6AA:-", "Q7AA:0"}));
 
         // Deleting line 3 moves the lines below up by one.
         QSignalSpy removed(&lines, &TLogLines::LineRemoved);
         s.log->DeleteQso(3);
         QCOMPARE(removed.size(), 1);
-        QCOMPARE(Describe(lines), QStringList({"Q1AA:0", "Q2AA:-", "Q4AA:0", "NEW:1", "Q5AA:-",
-                                               "Q6AA:-", "Q7AA:0", "Q8AA:-", "Q9AA:-", "Q10AA:0"}));
+        QCOMPARE(DescribeLines(lines),
+                 QStringList({"Q1AA:0", "Q2AA:-", "Q4AA:0", "NEW:1", "Q5AA:-", "Q6AA:-", "Q7AA:0",
+                              "Q8AA:-", "Q9AA:-", "Q10AA:0"}));
 
         // A replaced QSO rewrites its line and mark.
         QSignalSpy changed(&lines, &TLogLines::LineChanged);
         s.log->ReplaceQso(2, Qso("Q2AA", 1, 1, 1));
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(Describe(lines).at(1), QStringLiteral("Q2AA:2"));
+        QCOMPARE(DescribeLines(lines).at(1), QStringLiteral("Q2AA:2"));
 
         // An appended QSO becomes the last line.
         QSignalSpy appended(&lines, &TLogLines::LineAppended);
         s.log->InsertQso(LastGuid, Qso("LAST", 20, 1, 0));
         QCOMPARE(appended.size(), 1);
         QCOMPARE(appended.first().first().toInt(), 11);
-        QCOMPARE(Describe(lines).last(), QStringLiteral("LAST:0"));
+        QCOMPARE(DescribeLines(lines).last(), QStringLiteral("LAST:0"));
         QCOMPARE(lines.Text(11), s.log->QsoLogLine(11).mid(1));
     }
 
@@ -107,7 +97,7 @@ private slots:
         QSignalSpy reloaded(&lines, &TLogLines::Reloaded);
         s.log->ReplaceLog({Qso("DL1ABC", 0, 0, 0), Qso("K1ABC", 1, 0, 1)});
         QCOMPARE(reloaded.size(), 1);
-        QCOMPARE(Describe(lines), QStringList({"DL1ABC:-", "K1ABC:1"}));
+        QCOMPARE(DescribeLines(lines), QStringList({"DL1ABC:-", "K1ABC:1"}));
         s.log->EraseLog();
         QCOMPARE(reloaded.size(), 2);
         QCOMPARE(lines.Count(), 0);
@@ -125,7 +115,7 @@ private slots:
         QSignalSpy reloaded(&lines, &TLogLines::Reloaded);
         s.log->InsertQso(LastGuid, Qso("DL1ABC", 1, 1, 0));
         QCOMPARE(reloaded.size(), 1);
-        QCOMPARE(Describe(lines), QStringList({"UA3ABC:-", "DL1ABC:0"}));
+        QCOMPARE(DescribeLines(lines), QStringList({"UA3ABC:-", "DL1ABC:0"}));
     }
 
     void selectedLineIsKept()

@@ -1,6 +1,6 @@
 #include "ContestStation.h"
 #include "IniStore.h"
-#include "LogLines.h"
+#include "LinesText.h"
 #include "LogMemo.h"
 #include "LogQsoForm.h"
 #include "LogStore.h"
@@ -27,18 +27,6 @@ template <typename T> T *Child(QWidget *w, const char *name)
     if (!child)
         qFatal("no control %s", name);
     return child;
-}
-
-// "call:mark" of every line of the view, the mark as its picture number or "-".
-QStringList Describe(const TLogLines &lines)
-{
-    QStringList out;
-    for (int n = 1; n <= lines.Count(); ++n) {
-        const TLogMark mark = lines.Mark(n);
-        out << lines.Text(n).section('|', 3, 3).trimmed() + ':' +
-                   (mark == TLogMark::None ? QStringLiteral("-") : QString::number(int(mark)));
-    }
-    return out;
 }
 
 QStringList DocumentLines(const TLogMemo *memo)
@@ -151,7 +139,7 @@ private slots:
     {
         QCOMPARE(m_form->windowTitle(), QStringLiteral("Log QSO"));
         QVERIFY(!(m_form->windowFlags() & Qt::WindowCloseButtonHint));
-        QCOMPARE(Describe(m_form->Lines()), GoldenLines);
+        QCOMPARE(DescribeLines(m_form->Lines()), GoldenLines);
         const QStringList lines = DocumentLines(Memo());
         QCOMPARE(lines.size(), 13);
         for (int n = 1; n <= 13; ++n)
@@ -199,7 +187,7 @@ private slots:
         Click(m_form.get(), "btAdd");
         QStringList expected = GoldenLines;
         expected.insert(4, "SP9XYZ:-");
-        QCOMPARE(Describe(m_form->Lines()), expected);
+        QCOMPARE(DescribeLines(m_form->Lines()), expected);
         const TQso inserted = Log().SelectQso(5);
         QCOMPARE(inserted.DT, fifth.DT);
         QCOMPARE(inserted.FREQ, fifth.FREQ);
@@ -225,7 +213,7 @@ private slots:
         });
         Click(m_form.get(), "btEdit");
         QCOMPARE(Log().LogChecksum(), checksum);
-        QCOMPARE(Describe(m_form->Lines()), GoldenLines);
+        QCOMPARE(DescribeLines(m_form->Lines()), GoldenLines);
     }
 
     void cancelledAddThenEditOfAnotherLine()
@@ -237,7 +225,7 @@ private slots:
         });
         Click(m_form.get(), "btAdd");
         QCOMPARE(Log().QsoCount(), 13);
-        QCOMPARE(Describe(m_form->Lines()), GoldenLines);
+        QCOMPARE(DescribeLines(m_form->Lines()), GoldenLines);
 
         ClickLine(Memo(), 9);
         WhenEditorShows([](TQsoEditForm *editor) {
@@ -261,7 +249,7 @@ private slots:
         QCOMPARE(edited.MODE, quint8(0));
         QCOMPARE(edited.MULTI, quint16(2)); // editing keeps what the QSO earned
         QCOMPARE(DocumentLines(Memo())[8], QsoLineText(edited));
-        QCOMPARE(Describe(m_form->Lines())[8], QStringLiteral("K1XYZ:0"));
+        QCOMPARE(DescribeLines(m_form->Lines())[8], QStringLiteral("K1XYZ:0"));
     }
 
     void deleteAsksFirst()
@@ -271,14 +259,14 @@ private slots:
         Prompts().confirmAnswers = {false};
         Click(m_form.get(), "btRemove");
         QCOMPARE(Prompts().Texts(), QStringList{"Удалить UA9CDC"});
-        QCOMPARE(Describe(m_form->Lines()), GoldenLines);
+        QCOMPARE(DescribeLines(m_form->Lines()), GoldenLines);
         QCOMPARE(sent.size(), 0);
 
         Prompts().confirmAnswers = {true};
         Click(m_form.get(), "btRemove");
         QStringList expected = GoldenLines;
         expected.removeAt(2);
-        QCOMPARE(Describe(m_form->Lines()), expected);
+        QCOMPARE(DescribeLines(m_form->Lines()), expected);
         QCOMPARE(DocumentLines(Memo()).size(), 12);
         QCOMPARE(DocumentLines(Memo())[2], QsoLineText(Log().SelectQso(3)));
         QVERIFY(!RedMarkBeside(Memo(), 6)); // the repeat of DL1ABC moved up from line 7
@@ -298,7 +286,7 @@ private slots:
         q.RXNR = "59930";
         q.FREQ = 28012;
         const TQso logged = m_station->Log(q);
-        QCOMPARE(Describe(m_form->Lines()).last(), QStringLiteral("VK2ABC:0"));
+        QCOMPARE(DescribeLines(m_form->Lines()).last(), QStringLiteral("VK2ABC:0"));
         QCOMPARE(DocumentLines(Memo()).last(), QsoLineText(logged));
         QCOMPARE(Memo()->CaretLine(), 14);
         Log().EraseLog();
@@ -344,7 +332,7 @@ private slots:
         TStation station(home.folders, prompts);
         QVERIFY(station.Start());
         TLogQsoForm view(station.Log(), station.Rules(), station.Ini(), prompts);
-        QCOMPARE(Describe(view.Lines()), GoldenLines);
+        QCOMPARE(DescribeLines(view.Lines()), GoldenLines);
         QCOMPARE(WorkedValues(station.Rules().Rules()), worked);
         // A reloaded view leaves them as they are.
         view.LoadLogView();
