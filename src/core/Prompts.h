@@ -9,7 +9,7 @@
 class TPrompts
 {
 public:
-    enum class Kind { Information, Warning, Question };
+    enum class Kind { Information, Warning, Question, Plain }; // Plain: a box without an icon
 
     virtual ~TPrompts() = default;
 

@@ -12,8 +12,33 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cstdio>
+#include <optional>
 
 namespace {
+
+// The stored form "yyyy-mm-dd hh:nn:ss" read directly: the whole log is read this way at start-up.
+std::optional<TDateTime> FastDateTime(const QString &text)
+{
+    if (text.size() != 19)
+        return std::nullopt;
+    auto number = [&](int from, int digits) {
+        int value = 0;
+        for (int i = from; i < from + digits; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    // Anything else, two-digit years among it, takes the general way.
+    if (year < 100 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
+        return std::nullopt;
+    return EncodeDateTime(year, month, day, hour, minute, second);
+}
 
 TDateTime DateTimeOf(const QVariant &value)
 {
@@ -22,46 +47,55 @@ TDateTime DateTimeOf(const QVariant &value)
         return EncodeDateTime(dt.date().year(), dt.date().month(), dt.date().day(),
                               dt.time().hour(), dt.time().minute(), dt.time().second());
     }
-    return ParseDateTime(value.toString(), DbDateTimeFormat);
+    const QString text = value.toString();
+    if (const auto fast = FastDateTime(text))
+        return *fast;
+    return ParseDateTime(text, DbDateTimeFormat);
 }
 
-TQso QsoOfRow(const QSqlQuery &query)
+// Where the fields of a QSO are in the rows of a query: found once per query, not per row.
+struct TQsoColumns
 {
-    const QSqlRecord row = query.record();
-    auto field = [&](const char *name) { return query.value(row.indexOf(QLatin1String(name))); };
+    explicit TQsoColumns(const QSqlRecord &row)
+    {
+        auto at = [&](const char *name) { return row.indexOf(QLatin1String(name)); };
+        guid = at("GUID");
+        dt = at("DT");
+        freq = at("FREQ");
+        mode = at("MODE");
+        cals = at("CALS");
+        txnr = at("TXNR");
+        rxnr = at("RXNR");
+        crc32 = at("CRC32");
+        score = at("SCORE");
+        multi = at("MULTI");
+        bonus = at("BONUS");
+        op = at("OPERATOR");
+        note = at("NOTE");
+    }
+    int guid, dt, freq, mode, cals, txnr, rxnr, crc32, score, multi, bonus, op, note;
+};
+
+TQso QsoOfRow(const QSqlQuery &query, const TQsoColumns &c)
+{
     TQso qso;
     try {
-        qso.DT = DateTimeOf(field("DT"));
+        qso.DT = DateTimeOf(query.value(c.dt));
     } catch (const TConversionError &) {
         qso.DT = 0;
     }
-    qso.FREQ = field("FREQ").toInt();
-    qso.MODE = quint8(field("MODE").toInt());
-    qso.CALS = QsoText(field("CALS").toString());
-    qso.TXNR = QsoText(field("TXNR").toString());
-    qso.RXNR = QsoText(field("RXNR").toString());
-    qso.CRC32 = qint32(field("CRC32").toLongLong());
-    qso.SCORE = quint16(field("SCORE").toInt());
-    qso.MULTI = quint16(field("MULTI").toInt());
-    qso.BONUS = quint16(field("BONUS").toInt());
-    qso.OPERATOR = QsoText(field("OPERATOR").toString());
-    qso.NOTE = field("NOTE").toString();
+    qso.FREQ = query.value(c.freq).toInt();
+    qso.MODE = quint8(query.value(c.mode).toInt());
+    qso.CALS = QsoText(query.value(c.cals).toString());
+    qso.TXNR = QsoText(query.value(c.txnr).toString());
+    qso.RXNR = QsoText(query.value(c.rxnr).toString());
+    qso.CRC32 = qint32(query.value(c.crc32).toLongLong());
+    qso.SCORE = quint16(query.value(c.score).toInt());
+    qso.MULTI = quint16(query.value(c.multi).toInt());
+    qso.BONUS = quint16(query.value(c.bonus).toInt());
+    qso.OPERATOR = QsoText(query.value(c.op).toString());
+    qso.NOTE = query.value(c.note).toString();
     return qso;
-}
-
-QString LogLineOf(const TQso &q)
-{
-    QString marks;
-    if (q.MULTI != 0)
-        marks += QLatin1Char('%');
-    if (q.BONUS != 0)
-        marks += QLatin1Char('^');
-    const QChar bar = QLatin1Char('|');
-    return marks + FormatDateTime(LogLineDateTimeFormat, q.DT) + bar +
-           PadLeft(QString::number(q.FREQ), 6) + bar + ModeName(q.MODE) + bar +
-           PadRight(q.CALS, 10) + bar + PadLeft(q.TXNR, 8) + bar + PadLeft(q.RXNR, 8) + bar +
-           PadLeft(QString::number(q.SCORE), 3) + bar +
-           PadLeft(QString::number(int(q.MULTI) + int(q.BONUS)), 3);
 }
 
 QString NetTextOf(int guid, const TQso &q)
@@ -109,6 +143,47 @@ TQso Normalised(TQso q)
 }
 
 } // namespace
+
+QString QsoLineText(const TQso &q)
+{
+    // Built in one buffer: the log view formats every QSO of the log at start-up.
+    const TDateParts p = DecodeDateTime(q.DT);
+    char dateTime[32];
+    std::snprintf(dateTime, sizeof dateTime, "%04d-%02d-%02d %02d:%02d", p.year, p.month, p.day,
+                  p.hour, p.minute);
+    QString line;
+    line.reserve(72);
+    // As PadLeft: right-aligned, a longer text keeps its last characters.
+    auto right = [&](const QString &text, qsizetype width) {
+        if (text.size() < width)
+            line.append(QString(width - text.size(), QLatin1Char(' ')));
+        line.append(QStringView(text).right(width));
+        line.append(QLatin1Char('|'));
+    };
+    line.append(QLatin1String(dateTime));
+    line.append(QLatin1Char('|'));
+    right(QString::number(q.FREQ), 6);
+    line.append(ModeName(q.MODE));
+    line.append(QLatin1Char('|'));
+    line.append(PadRight(q.CALS, 10));
+    line.append(QLatin1Char('|'));
+    right(q.TXNR, 8);
+    right(q.RXNR, 8);
+    right(QString::number(q.SCORE), 3);
+    right(QString::number(int(q.MULTI) + int(q.BONUS)), 3);
+    line.chop(1);
+    return line;
+}
+
+QString QsoLineMarks(const TQso &q)
+{
+    QString marks;
+    if (q.MULTI != 0)
+        marks += QLatin1Char('%');
+    if (q.BONUS != 0)
+        marks += QLatin1Char('^');
+    return marks;
+}
 
 QString LogTableName(bool sqlServer, const QString &call)
 {
@@ -159,7 +234,7 @@ bool TLogStore::ReadQso(int guid, bool lastByCount, TQso &qso) const
         query = Run(QStringLiteral("SELECT * FROM $LOG ORDER BY GUID DESC LIMIT 1"));
     if (!query.next())
         return false;
-    qso = QsoOfRow(query);
+    qso = QsoOfRow(query, TQsoColumns(query.record()));
     return true;
 }
 
@@ -178,7 +253,7 @@ QString TLogStore::QsoLogLine(int guid) const
 {
     try {
         TQso qso;
-        return ReadQso(guid, true, qso) ? LogLineOf(qso) : NoQso;
+        return ReadQso(guid, true, qso) ? QsoLineMarks(qso) + QsoLineText(qso) : NoQso;
     } catch (const TStoreError &) {
         return Failed;
     }
@@ -284,11 +359,20 @@ void TLogStore::DeleteRow(int guid)
     m_database.Commit();
 }
 
+QString TLogStore::Refusal(const TQso &qso)
+{
+    if (qso.CALS.isEmpty())
+        return QStringLiteral("В связи нет позывного.");
+    if (qso.DT == 0)
+        return QStringLiteral("В связи нет даты и времени.");
+    return {};
+}
+
 void TLogStore::ReplaceQso(int guid, const TQso &qso)
 {
-    if (!Storable(qso))
-        throw TStoreError(qso.CALS.isEmpty() ? QStringLiteral("В связи нет позывного.")
-                                             : QStringLiteral("В связи нет даты и времени."));
+    const QString refusal = Refusal(qso);
+    if (!refusal.isEmpty())
+        throw TStoreError(refusal);
     // Delete and insert stand or fall together, so the position never ends up empty.
     m_database.Atomic([&] {
         DeleteRow(guid);
@@ -320,12 +404,17 @@ void TLogStore::ForEachQso(const std::function<bool(int guid, const TQso &)> &vi
 {
     try {
         QSqlQuery query = Run(QStringLiteral("SELECT * FROM $LOG ORDER BY GUID"));
-        const int guid = query.record().indexOf(QStringLiteral("GUID"));
+        const TQsoColumns columns(query.record());
         while (query.next())
-            if (!visit(query.value(guid).toInt(), QsoOfRow(query)))
+            if (!visit(query.value(columns.guid).toInt(), QsoOfRow(query, columns)))
                 return;
     } catch (const TStoreError &) {
     }
+}
+
+QSqlQuery TLogStore::Select(const QString &sql, const QVariantMap &values) const
+{
+    return Run(sql, values);
 }
 
 void TLogStore::ReplaceLog(const QList<TQso> &qsos)

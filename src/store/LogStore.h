@@ -18,6 +18,13 @@ QString LogTableName(bool sqlServer, const QString &call);
 // Positions (GUID) run 1..N without gaps; LastGuid reads the last QSO or appends.
 constexpr int LastGuid = 65535;
 
+// The fixed-width line of one QSO as the log view shows it: date and time, frequency, mode, call,
+// both exchanges, points and multiplier plus bonus points, separated by "|".
+QString QsoLineText(const TQso &qso);
+// The marks in front of a log line: "%" when the QSO brought a multiplier, then "^" when it
+// brought a bonus.
+QString QsoLineMarks(const TQso &qso);
+
 // The contest log: one ordered list of QSOs addressed by position.
 class TLogStore : public QObject
 {
@@ -43,6 +50,9 @@ public:
     // Every QSO in log order with one statement, for reports and views that read the whole log;
     // stops early when visit returns false. Failures end the walk quietly.
     void ForEachQso(const std::function<bool(int guid, const TQso &)> &visit) const;
+    // A read statement on the log table for reports that sum it up; "$LOG" in the text stands
+    // for the table. Throws TStoreError when it fails.
+    QSqlQuery Select(const QString &sql, const QVariantMap &values = {}) const;
 
     // Writing: failures throw TStoreError.
     void InsertQso(int guid, TQso qso); // a QSO without date or call is not stored
@@ -52,7 +62,9 @@ public:
     // Erases the log and appends these QSOs in order, all or nothing.
     void ReplaceLog(const QList<TQso> &qsos);
 
-    static bool Storable(const TQso &qso) { return qso.DT != 0 && !qso.CALS.isEmpty(); }
+    // What keeps a QSO out of the log, said for the operator; empty when it can be stored.
+    static QString Refusal(const TQso &qso);
+    static bool Storable(const TQso &qso) { return Refusal(qso).isEmpty(); }
 
 signals:
     // The whole log changed at once (erased, replaced or merged); views reload.

@@ -74,13 +74,14 @@ void TMainForm::BuildToolBar()
     QToolButton *file = add("sbFile", QStringLiteral("File"), QStringLiteral("Contest, Save, Load"),
                             TToolPicture::File);
     connect(file, &QToolButton::clicked, this, &TMainForm::sbFileClick);
-    // The setup dialog, the board and the cluster are not part of this build yet.
+    // The setup dialog and the cluster are not part of this build yet.
     add("sbSetup", QStringLiteral("Setup"), QStringLiteral("Setup. \r\nНастройка программы"),
         TToolPicture::Setup)
         ->setEnabled(false);
-    add("sbBoard", QStringLiteral("Board"), QStringLiteral("Score board.\r\nОкно Информации."),
-        TToolPicture::Board)
-        ->setEnabled(false);
+    QToolButton *board =
+        add("sbBoard", QStringLiteral("Board"), QStringLiteral("Score board.\r\nОкно Информации."),
+            TToolPicture::Board);
+    connect(board, &QToolButton::clicked, this, &TMainForm::BoardRequested);
     add("sbCluster", QStringLiteral("DX"), QStringLiteral("DX Cluster.\r\nКластер."),
         TToolPicture::Cluster)
         ->setEnabled(false);

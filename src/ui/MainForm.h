@@ -56,6 +56,8 @@ signals:
     void FocusEntryWindowRequested();
     // The operator asked to leave the program.
     void ExitRequested();
+    // The Board button: the information board should be shown.
+    void BoardRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

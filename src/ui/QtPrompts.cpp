@@ -16,6 +16,8 @@ QMessageBox::Icon IconOf(TPrompts::Kind kind)
         return QMessageBox::Warning;
     case TPrompts::Kind::Question:
         return QMessageBox::Question;
+    case TPrompts::Kind::Plain:
+        return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }

@@ -2,46 +2,16 @@
 #include "LogStore.h"
 #include "MainForm.h"
 #include "NewQsoForm.h"
+#include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
 #include "Station.h"
 #include "TestStation.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
-
-namespace {
-
-// A program folder whose data folder holds the shipped contest files.
-struct TProgramFolder
-{
-    TProgramFolder()
-        : folders(TFolders::FromProgramFolder(dir.path()))
-    {
-        QDir().mkpath(folders.dataFolder);
-        for (const char *name : {"russian.xml", "cq.xml", "cty_rus.dat"})
-            QFile::copy(QStringLiteral(KORDVEX_SOURCE_DATA "/") + name, folders.dataFolder + name);
-        QFile::copy(KORDVEX_COUNTRY_FILE, folders.dataFolder + "cty_wt.dat");
-    }
-
-    // Configuration written by a first run, as the contest selection would leave it.
-    void Configure(const QList<std::pair<QString, QString>> &values)
-    {
-        TScriptedPrompts prompts;
-        TStation first(folders, prompts);
-        first.Start();
-        for (const auto &[name, value] : values)
-            first.Config().ConfigSet(name, value);
-    }
-
-    QTemporaryDir dir;
-    TFolders folders;
-};
-
-} // namespace
 
 class TestStation : public QObject
 {

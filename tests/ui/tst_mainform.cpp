@@ -48,7 +48,7 @@ private slots:
         } buttons[] = {
             {"sbFile", "Contest, Save, Load", true},
             {"sbSetup", "Setup. \r\nНастройка программы", false},
-            {"sbBoard", "Score board.\r\nОкно Информации.", false},
+            {"sbBoard", "Score board.\r\nОкно Информации.", true},
             {"sbCluster", "DX Cluster.\r\nКластер.", false},
             {"sbGrayLine", "Grayline", false},
         };
@@ -60,6 +60,9 @@ private slots:
             QCOMPARE(button->size(), QSize(40, 40));
             QVERIFY(!button->icon().isNull());
         }
+        QSignalSpy board(&station.MainForm(), &TMainForm::BoardRequested);
+        QTest::mouseClick(station.MainForm().findChild<QToolButton *>("sbBoard"), Qt::LeftButton);
+        QCOMPARE(board.size(), 1);
     }
 
     void fileMenuItemsInOrder()

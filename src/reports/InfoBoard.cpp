@@ -1,0 +1,296 @@
+#include "InfoBoard.h"
+
+#include "Errors.h"
+#include "LogStore.h"
+#include "Rules.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+struct TBoardBand
+{
+    int low, high;
+    const char *name;
+};
+// The board's own band limits (kHz, both ends included).
+constexpr TBoardBand BoardBands[] = {
+    {1800, 2000, "160"},  {3500, 4000, "80"},   {7000, 7200, "40"},
+    {14000, 14300, "20"}, {21000, 21500, "15"}, {28000, 29999, "10"},
+};
+constexpr int BoardModes = 2; // SSB and CW
+
+bool FormulaShowsBonus(quint8 formula)
+{
+    return formula == FormulaPlusMultiBonus || formula == FormulaMulMultiPlusBonus;
+}
+
+// A sum as the board reads it back: a number of 32 bits, else 0.
+quint32 Int32Bits(qint64 value)
+{
+    return value >= INT32_MIN && value <= INT32_MAX ? quint32(qint32(value)) : 0;
+}
+
+QString PodturTime(TDateTime timeOfDay)
+{
+    return FormatDateTime(QStringLiteral("hh:nn"), timeOfDay);
+}
+
+} // namespace
+
+int ScoreRowOf(int khz, int mode)
+{
+    if (mode < 0 || mode >= BoardModes)
+        return -1;
+    for (int band = 0; band < int(std::size(BoardBands)); ++band)
+        if (khz >= BoardBands[band].low && khz <= BoardBands[band].high)
+            return band * BoardModes + mode;
+    return -1;
+}
+
+void TScoreSums::Add(const TQso &qso)
+{
+    ++qsos;
+    score += qso.SCORE;
+    multi += qso.MULTI;
+    bonus += qso.BONUS;
+}
+
+void TScoreSums::Add(const TScoreSums &sums)
+{
+    qsos += sums.qsos;
+    score += sums.score;
+    multi += sums.multi;
+    bonus += sums.bonus;
+}
+
+void TScoreTotals::Add(const TQso &qso)
+{
+    all.Add(qso);
+    const int row = ScoreRowOf(qso.FREQ, qso.MODE);
+    if (row >= 0)
+        rows[size_t(row)].Add(qso);
+}
+
+TScoreTotals QueryScoreTotals(const TLogStore &log)
+{
+    // One pass over the log, grouped by band row: far less work per QSO than a sum for every
+    // band, mode and column.
+    QString band = QStringLiteral("CASE");
+    for (int b = 0; b < int(std::size(BoardBands)); ++b)
+        band += QStringLiteral(" WHEN FREQ>=%1 AND FREQ<=%2 THEN %3")
+                    .arg(BoardBands[b].low)
+                    .arg(BoardBands[b].high)
+                    .arg(b);
+    band += QStringLiteral(" ELSE -1 END");
+    QSqlQuery query = log.Select(QStringLiteral("SELECT ") + band +
+                                 QStringLiteral(" AS BAND,MODE,COUNT(*),SUM(SCORE),SUM(MULTI),"
+                                                "SUM(BONUS) FROM $LOG GROUP BY BAND,MODE"));
+    TScoreTotals totals;
+    while (query.next()) {
+        const TScoreSums sums{query.value(2).toLongLong(), query.value(3).toLongLong(),
+                              query.value(4).toLongLong(), query.value(5).toLongLong()};
+        totals.all.Add(sums);
+        const int b = query.value(0).toInt();
+        const int mode = query.value(1).toInt();
+        if (b >= 0 && mode >= 0 && mode < BoardModes)
+            totals.rows[size_t(b * BoardModes + mode)].Add(sums);
+    }
+    return totals;
+}
+
+qint32 FinalScore(quint8 formula, qint64 points, qint64 multi, qint64 bonus)
+{
+    const quint32 s = Int32Bits(points), m = Int32Bits(multi), b = Int32Bits(bonus);
+    switch (formula) {
+    case FormulaMulMulti:
+        return qint32(s * m);
+    case FormulaPlusMulti:
+        return qint32(s + m);
+    case FormulaPlusMultiBonus:
+        return qint32(s + m + b);
+    case FormulaMulMultiPlusBonus:
+        return qint32(s * (m + b));
+    default:
+        return 0;
+    }
+}
+
+QList<QStringList> ScoreTable(const TScoreTotals &totals, quint8 formula)
+{
+    // The sums of an empty log are no numbers at all, as the database gives them.
+    const bool empty = totals.all.qsos == 0;
+    auto sum = [&](qint64 value) { return empty ? QString() : QString::number(value); };
+    const bool bonus = FormulaShowsBonus(formula);
+    auto row = [&](const QString &label, const QString &qsos, const TScoreSums &s) {
+        QString multi = sum(s.multi);
+        if (bonus)
+            multi += QLatin1Char('+') + sum(s.bonus);
+        return QStringList{label, qsos, sum(s.score), multi};
+    };
+
+    QList<QStringList> table;
+    table << QStringList{QString(), QStringLiteral("QSO"), QStringLiteral("SCORE"),
+                         QStringLiteral("MULTI")};
+    for (int r = 0; r < ScoreBandRows; ++r) {
+        const QString label =
+            QString::fromLatin1(BoardBands[r / BoardModes].name) +
+            (r % BoardModes == 0 ? QStringLiteral("/SSB") : QStringLiteral("/CW"));
+        table << row(label, sum(totals.rows[size_t(r)].qsos), totals.rows[size_t(r)]);
+    }
+    table << row(QStringLiteral("Всего"), QString::number(totals.all.qsos), totals.all);
+    const TScoreSums &all = totals.all;
+    table << QStringList{QStringLiteral("Итого"), QString(),
+                         QString::number(FinalScore(formula, all.score, all.multi, all.bonus)),
+                         QString()};
+    return table;
+}
+
+TPodturSelection TPodturSelection::Of(const TRules &rules)
+{
+    TPodturSelection selection;
+    for (int i = 1; i <= rules.PodturCount(); ++i) {
+        const TPodtur podtur = rules.GetPodtur(i);
+        selection.starts << PodturTime(podtur.start);
+        selection.ends << PodturTime(podtur.end);
+    }
+    const quint8 kind = rules.RepeatKind();
+    if (kind == RepeatBandPodtur || kind == RepeatBandModePodtur) {
+        const TBandWindow window = RepeatBandWindow(rules.CurBand());
+        selection.byBand = true;
+        selection.low = window.low;
+        selection.high = window.high;
+        if (kind == RepeatBandModePodtur)
+            selection.mode = rules.CurMode();
+    }
+    return selection;
+}
+
+bool TPodturSelection::Counts(const TQso &qso) const
+{
+    if (byBand && (qso.FREQ < low || qso.FREQ > high))
+        return false;
+    return mode < 0 || qso.MODE == mode;
+}
+
+TPodturGrid QueryPodturGrid(const TLogStore &log, const TPodturSelection &selection)
+{
+    TPodturGrid grid;
+    grid.podturs = selection.Count();
+    if (grid.podturs == 0)
+        return grid;
+    QStringList sums;
+    QVariantMap values;
+    for (int i = 1; i <= grid.podturs; ++i) {
+        sums << QStringLiteral("SUM((CASE WHEN STRFTIME('%H:%M',DT)>=:S%1 AND "
+                               "STRFTIME('%H:%M',DT)<:E%1 THEN 1 ELSE 0 END)) AS p%1")
+                    .arg(i);
+        values.insert(QStringLiteral("S%1").arg(i), selection.starts[i - 1]);
+        values.insert(QStringLiteral("E%1").arg(i), selection.ends[i - 1]);
+    }
+    QString filter;
+    if (selection.byBand) {
+        filter = QStringLiteral(" WHERE FREQ>=:LOW AND FREQ<=:HIGH");
+        values.insert(QStringLiteral("LOW"), selection.low);
+        values.insert(QStringLiteral("HIGH"), selection.high);
+    }
+    if (selection.mode >= 0) {
+        filter += filter.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND");
+        filter += QStringLiteral(" MODE=:MODE");
+        values.insert(QStringLiteral("MODE"), selection.mode);
+    }
+    try {
+        QSqlQuery query = log.Select(QStringLiteral("SELECT CALS,") + sums.join(QLatin1Char(',')) +
+                                         QStringLiteral(" FROM $LOG") + filter +
+                                         QStringLiteral(" GROUP BY CALS ORDER BY CALS ASC"),
+                                     values);
+        while (query.next()) {
+            TPodturRow row{query.value(0).toString(), {}};
+            for (int i = 1; i <= grid.podturs; ++i)
+                row.worked << (query.value(i).toLongLong() > 0);
+            grid.rows << row;
+        }
+        if (query.lastError().isValid())
+            grid.error = query.lastError().text();
+    } catch (const TKordvexError &error) {
+        grid.error = error.Text();
+    }
+    if (!grid.error.isEmpty())
+        grid.error = QStringLiteral("Ошибка расчетов подтуров: ") + grid.error;
+    return grid;
+}
+
+TPodturGrid QueryPodturGrid(const TLogStore &log, const TRules &rules)
+{
+    return QueryPodturGrid(log, TPodturSelection::Of(rules));
+}
+
+void AddToPodturGrid(TPodturGrid &grid, const TPodturSelection &selection, const TQso &qso)
+{
+    if (grid.podturs == 0 || !selection.Counts(qso))
+        return;
+    // The rows are in the database's order of calls: by character codes.
+    auto at = std::lower_bound(grid.rows.begin(), grid.rows.end(), qso.CALS,
+                               [](const TPodturRow &row, const QString &call) {
+                                   return QString::compare(row.call, call, Qt::CaseSensitive) < 0;
+                               });
+    if (at == grid.rows.end() || at->call != qso.CALS)
+        at = grid.rows.insert(at, TPodturRow{qso.CALS, QList<bool>(grid.podturs, false)});
+    const QString time = PodturTime(qso.DT);
+    for (int i = 0; i < grid.podturs; ++i)
+        if (time >= selection.starts[i] && time < selection.ends[i])
+            at->worked[i] = true;
+}
+
+TInfoBoard::TInfoBoard(const TLogStore &log, QObject *parent)
+    : QObject(parent)
+    , m_log(log)
+{
+    connect(&log, &TLogStore::QsoAppended, this, &TInfoBoard::QsoAppended);
+    connect(&log, &TLogStore::QsoInserted, this, &TInfoBoard::Forget);
+    connect(&log, &TLogStore::QsoReplaced, this, &TInfoBoard::Forget);
+    connect(&log, &TLogStore::QsoDeleted, this, &TInfoBoard::Forget);
+    connect(&log, &TLogStore::LogReset, this, &TInfoBoard::Forget);
+}
+
+const TScoreTotals &TInfoBoard::ScoreTotals()
+{
+    if (!m_totals)
+        m_totals = QueryScoreTotals(m_log);
+    return *m_totals;
+}
+
+const TPodturGrid &TInfoBoard::PodturGrid(const TRules &rules)
+{
+    const TPodturSelection selection = TPodturSelection::Of(rules);
+    if (!m_grid || !m_grid->error.isEmpty() || !(selection == m_selection)) {
+        m_selection = selection;
+        m_grid = QueryPodturGrid(m_log, selection);
+    }
+    return *m_grid;
+}
+
+void TInfoBoard::QsoAppended(int guid)
+{
+    if (m_totals || m_grid) {
+        const TQso qso = m_log.SelectQso(guid);
+        if (qso.DT == 0) {
+            Forget();
+            return;
+        }
+        if (m_totals)
+            m_totals->Add(qso);
+        if (m_grid)
+            AddToPodturGrid(*m_grid, m_selection, qso);
+    }
+    emit Changed();
+}
+
+void TInfoBoard::Forget()
+{
+    m_totals.reset();
+    m_grid.reset();
+    emit Changed();
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Qso.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+class TLogStore;
+class TRules;
+
+// The information board's figures: the score table (QSOs, points, multipliers and bonus per band
+// and mode, the totals and the final score by the contest's formula) and the sub-round grid (which
+// call was worked in which sub-round on the current band).
+
+// Rows of the score table with a band and a mode: 160/SSB, 160/CW, 80/SSB ... 10/CW.
+constexpr int ScoreBandRows = 12;
+// The table: a header row, the band rows, "Всего" (all QSOs) and "Итого" (the final score).
+constexpr int ScoreTableRows = ScoreBandRows + 3;
+constexpr int ScoreTableColumns = 4;
+
+// The band row (0..11) a QSO counts in, or -1: only SSB and CW inside the board's band limits have
+// one (160 1800-2000, 80 3500-4000, 40 7000-7200, 20 14000-14300, 15 21000-21500,
+// 10 28000-29999 kHz).
+int ScoreRowOf(int khz, int mode);
+
+struct TScoreSums
+{
+    qint64 qsos = 0, score = 0, multi = 0, bonus = 0;
+
+    void Add(const TQso &qso);
+    void Add(const TScoreSums &sums);
+};
+
+struct TScoreTotals
+{
+    std::array<TScoreSums, ScoreBandRows> rows{};
+    TScoreSums all; // every QSO, also those without a band row
+
+    void Add(const TQso &qso);
+};
+
+// Sums the whole log with one statement. Throws TStoreError when it fails.
+TScoreTotals QueryScoreTotals(const TLogStore &log);
+
+// The final score of points, multipliers and bonus by the formula code (1 points x multipliers,
+// 2 points + multipliers, 3 points + multipliers + bonus, 4 points x (multipliers + bonus), else
+// 0), in 32-bit arithmetic that wraps. A sum beyond 32 bits counts as 0.
+qint32 FinalScore(quint8 formula, qint64 points, qint64 multi, qint64 bonus);
+
+// The texts of the score table, ScoreTableRows rows of ScoreTableColumns texts. An empty log has
+// empty sums. Formulas 3 and 4 show the multipliers as "multipliers+bonus".
+QList<QStringList> ScoreTable(const TScoreTotals &totals, quint8 formula);
+
+// One call of the sub-round grid: worked[i] tells whether it was worked in sub-round i + 1.
+struct TPodturRow
+{
+    QString call;
+    QList<bool> worked;
+
+    bool operator==(const TPodturRow &) const = default;
+};
+
+struct TPodturGrid
+{
+    int podturs = 0;        // columns after the call
+    QList<TPodturRow> rows; // in call order
+    QString error;          // what went wrong, empty when nothing did; rows holds what was read
+};
+
+// Which QSOs the sub-round grid counts and when its sub-rounds are, by the rules: the sub-rounds'
+// start and end times of day ("hh:nn"); for repeats by band (and mode) only the QSOs inside the
+// current band's repeat window (and of the current mode).
+struct TPodturSelection
+{
+    QStringList starts, ends;
+    bool byBand = false;
+    int low = 0, high = 0; // kHz, both included
+    int mode = -1;         // -1: any mode
+
+    static TPodturSelection Of(const TRules &rules);
+    int Count() const { return int(starts.size()); }
+    bool Counts(const TQso &qso) const;
+    bool operator==(const TPodturSelection &) const = default;
+};
+
+// Every call the selection counts against the sub-rounds, by time of day; one statement.
+// Sub-rounds that cross midnight match nothing. No sub-rounds: no query, no rows.
+TPodturGrid QueryPodturGrid(const TLogStore &log, const TPodturSelection &selection);
+TPodturGrid QueryPodturGrid(const TLogStore &log, const TRules &rules);
+
+// Puts one more QSO into a grid read for the selection, as the query would have counted it.
+void AddToPodturGrid(TPodturGrid &grid, const TPodturSelection &selection, const TQso &qso);
+
+// Keeps the board's figures at hand: an appended QSO is added to them, any other change of the log
+// has them read again when they are next asked for. Changed() tells the board that what it shows
+// may be out of date.
+class TInfoBoard : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TInfoBoard(const TLogStore &log, QObject *parent = nullptr);
+
+    // Throws TStoreError when the log cannot be summed.
+    const TScoreTotals &ScoreTotals();
+    // The grid of the rules' current band and mode; read again when they changed. A grid that
+    // could not be read whole carries its error and is read again next time.
+    const TPodturGrid &PodturGrid(const TRules &rules);
+
+signals:
+    void Changed();
+
+private:
+    void QsoAppended(int guid);
+    void Forget();
+
+    const TLogStore &m_log;
+    std::optional<TScoreTotals> m_totals;
+    TPodturSelection m_selection;
+    std::optional<TPodturGrid> m_grid; // read for m_selection
+};

@@ -1,0 +1,207 @@
+#include "BoardForm.h"
+
+#include "Bands.h"
+#include "Errors.h"
+#include "FormState.h"
+#include "InfoBoard.h"
+#include "Prompts.h"
+#include "RulesHolder.h"
+
+#include <QAbstractTableModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Section = QStringLiteral("BOARD");
+constexpr auto Stored = FormState::Left | FormState::Top | FormState::Width | FormState::Height;
+constexpr int CallColumnWidth = 100;
+constexpr int PodturColumnWidth = 20;
+
+} // namespace
+
+// The sub-round grid: row 0 holds "CALL" and the sub-round numbers, then one row per call with
+// "+" on grey where the call was worked.
+class TPodturModel : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void SetGrid(const TPodturGrid &grid)
+    {
+        beginResetModel();
+        m_grid = grid;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() || m_grid.podturs == 0 ? 0 : int(m_grid.rows.size()) + 1;
+    }
+    int columnCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : m_grid.podturs + 1;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const QString text = Text(index.row(), index.column());
+        if (role == Qt::DisplayRole)
+            return text;
+        if (role == Qt::BackgroundRole && text == QLatin1String("+"))
+            return QColor(0x80, 0x80, 0x80);
+        return {};
+    }
+
+private:
+    QString Text(int row, int column) const
+    {
+        if (row == 0)
+            return column == 0 ? QStringLiteral("CALL") : QString::number(column);
+        const TPodturRow &r = m_grid.rows[row - 1];
+        if (column == 0)
+            return r.call;
+        return r.worked.value(column - 1) ? QStringLiteral("+") : QString();
+    }
+
+    TPodturGrid m_grid;
+};
+
+TBoardForm::TBoardForm(const TLogStore &log, const TRulesHolder &rules, TIniStore &ini,
+                       TPrompts &prompts, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_rules(rules)
+    , m_ini(ini)
+    , m_prompts(prompts)
+    , m_board(new TInfoBoard(log, this))
+    , m_pages(new QTabWidget(this))
+    , m_score(new QTableWidget(ScoreTableRows, ScoreTableColumns, this))
+    , m_band(new QLabel(this))
+    , m_mode(new QLabel(this))
+    , m_podturModel(new TPodturModel(this))
+    , m_podtur(new QTableView(this))
+{
+    setObjectName(QStringLiteral("BoardForm"));
+    setWindowTitle(QStringLiteral("Information board"));
+    m_pages->setObjectName(QStringLiteral("pgInfo"));
+    QFont bold = font();
+    bold.setBold(true);
+
+    auto *scorePage = new QWidget;
+    scorePage->setObjectName(QStringLiteral("tsScore"));
+    m_score->setObjectName(QStringLiteral("sgScore"));
+    m_score->setFont(bold);
+    m_score->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_score->horizontalHeader()->hide();
+    m_score->verticalHeader()->hide();
+    for (int r = 0; r < ScoreTableRows; ++r)
+        for (int c = 0; c < ScoreTableColumns; ++c) {
+            auto *item = new QTableWidgetItem;
+            item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+            if (r == 0 || c == 0)
+                item->setBackground(palette().color(QPalette::Button));
+            m_score->setItem(r, c, item);
+        }
+    auto *scoreLayout = new QVBoxLayout(scorePage);
+    scoreLayout->addWidget(m_score);
+    m_pages->addTab(scorePage, QStringLiteral("Score/Multi"));
+
+    auto *repeatPage = new QWidget;
+    repeatPage->setObjectName(QStringLiteral("tsRepeat"));
+    m_band->setObjectName(QStringLiteral("lbBand"));
+    m_mode->setObjectName(QStringLiteral("lbMode"));
+    m_podtur->setObjectName(QStringLiteral("sgPodtur"));
+    m_podtur->setFont(bold);
+    m_podtur->setModel(m_podturModel);
+    m_podtur->horizontalHeader()->hide();
+    m_podtur->horizontalHeader()->setMinimumSectionSize(PodturColumnWidth);
+    m_podtur->verticalHeader()->hide();
+    m_podtur->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_podtur->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    auto *labels = new QHBoxLayout;
+    labels->addWidget(m_band);
+    labels->addWidget(m_mode);
+    labels->addStretch();
+    auto *repeatLayout = new QVBoxLayout(repeatPage);
+    repeatLayout->addLayout(labels);
+    repeatLayout->addWidget(m_podtur);
+    m_pages->addTab(repeatPage, QStringLiteral("Repeat/Time"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pages);
+    resize(340, 420);
+    FormState::Restore(*this, m_ini, Section, Stored);
+
+    connect(m_pages, &QTabWidget::currentChanged, this, &TBoardForm::RefreshBoard);
+    connect(m_board, &TInfoBoard::Changed, this, &TBoardForm::RefreshBoard);
+    connect(&rules, &TRulesHolder::RulesReplaced, this, [this] {
+        ShowRepeatPage();
+        RefreshBoard();
+    });
+    ShowRepeatPage();
+    RefreshBoard();
+}
+
+TBoardForm::~TBoardForm()
+{
+    FormState::Save(*this, m_ini, Section, Stored);
+}
+
+void TBoardForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    RefreshBoard();
+}
+
+void TBoardForm::ShowRepeatPage()
+{
+    const quint8 kind = m_rules.Rules().RepeatKind();
+    const bool subRounds = kind == RepeatBandPodtur || kind == RepeatBandModePodtur;
+    if (!subRounds)
+        m_pages->setCurrentIndex(0);
+    m_pages->setTabVisible(1, subRounds);
+}
+
+void TBoardForm::RefreshBoard()
+{
+    if (!isVisible())
+        return;
+    if (m_pages->currentIndex() == 0)
+        FillScoreTable();
+    else
+        FillPodturGrid();
+}
+
+void TBoardForm::FillScoreTable()
+{
+    try {
+        const QList<QStringList> table =
+            ScoreTable(m_board->ScoreTotals(), m_rules.Rules().ScoreFormula());
+        for (int r = 0; r < ScoreTableRows; ++r)
+            for (int c = 0; c < ScoreTableColumns; ++c)
+                m_score->item(r, c)->setText(table[r][c]);
+    } catch (const TKordvexError &error) {
+        m_prompts.Inform(error.Text());
+    }
+}
+
+void TBoardForm::FillPodturGrid()
+{
+    const TRules &rules = m_rules.Rules();
+    m_band->setText(BandName(rules.CurBand()));
+    m_mode->setText(ModeName(rules.CurMode()));
+    if (rules.PodturCount() == 0)
+        return;
+    const TPodturGrid &grid = m_board->PodturGrid(rules);
+    m_podturModel->SetGrid(grid);
+    m_podtur->setColumnWidth(0, CallColumnWidth);
+    for (int c = 1; c < m_podturModel->columnCount({}); ++c)
+        m_podtur->setColumnWidth(c, PodturColumnWidth);
+    if (!grid.error.isEmpty())
+        m_prompts.Inform(grid.error);
+}

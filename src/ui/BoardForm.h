@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QTableView;
+class QTableWidget;
+class QTabWidget;
+class TInfoBoard;
+class TIniStore;
+class TLogStore;
+class TPodturModel;
+class TPrompts;
+class TRulesHolder;
+
+// The information board: the score per band and mode with the final score on one page, and for
+// contests that count repeats by sub-rounds a grid of the calls worked in each sub-round on the
+// current band on the other. It follows the log by itself while it is shown.
+class TBoardForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TBoardForm(const TLogStore &log, const TRulesHolder &rules, TIniStore &ini, TPrompts &prompts,
+               QWidget *parent = nullptr);
+    ~TBoardForm() override;
+
+    // Fills the page in front; nothing while the window is hidden. The entry window's band and
+    // mode changes call it too.
+    void RefreshBoard();
+
+    QTabWidget *Pages() const { return m_pages; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void ShowRepeatPage();
+    void FillScoreTable();
+    void FillPodturGrid();
+
+    const TRulesHolder &m_rules;
+    TIniStore &m_ini;
+    TPrompts &m_prompts;
+    TInfoBoard *m_board;
+    QTabWidget *m_pages;
+    QTableWidget *m_score;
+    QLabel *m_band;
+    QLabel *m_mode;
+    TPodturModel *m_podturModel;
+    QTableView *m_podtur;
+};

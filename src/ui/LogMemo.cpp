@@ -1,0 +1,238 @@
+#include "LogMemo.h"
+
+#include "LogLines.h"
+
+#include <QPainter>
+#include <QTextBlock>
+
+class TLogGutter : public QWidget
+{
+public:
+    explicit TLogGutter(TLogMemo *memo)
+        : QWidget(memo)
+        , m_memo(memo)
+    {
+        setObjectName(QStringLiteral("LogGutter"));
+    }
+    QSize sizeHint() const override { return {m_memo->GutterWidth(), 0}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override { m_memo->PaintGutter(event); }
+
+private:
+    TLogMemo *m_memo;
+};
+
+namespace {
+
+constexpr int MinimumGutterWidth = 48;
+constexpr int MarkSide = 12;
+constexpr int GutterMargin = 3;
+constexpr int NumberDigits = 4;
+
+} // namespace
+
+QPixmap LogMarkPicture(int picture)
+{
+    QPixmap pixmap(MarkSide, MarkSide);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QColor multi(0xD0, 0x20, 0x20);
+    const QColor bonus(0x20, 0x60, 0xD0);
+    const QRectF disc(1, 1, MarkSide - 2, MarkSide - 2);
+    switch (picture) {
+    case 0: // multiplier: a red disc
+        p.setBrush(multi);
+        p.drawEllipse(disc);
+        break;
+    case 1: // bonus: a blue diamond
+        p.setBrush(bonus);
+        p.drawPolygon(QPolygonF{{MarkSide / 2.0, 0.5},
+                                {MarkSide - 0.5, MarkSide / 2.0},
+                                {MarkSide / 2.0, MarkSide - 0.5},
+                                {0.5, MarkSide / 2.0}});
+        break;
+    default: // both: a disc, red on the left and blue on the right
+        p.setBrush(multi);
+        p.drawChord(disc, 90 * 16, 180 * 16);
+        p.setBrush(bonus);
+        p.drawChord(disc, -90 * 16, 180 * 16);
+        break;
+    }
+    return pixmap;
+}
+
+TLogMemo::TLogMemo(const TLogLines &lines, QWidget *parent)
+    : QPlainTextEdit(parent)
+    , m_lines(lines)
+    , m_gutter(new TLogGutter(this))
+{
+    setObjectName(QStringLiteral("LogMemo"));
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setUndoRedoEnabled(false);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(12);
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    setFont(font);
+
+    connect(this, &QPlainTextEdit::blockCountChanged, this, &TLogMemo::UpdateGutterWidth);
+    connect(this, &QPlainTextEdit::updateRequest, this, &TLogMemo::UpdateGutter);
+    connect(&lines, &TLogLines::Reloaded, this, &TLogMemo::Reload);
+    connect(&lines, &TLogLines::LineAppended, this, &TLogMemo::InsertLine);
+    connect(&lines, &TLogLines::LineInserted, this, &TLogMemo::InsertLine);
+    connect(&lines, &TLogLines::LineChanged, this, &TLogMemo::ChangeLine);
+    connect(&lines, &TLogLines::LineRemoved, this, &TLogMemo::RemoveLine);
+    connect(&lines, &TLogLines::SelectionChanged, this, &TLogMemo::ShowSelection);
+    Reload();
+}
+
+int TLogMemo::CaretLine() const
+{
+    return textCursor().blockNumber() + 1;
+}
+
+void TLogMemo::CaretToEnd()
+{
+    moveCursor(QTextCursor::End);
+    ensureCursorVisible();
+}
+
+int TLogMemo::GutterWidth() const
+{
+    const int digits = qMax(NumberDigits, int(QString::number(blockCount()).size()));
+    const int width = GutterMargin + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits +
+                      GutterMargin + MarkSide + GutterMargin;
+    return qMax(MinimumGutterWidth, width);
+}
+
+void TLogMemo::UpdateGutterWidth()
+{
+    setViewportMargins(GutterWidth(), 0, 0, 0);
+}
+
+void TLogMemo::UpdateGutter(const QRect &rect, int dy)
+{
+    if (dy != 0)
+        m_gutter->scroll(0, dy);
+    else
+        m_gutter->update(0, rect.y(), m_gutter->width(), rect.height());
+}
+
+void TLogMemo::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    const QRect area = contentsRect();
+    m_gutter->setGeometry(QRect(area.left(), area.top(), GutterWidth(), area.height()));
+}
+
+void TLogMemo::mouseReleaseEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseReleaseEvent(event);
+    emit Clicked();
+}
+
+void TLogMemo::PaintGutter(QPaintEvent *event)
+{
+    QPainter painter(m_gutter);
+    painter.fillRect(event->rect(), palette().color(QPalette::Window));
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const int numbersWidth = GutterWidth() - MarkSide - 2 * GutterMargin;
+    QTextBlock block = firstVisibleBlock();
+    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    while (block.isValid() && top <= event->rect().bottom()) {
+        const int height = qRound(blockBoundingRect(block).height());
+        if (block.isVisible() && top + height >= event->rect().top()) {
+            const int line = block.blockNumber() + 1;
+            painter.drawText(0, top, numbersWidth, height, Qt::AlignRight | Qt::AlignVCenter,
+                             QString::number(line));
+            const TLogMark mark = m_lines.Mark(line);
+            if (mark != TLogMark::None)
+                painter.drawPixmap(numbersWidth + GutterMargin, top + (height - MarkSide) / 2,
+                                   LogMarkPicture(int(mark)));
+        }
+        block = block.next();
+        top += height;
+    }
+}
+
+void TLogMemo::Reload()
+{
+    QStringList texts;
+    texts.reserve(m_lines.Count());
+    for (int line = 1; line <= m_lines.Count(); ++line)
+        texts << m_lines.Text(line);
+    setPlainText(texts.join(QLatin1Char('\n')));
+    ShowSelection();
+}
+
+// The document holds one line per QSO; an empty log leaves it one empty block.
+
+void TLogMemo::InsertLine(int line)
+{
+    const QString text = m_lines.Text(line);
+    const int before = m_lines.Count() - 1;
+    QTextCursor cursor(document());
+    if (before == 0) {
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.insertText(text);
+    } else if (line > before) {
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertBlock();
+        cursor.insertText(text);
+    } else {
+        cursor.setPosition(document()->findBlockByNumber(line - 1).position());
+        cursor.insertText(text);
+        cursor.insertBlock();
+    }
+    ShowSelection();
+}
+
+void TLogMemo::ChangeLine(int line)
+{
+    const QTextBlock block = document()->findBlockByNumber(line - 1);
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(m_lines.Text(line));
+    m_gutter->update();
+}
+
+void TLogMemo::RemoveLine(int line)
+{
+    const QTextBlock block = document()->findBlockByNumber(line - 1);
+    QTextCursor cursor(document());
+    if (m_lines.Count() == 0) {
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    } else if (block.next().isValid()) {
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
+    } else {
+        // The last line takes the line break before it.
+        cursor.setPosition(block.position() - 1);
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    }
+    cursor.removeSelectedText();
+    ShowSelection();
+}
+
+void TLogMemo::ShowSelection()
+{
+    QList<QTextEdit::ExtraSelection> selections;
+    const int line = m_lines.SelectedLine();
+    if (line >= 1 && line <= m_lines.Count()) {
+        QTextEdit::ExtraSelection selected;
+        selected.cursor = QTextCursor(document()->findBlockByNumber(line - 1));
+        selected.format.setBackground(Qt::black);
+        selected.format.setForeground(QColor(255, 255, 0));
+        selected.format.setProperty(QTextFormat::FullWidthSelection, true);
+        selections << selected;
+    }
+    setExtraSelections(selections);
+    m_gutter->update();
+}

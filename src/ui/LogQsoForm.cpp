@@ -1,0 +1,112 @@
+#include "LogQsoForm.h"
+
+#include "FormState.h"
+#include "LogLines.h"
+#include "LogMemo.h"
+#include "QsoEditForm.h"
+#include "QsoEditor.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Section = QStringLiteral("LOG");
+constexpr auto Stored = FormState::Left | FormState::Top | FormState::Width | FormState::Height;
+
+} // namespace
+
+TLogQsoForm::TLogQsoForm(TLogStore &log, TRulesHolder &rules, TIniStore &ini, TPrompts &prompts,
+                         QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::CustomizeWindowHint)
+    , m_ini(ini)
+    , m_lines(new TLogLines(log, this))
+    , m_editor(new TQsoEditor(log, rules, prompts, this))
+    , m_memo(new TLogMemo(*m_lines, this))
+{
+    setObjectName(QStringLiteral("LogQsoForm"));
+    setWindowTitle(QStringLiteral("Log QSO"));
+    connect(m_editor, &TQsoEditor::NetSend, this, &TLogQsoForm::NetSend);
+    connect(m_memo, &TLogMemo::Clicked, this, &TLogQsoForm::LogMemoClick);
+    connect(m_lines, &TLogLines::LineAppended, this, &TLogQsoForm::LineAppended);
+
+    auto *buttons = new QHBoxLayout;
+    auto button = [&](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        buttons->addWidget(b);
+        return b;
+    };
+    connect(button("btAdd", QStringLiteral("Добавить")), &QPushButton::clicked, this,
+            &TLogQsoForm::btAddClick);
+    connect(button("btEdit", QStringLiteral("Изменить")), &QPushButton::clicked, this,
+            &TLogQsoForm::btEditClick);
+    QPushButton *remove = button("btRemove", QStringLiteral("Удалить"));
+    QFont bold = remove->font();
+    bold.setBold(true);
+    remove->setFont(bold);
+    connect(remove, &QPushButton::clicked, this, &TLogQsoForm::btRemoveClick);
+    button("smButton", QStringLiteral("S/M")); // no command of its own
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_memo, 1);
+    layout->addLayout(buttons);
+    resize(620, 400);
+    FormState::Restore(*this, m_ini, Section, Stored);
+    LoadLogView();
+}
+
+TLogQsoForm::~TLogQsoForm()
+{
+    FormState::Save(*this, m_ini, Section, Stored);
+}
+
+void TLogQsoForm::LoadLogView()
+{
+    m_lines->LoadLogView();
+}
+
+TQsoEditForm *TLogQsoForm::QsoEditForm()
+{
+    if (!m_editForm)
+        m_editForm = new TQsoEditForm(*m_editor, m_ini, this);
+    return m_editForm;
+}
+
+void TLogQsoForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    m_memo->CaretToEnd();
+}
+
+void TLogQsoForm::LineAppended()
+{
+    m_memo->CaretToEnd();
+}
+
+void TLogQsoForm::LogMemoClick()
+{
+    m_lines->SelectLine(m_memo->CaretLine());
+}
+
+void TLogQsoForm::btAddClick()
+{
+    m_editor->BeginInsert(m_memo->CaretLine());
+    QsoEditForm()->Execute();
+}
+
+void TLogQsoForm::btEditClick()
+{
+    if (m_editor->BeginEdit(m_memo->CaretLine()))
+        QsoEditForm()->Execute();
+}
+
+void TLogQsoForm::btRemoveClick()
+{
+    m_editor->DeleteQso(m_memo->CaretLine());
+}

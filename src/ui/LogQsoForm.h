@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+class TIniStore;
+class TLogLines;
+class TLogMemo;
+class TLogStore;
+class TPrompts;
+class TQsoEditForm;
+class TQsoEditor;
+class TRulesHolder;
+
+// The log view: the contest log, one line per QSO, with the commands to insert a QSO before the
+// line of the caret, to edit that line's QSO and to delete it. The lines follow the log store by
+// themselves; the worked multipliers of a loaded log are the rules holder's business.
+class TLogQsoForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TLogQsoForm(TLogStore &log, TRulesHolder &rules, TIniStore &ini, TPrompts &prompts,
+                QWidget *parent = nullptr);
+    ~TLogQsoForm() override;
+
+    // Reads every line again from the log.
+    void LoadLogView();
+
+    const TLogLines &Lines() const { return *m_lines; }
+    TLogMemo *LogMemo() const { return m_memo; }
+    // The QSO editor, created on first use.
+    TQsoEditForm *QsoEditForm();
+
+    void btAddClick();
+    void btEditClick();
+    void btRemoveClick();
+
+signals:
+    // A message for the other stations of the team (INS, EDIT, DEL).
+    void NetSend(const QString &message);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void LogMemoClick();
+    void LineAppended();
+
+    TIniStore &m_ini;
+    TLogLines *m_lines;
+    TQsoEditor *m_editor;
+    TLogMemo *m_memo;
+    TQsoEditForm *m_editForm = nullptr;
+    bool m_shown = false;
+};

@@ -1,0 +1,280 @@
+#include "ContestStation.h"
+#include "InfoBoard.h"
+#include "LogStore.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QStringList BandLabels = {"160/SSB", "160/CW", "80/SSB", "80/CW", "40/SSB", "40/CW",
+                                "20/SSB",  "20/CW",  "15/SSB", "15/CW", "10/SSB", "10/CW"};
+
+TQso Stored(const QString &call, const QString &dateTime, int khz, int mode, int score = 0,
+            int multi = 0, int bonus = 0)
+{
+    TQso q;
+    q.DT = ParseDateTime(dateTime, DbDateTimeFormat);
+    q.FREQ = khz;
+    q.MODE = quint8(mode);
+    q.CALS = call;
+    q.SCORE = quint16(score);
+    q.MULTI = quint16(multi);
+    q.BONUS = quint16(bonus);
+    return q;
+}
+
+// The score table with every band row as "qsos score multi" and the two bottom rows.
+QStringList Rows(const QList<QStringList> &table)
+{
+    QStringList rows;
+    for (const QStringList &row : table)
+        rows << row.join(QLatin1Char('|'));
+    return rows;
+}
+
+QStringList Grid(const TPodturGrid &grid)
+{
+    QStringList rows;
+    for (const TPodturRow &row : grid.rows) {
+        QString marks;
+        for (bool worked : row.worked)
+            marks += worked ? '+' : '.';
+        rows << row.call + ' ' + marks;
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestInfoBoard : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TContestStation> m_station;
+
+    TLogStore &Log() { return *m_station->s.log; }
+
+private slots:
+    void initTestCase() { m_station = std::make_unique<TContestStation>(); }
+
+    void bandRowsOfTheScoreTable_data()
+    {
+        QTest::addColumn<int>("khz");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("row");
+        QTest::newRow("160 SSB low edge") << 1800 << 0 << 0;
+        QTest::newRow("160 CW high edge") << 2000 << 1 << 1;
+        QTest::newRow("80 CW 3950") << 3950 << 1 << 3;
+        QTest::newRow("40 SSB 7200") << 7200 << 0 << 4;
+        QTest::newRow("40 beyond 7200") << 7201 << 0 << -1;
+        QTest::newRow("20 CW 14300") << 14300 << 1 << 7;
+        QTest::newRow("10 CW 29999") << 29999 << 1 << 11;
+        QTest::newRow("30 m") << 10100 << 1 << -1;
+        QTest::newRow("RTTY") << 14080 << 3 << -1;
+        QTest::newRow("FM") << 29600 << 2 << -1;
+    }
+    void bandRowsOfTheScoreTable()
+    {
+        QFETCH(int, khz);
+        QFETCH(int, mode);
+        QFETCH(int, row);
+        QCOMPARE(ScoreRowOf(khz, mode), row);
+    }
+
+    void finalScoreByFormula_data()
+    {
+        QTest::addColumn<int>("formula");
+        QTest::addColumn<qint64>("points");
+        QTest::addColumn<qint64>("multi");
+        QTest::addColumn<qint64>("bonus");
+        QTest::addColumn<int>("score");
+        QTest::newRow("mulmulti") << 1 << qint64(100) << qint64(10) << qint64(2) << 1000;
+        QTest::newRow("plusmulti") << 2 << qint64(100) << qint64(10) << qint64(2) << 110;
+        QTest::newRow("plusmultibonus") << 3 << qint64(100) << qint64(10) << qint64(2) << 112;
+        QTest::newRow("mulmultiplusbonus") << 4 << qint64(100) << qint64(10) << qint64(2) << 1200;
+        QTest::newRow("none") << 0 << qint64(100) << qint64(10) << qint64(2) << 0;
+        // 32-bit arithmetic wraps: 5,000,000,000 - 2^32.
+        QTest::newRow("wraps") << 1 << qint64(100000) << qint64(50000) << qint64(0) << 705032704;
+        QTest::newRow("sum beyond 32 bits counts 0")
+            << 2 << qint64(3000000000) << qint64(5) << qint64(0) << 5;
+    }
+    void finalScoreByFormula()
+    {
+        QFETCH(int, formula);
+        QFETCH(qint64, points);
+        QFETCH(qint64, multi);
+        QFETCH(qint64, bonus);
+        QFETCH(int, score);
+        QCOMPARE(FinalScore(quint8(formula), points, multi, bonus), score);
+    }
+
+    void emptyLogShowsEmptySums()
+    {
+        Log().EraseLog();
+        const QList<QStringList> table = ScoreTable(QueryScoreTotals(Log()), 4);
+        QCOMPARE(table.size(), ScoreTableRows);
+        QCOMPARE(table[0], QStringList({"", "QSO", "SCORE", "MULTI"}));
+        for (int r = 1; r <= 12; ++r)
+            QCOMPARE(table[r], QStringList({BandLabels[r - 1], "", "", "+"}));
+        QCOMPARE(table[13], QStringList({"Всего", "0", "", "+"}));
+        QCOMPARE(table[14], QStringList({"Итого", "", "0", ""}));
+        QCOMPARE(ScoreTable(QueryScoreTotals(Log()), 1)[13], QStringList({"Всего", "0", "", ""}));
+    }
+
+    void cqWorldWideCw()
+    {
+        m_station->LogGolden("cq-ww-cw.golden");
+        QCOMPARE(m_station->Rules().ScoreFormula(), quint8(FormulaMulMulti));
+        const QStringList rows = Rows(ScoreTable(QueryScoreTotals(Log()), 1));
+        // Points 23 and multipliers 21 by the golden log, all CW: 80 m one QSO (0 points,
+        // 2 multipliers), 40 m three (7, 4), 20 m seven (10, 11), 15 m and 10 m one each (3, 2).
+        QCOMPARE(rows,
+                 QStringList({"|QSO|SCORE|MULTI", "160/SSB|0|0|0", "160/CW|0|0|0", "80/SSB|0|0|0",
+                              "80/CW|1|0|2", "40/SSB|0|0|0", "40/CW|3|7|4", "20/SSB|0|0|0",
+                              "20/CW|7|10|11", "15/SSB|0|0|0", "15/CW|1|3|2", "10/SSB|0|0|0",
+                              "10/CW|1|3|2", "Всего|13|23|21", "Итого||483|"}));
+    }
+
+    void iaruWithBonus()
+    {
+        m_station->LogGolden("iaru-hf.golden");
+        QCOMPARE(m_station->Rules().ScoreFormula(), quint8(FormulaMulMultiPlusBonus));
+        const QStringList rows = Rows(ScoreTable(QueryScoreTotals(Log()), 4));
+        // Points 47, multipliers 7, bonus 3: 47 x (7 + 3).
+        QCOMPARE(rows.mid(7), QStringList({"20/SSB|1|3|0+0", "20/CW|7|23|4+1", "15/SSB|0|0|0+0",
+                                           "15/CW|2|8|1+1", "10/SSB|0|0|0+0", "10/CW|1|5|1+0",
+                                           "Всего|13|47|7+3", "Итого||470|"}));
+        QCOMPARE(rows[6], QStringLiteral("40/CW|2|8|1+1"));
+    }
+
+    void qsosOutsideTheRowsCountOnlyInTheTotal()
+    {
+        Log().EraseLog();
+        Log().InsertQso(LastGuid, Stored("A1AA", "2024-01-01 10:00:00", 3950, 1, 2, 1));
+        Log().InsertQso(LastGuid, Stored("A2AA", "2024-01-01 10:01:00", 14080, 3, 3, 1, 1));
+        Log().InsertQso(LastGuid, Stored("A3AA", "2024-01-01 10:02:00", 10110, 1, 4));
+        const QStringList rows = Rows(ScoreTable(QueryScoreTotals(Log()), 3));
+        QCOMPARE(rows[4], QStringLiteral("80/CW|1|2|1+0"));
+        QCOMPARE(rows[8], QStringLiteral("20/CW|0|0|0+0"));
+        QCOMPARE(rows[13], QStringLiteral("Всего|3|9|2+1"));
+        QCOMPARE(rows[14], QStringLiteral("Итого||12|"));
+    }
+
+    void appendedQsosAreAddedOtherChangesSumAgain()
+    {
+        m_station->LogGolden("cq-ww-cw.golden");
+        TInfoBoard board(Log());
+        QSignalSpy changed(&board, &TInfoBoard::Changed);
+        QCOMPARE(board.ScoreTotals().all.qsos, 13);
+        Log().InsertQso(LastGuid, Stored("B1AA", "2024-11-23 01:00:00", 14010, 1, 3, 2, 1));
+        Log().InsertQso(LastGuid, Stored("B2AA", "2024-11-23 01:01:00", 14080, 3, 1));
+        Log().InsertQso(LastGuid, Stored("B3AA", "2024-11-23 01:02:00", 1850, 0, 2, 1));
+        QCOMPARE(changed.size(), 3);
+        QCOMPARE(ScoreTable(board.ScoreTotals(), 4), ScoreTable(QueryScoreTotals(Log()), 4));
+        QCOMPARE(board.ScoreTotals().all.qsos, 16);
+
+        Log().InsertQso(2, Stored("C1AA", "2024-11-23 00:00:40", 7005, 0, 5, 1));
+        Log().ReplaceQso(5, Stored("C2AA", "2024-11-23 00:02:00", 21005, 1, 7, 3));
+        Log().DeleteQso(9);
+        QCOMPARE(changed.size(), 6);
+        QCOMPARE(ScoreTable(board.ScoreTotals(), 4), ScoreTable(QueryScoreTotals(Log()), 4));
+        Log().EraseLog();
+        QCOMPARE(changed.size(), 7);
+        QCOMPARE(board.ScoreTotals().all.qsos, 0);
+    }
+
+    void subRoundGridOfTheRussianCup()
+    {
+        m_station->LogGolden("cup-cw.golden");
+        TRules &rules = m_station->Rules();
+        QCOMPARE(rules.RepeatKind(), quint8(RepeatBandPodtur));
+        // A QSO on 3950 kHz counts on the score table's 80 m, not in the sub-round band.
+        Log().InsertQso(LastGuid, Stored("RZ3XX", "2025-01-11 15:00:00", 3950, 1));
+        rules.SetCurBand(1);
+        TPodturGrid grid = QueryPodturGrid(Log(), rules);
+        QCOMPARE(grid.podturs, 2);
+        QCOMPARE(grid.error, QString());
+        QCOMPARE(Grid(grid), QStringList({"RA2FA +.", "RA3AB ++", "UA9CDC +."}));
+        rules.SetCurBand(2);
+        QCOMPARE(Grid(QueryPodturGrid(Log(), rules)),
+                 QStringList({"EA4ABC .+", "F5ABC +.", "RA0SA +.", "UA0VA +."}));
+        rules.SetCurBand(5);
+        QVERIFY(QueryPodturGrid(Log(), rules).rows.isEmpty());
+    }
+
+    void subRoundsByModeAndAcrossMidnight()
+    {
+        QTemporaryDir folder;
+        QFile file(folder.filePath("night.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<contest_rules name="Night">
+  <contest ID="NIGHT" title="Night">
+    <repeat band="yes" mode="yes" time="yes"/>
+    <time p1="20:00/22:00" p2="23:00/01:00" p3="01:00/03:00"/>
+    <score qso="1"/>
+  </contest>
+</contest_rules>
+)");
+        file.close();
+        TContestStation &st = *m_station;
+        TRulesHolder night(*st.s.config, *st.s.log, st.lookup, folder.path() + "/");
+        st.s.config->ConfigSet("MyFileContest", "night.xml");
+        st.s.config->ConfigSet("MyContest", "NIGHT");
+        QCOMPARE(night.LoadContestRules(), QString());
+        TRules &rules = night.Rules();
+        QCOMPARE(rules.RepeatKind(), quint8(RepeatBandModePodtur));
+        QCOMPARE(rules.PodturCount(), 3);
+        Log().EraseLog();
+        Log().InsertQso(LastGuid, Stored("UA1A", "2025-02-01 20:30:00", 7010, 1));
+        Log().InsertQso(LastGuid, Stored("UA2A", "2025-02-01 23:30:00", 7010, 1));
+        Log().InsertQso(LastGuid, Stored("UA3A", "2025-02-02 01:30:00", 7010, 1));
+        Log().InsertQso(LastGuid, Stored("UA4A", "2025-02-02 01:30:00", 7050, 0));
+        rules.SetCurBand(2);
+        rules.SetCurMode(1);
+        // The sub-round from 23:00 to 01:00 crosses midnight and holds nothing.
+        QCOMPARE(Grid(QueryPodturGrid(Log(), rules)),
+                 QStringList({"UA1A +..", "UA2A ...", "UA3A ..+"}));
+        rules.SetCurMode(0);
+        QCOMPARE(Grid(QueryPodturGrid(Log(), rules)), QStringList({"UA4A ..+"}));
+    }
+
+    void appendedQsosJoinTheGridOtherChangesReadItAgain()
+    {
+        m_station->LogGolden("cup-cw.golden");
+        TRules &rules = m_station->Rules();
+        rules.SetCurBand(1);
+        TInfoBoard board(Log());
+        QCOMPARE(Grid(board.PodturGrid(rules)), QStringList({"RA2FA +.", "RA3AB ++", "UA9CDC +."}));
+        // A new call, a known call in another tour, one outside every tour, another band.
+        Log().InsertQso(LastGuid, Stored("RA1AA", "2025-01-12 05:30:00", 3530, 1));
+        Log().InsertQso(LastGuid, Stored("UA9CDC", "2025-01-12 08:59:59", 3531, 1));
+        Log().InsertQso(LastGuid, Stored("ZZ9ZZ", "2025-01-12 09:00:00", 3532, 0));
+        Log().InsertQso(LastGuid, Stored("A0AA", "2025-01-12 06:00:00", 7030, 1));
+        const QStringList expected = {"RA1AA .+", "RA2FA +.", "RA3AB ++", "UA9CDC ++", "ZZ9ZZ .."};
+        QCOMPARE(Grid(board.PodturGrid(rules)), expected);
+        QCOMPARE(Grid(QueryPodturGrid(Log(), rules)), expected);
+        // The band changes: the grid of the new band.
+        rules.SetCurBand(2);
+        QCOMPARE(Grid(board.PodturGrid(rules)), Grid(QueryPodturGrid(Log(), rules)));
+        QVERIFY(Grid(board.PodturGrid(rules)).contains("A0AA .+"));
+        Log().DeleteQso(1);
+        rules.SetCurBand(1);
+        QCOMPARE(Grid(board.PodturGrid(rules)).at(2), QStringLiteral("RA3AB ++"));
+        Log().DeleteQso(7); // RA3AB in the second tour
+        QCOMPARE(Grid(board.PodturGrid(rules)).at(2), QStringLiteral("RA3AB +."));
+    }
+
+    void noSubRoundsNoGrid()
+    {
+        m_station->LogGolden("cq-ww-cw.golden");
+        const TPodturGrid grid = QueryPodturGrid(Log(), m_station->Rules());
+        QCOMPARE(grid.podturs, 0);
+        QVERIFY(grid.rows.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInfoBoard)
+#include "tst_infoboard.moc"

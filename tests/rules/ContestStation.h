@@ -1,0 +1,46 @@
+#pragma once
+
+#include "CallLookup.h"
+#include "RulesHolder.h"
+#include "TestStation.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+// The contest, settings and QSOs (as typed) of a golden log in tests/data/golden.
+struct TGoldenLog
+{
+    QString contestFile;
+    QString contestId;
+    QMap<QString, QString> config;
+    QList<TQso> qsos;
+};
+TGoldenLog ReadGoldenLog(const QString &name);
+
+// A station with the real country file, the project's oblast file and the contest files shipped
+// in data/, for tests that work whole contests. Loading the country file takes a while: one
+// station per test class is enough.
+struct TContestStation
+{
+    TContestStation();
+
+    // Stores the settings, then loads the contest; returns the holder's report.
+    QString Load(const QString &file, const QString &id, const QMap<QString, QString> &config = {});
+    TRules &Rules() { return holder.Rules(); }
+
+    // Logs a QSO as the entry window does: the exchange normalised, points, multiplier and bonus
+    // worked out, then appended. Returns it as it was stored.
+    TQso Log(TQso qso);
+
+    // Empties the log, loads the contest and settings of a golden log (tests/data/golden) and logs
+    // its QSOs. Returns them as stored.
+    QList<TQso> LogGolden(const QString &name);
+
+    TTestStation s;
+    TCallLookup lookup;
+    TRulesHolder holder;
+};
+
+// The folder of the shipped contest files, ending with a separator.
+QString ContestFolder();

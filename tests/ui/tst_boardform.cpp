@@ -1,0 +1,144 @@
+#include "BoardForm.h"
+#include "ContestStation.h"
+#include "IniStore.h"
+#include "LogStore.h"
+
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+template <typename T> T *Child(QWidget *w, const char *name)
+{
+    T *child = w->findChild<T *>(QLatin1String(name));
+    if (!child)
+        qFatal("no control %s", name);
+    return child;
+}
+
+QStringList ScoreRow(QWidget *board, int row)
+{
+    auto *grid = Child<QTableWidget>(board, "sgScore");
+    QStringList texts;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        texts << grid->item(row, c)->text();
+    return texts;
+}
+
+QStringList PodturRows(QWidget *board)
+{
+    const QAbstractItemModel *model = Child<QTableView>(board, "sgPodtur")->model();
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->index(r, c).data().toString();
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestBoardForm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TContestStation> m_station;
+    std::unique_ptr<TIniStore> m_ini;
+
+    TLogStore &Log() { return *m_station->s.log; }
+
+    std::unique_ptr<TBoardForm> NewBoard()
+    {
+        return std::make_unique<TBoardForm>(Log(), m_station->holder, *m_ini, m_station->s.prompts);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_station = std::make_unique<TContestStation>();
+        m_ini = std::make_unique<TIniStore>(m_station->s.folders.programFolder + "kordvex.ini");
+    }
+
+    void scorePageFollowsTheLogWhileShown()
+    {
+        m_station->LogGolden("cq-ww-cw.golden");
+        auto board = NewBoard();
+        QCOMPARE(board->windowTitle(), QStringLiteral("Information board"));
+        auto *pages = Child<QTabWidget>(board.get(), "pgInfo");
+        QCOMPARE(pages->tabText(0), QStringLiteral("Score/Multi"));
+        QCOMPARE(pages->tabText(1), QStringLiteral("Repeat/Time"));
+        QVERIFY(!pages->isTabVisible(1)); // no sub-rounds in this contest
+        // Hidden: nothing is read.
+        QCOMPARE(ScoreRow(board.get(), 13), QStringList({"", "", "", ""}));
+
+        board->show();
+        QVERIFY(QTest::qWaitForWindowExposed(board.get()));
+        QCOMPARE(ScoreRow(board.get(), 0), QStringList({"", "QSO", "SCORE", "MULTI"}));
+        QCOMPARE(ScoreRow(board.get(), 8), QStringList({"20/CW", "7", "10", "11"}));
+        QCOMPARE(ScoreRow(board.get(), 13), QStringList({"Всего", "13", "23", "21"}));
+        QCOMPARE(ScoreRow(board.get(), 14), QStringList({"Итого", "", "483", ""}));
+
+        // A QSO logged: 40 m gets a new country (JA) and zone 25: 3 points, 2 multipliers.
+        TQso q = Log().SelectQso(8);
+        q.CALS = "JA1ABC";
+        q.RXNR = "59925";
+        QCOMPARE(m_station->Log(q).MULTI, quint16(2));
+        QCOMPARE(ScoreRow(board.get(), 6), QStringList({"40/CW", "4", "10", "6"}));
+        QCOMPARE(ScoreRow(board.get(), 14), QStringList({"Итого", "", "598", ""})); // 26 x 23
+
+        // While hidden the board stands still; shown again it is current.
+        board->hide();
+        Log().DeleteQso(14);
+        QCOMPARE(ScoreRow(board.get(), 13), QStringList({"Всего", "14", "26", "23"}));
+        board->show();
+        QCOMPARE(ScoreRow(board.get(), 13), QStringList({"Всего", "13", "23", "21"}));
+        Log().EraseLog();
+        QCOMPARE(ScoreRow(board.get(), 13), QStringList({"Всего", "0", "", ""}));
+        QCOMPARE(ScoreRow(board.get(), 14), QStringList({"Итого", "", "0", ""}));
+    }
+
+    void subRoundPageOfTheRussianCup()
+    {
+        m_station->LogGolden("cup-cw.golden");
+        auto board = NewBoard();
+        board->show();
+        QVERIFY(QTest::qWaitForWindowExposed(board.get()));
+        auto *pages = Child<QTabWidget>(board.get(), "pgInfo");
+        QVERIFY(pages->isTabVisible(1));
+        m_station->Rules().SetCurBand(1);
+        m_station->Rules().SetCurMode(1);
+        // Switching to the page computes it at once.
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {},
+                          pages->tabBar()->tabRect(1).center());
+        QCOMPARE(pages->currentIndex(), 1);
+        QCOMPARE(Child<QLabel>(board.get(), "lbBand")->text(), QStringLiteral(" 80M"));
+        QCOMPARE(Child<QLabel>(board.get(), "lbMode")->text(), QStringLiteral("  CW"));
+        QCOMPARE(PodturRows(board.get()),
+                 QStringList({"CALL|1|2", "RA2FA|+|", "RA3AB|+|+", "UA9CDC|+|"}));
+        auto *grid = Child<QTableView>(board.get(), "sgPodtur");
+        QCOMPARE(grid->columnWidth(0), 100);
+        QCOMPARE(grid->columnWidth(1), 20);
+        const QAbstractItemModel *model = grid->model();
+        QCOMPARE(model->index(2, 2).data(Qt::BackgroundRole).value<QColor>(),
+                 QColor(0x80, 0x80, 0x80));
+        QVERIFY(!model->index(1, 2).data(Qt::BackgroundRole).isValid());
+
+        // The entry window's band change, then a QSO in the second tour.
+        m_station->Rules().SetCurBand(2);
+        board->RefreshBoard();
+        QCOMPARE(PodturRows(board.get()).size(), 5);
+        TQso q = Log().SelectQso(5);
+        q.DT = EncodeDateTime(2025, 1, 12, 6, 0, 0);
+        m_station->Log(q);
+        QCOMPARE(PodturRows(board.get())[3], QStringLiteral("RA0SA|+|+"));
+    }
+};
+
+QTEST_MAIN(TestBoardForm)
+#include "tst_boardform.moc"

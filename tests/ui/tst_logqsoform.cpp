@@ -1,0 +1,344 @@
+#include "ContestStation.h"
+#include "IniStore.h"
+#include "LinesText.h"
+#include "LogMemo.h"
+#include "LogQsoForm.h"
+#include "LogStore.h"
+#include "ProgramFolder.h"
+#include "QsoEditForm.h"
+#include "UpDown.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+template <typename T> T *Child(QWidget *w, const char *name)
+{
+    T *child = w->findChild<T *>(QLatin1String(name));
+    if (!child)
+        qFatal("no control %s", name);
+    return child;
+}
+
+QStringList DocumentLines(const TLogMemo *memo)
+{
+    return memo->toPlainText().split('\n');
+}
+
+QPoint PointOfLine(TLogMemo *memo, int line)
+{
+    const QTextBlock block = memo->document()->findBlockByNumber(line - 1);
+    return memo->cursorRect(QTextCursor(block)).center() + QPoint(20, 0);
+}
+
+void ClickLine(TLogMemo *memo, int line)
+{
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, PointOfLine(memo, line));
+}
+
+// Whether the gutter shows a red (multiplier) mark beside the line.
+bool RedMarkBeside(TLogMemo *memo, int line)
+{
+    const QImage gutter = memo->Gutter()->grab().toImage();
+    const int y = PointOfLine(memo, line).y();
+    for (int x = 0; x < gutter.width(); ++x) {
+        const QColor c = gutter.pixelColor(x, y);
+        if (c.red() > 150 && c.green() < 80 && c.blue() < 80)
+            return true;
+    }
+    return false;
+}
+
+// Runs work on the QSO editor once it is shown modally; the editor is closed should it fail.
+void WhenEditorShows(std::function<void(TQsoEditForm *)> work)
+{
+    QTimer::singleShot(0, [work] {
+        auto *editor = qobject_cast<TQsoEditForm *>(QApplication::activeModalWidget());
+        if (!editor) {
+            if (QWidget *other = QApplication::activeModalWidget())
+                other->close();
+            QFAIL("the QSO editor is not shown");
+        }
+        work(editor);
+        if (editor->isVisible() && QTest::currentTestFailed())
+            editor->reject();
+    });
+}
+
+void Click(QWidget *w, const char *name)
+{
+    QTest::mouseClick(Child<QPushButton>(w, name), Qt::LeftButton);
+}
+
+void Retype(QLineEdit *edit, const QString &text)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+// What each multiplier and bonus item has worked, item by item.
+QStringList WorkedValues(const TRules &rules)
+{
+    QStringList out;
+    for (const TKXMultiArrList *list : {&rules.Contest().MultiList, &rules.Contest().BonusList})
+        for (int i = 0; i < list->Count(); ++i) {
+            QStringList values = list->Item(i).WorkedValues().Values();
+            values.sort();
+            out << QString::number(i) + ':' + values.join(',');
+        }
+    return out;
+}
+
+const QStringList GoldenLines = {"DL1ABC:0", "RA3AB:0",  "UA9CDC:0", "JA1XYZ:0", "OK1ABC:0",
+                                 "SP5ABC:0", "DL1ABC:-", "DL1ABC:0", "K1ABC:0",  "W1AW:-",
+                                 "UA6AB:0",  "PY2ABC:0", "ZS6ABC:0"};
+
+} // namespace
+
+class TestLogQsoForm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TContestStation> m_station;
+    std::unique_ptr<TIniStore> m_ini;
+    std::unique_ptr<TLogQsoForm> m_form;
+
+    TLogStore &Log() { return *m_station->s.log; }
+    TScriptedPrompts &Prompts() { return m_station->s.prompts; }
+    TLogMemo *Memo() { return m_form->LogMemo(); }
+
+private slots:
+    void initTestCase()
+    {
+        m_station = std::make_unique<TContestStation>();
+        m_ini = std::make_unique<TIniStore>(m_station->s.folders.programFolder + "kordvex.ini");
+    }
+
+    // The CQ-WW-CW golden log (13 QSOs) in a log view that is shown.
+    void init()
+    {
+        m_station->LogGolden("cq-ww-cw.golden");
+        Prompts().shown.clear();
+        m_form = std::make_unique<TLogQsoForm>(Log(), m_station->holder, *m_ini, Prompts());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+    void cleanup() { m_form.reset(); }
+
+    void linesAndMarksAfterLoad()
+    {
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("Log QSO"));
+        QVERIFY(!(m_form->windowFlags() & Qt::WindowCloseButtonHint));
+        QCOMPARE(DescribeLines(m_form->Lines()), GoldenLines);
+        const QStringList lines = DocumentLines(Memo());
+        QCOMPARE(lines.size(), 13);
+        for (int n = 1; n <= 13; ++n)
+            QCOMPARE(lines[n - 1], QsoLineText(Log().SelectQso(n)));
+        QVERIFY(Memo()->isReadOnly());
+        QCOMPARE(Memo()->font().pixelSize(), 12);
+        QVERIFY(Memo()->GutterWidth() >= 48);
+        // The caret waits at the end; the marks are in the gutter.
+        QCOMPARE(Memo()->CaretLine(), 13);
+        QVERIFY(RedMarkBeside(Memo(), 1));
+        QVERIFY(!RedMarkBeside(Memo(), 7));
+        QVERIFY(RedMarkBeside(Memo(), 8));
+        QVERIFY(Child<QPushButton>(m_form.get(), "btRemove")->font().bold());
+    }
+
+    void aClickSelectsTheLineInYellowOnBlack()
+    {
+        ClickLine(Memo(), 3);
+        QCOMPARE(Memo()->CaretLine(), 3);
+        QCOMPARE(m_form->Lines().SelectedLine(), 3);
+        ClickLine(Memo(), 5);
+        QCOMPARE(m_form->Lines().SelectedLine(), 5);
+        const QList<QTextEdit::ExtraSelection> selections = Memo()->extraSelections();
+        QCOMPARE(selections.size(), 1);
+        QCOMPARE(selections[0].cursor.blockNumber(), 4);
+        QCOMPARE(selections[0].format.background().color(), QColor(Qt::black));
+        QCOMPARE(selections[0].format.foreground().color(), QColor(255, 255, 0));
+    }
+
+    void addInsertsBeforeTheCaretLine()
+    {
+        ClickLine(Memo(), 5);
+        const TQso fifth = Log().SelectQso(5);
+        WhenEditorShows([&](TQsoEditForm *editor) {
+            QCOMPARE(editor->windowTitle(), QStringLiteral("Editor QSO"));
+            QCOMPARE(Child<QDateEdit>(editor, "DatePick")->date(), QDate(2024, 11, 23));
+            QCOMPARE(Child<QLineEdit>(editor, "CallEdit")->text(), QString());
+            QCOMPARE(Child<QLineEdit>(editor, "FreqEdit")->text(), QStringLiteral("14018"));
+            QCOMPARE(Child<QLabel>(editor, "lbMode")->text(), QStringLiteral("  CW"));
+            QTest::keyClicks(Child<QLineEdit>(editor, "CallEdit"), "sp9xyz");
+            QCOMPARE(Child<QLineEdit>(editor, "CallEdit")->text(), QStringLiteral("SP9XYZ"));
+            QTest::keyClicks(Child<QLineEdit>(editor, "RxEdit"), "599 15");
+            Click(editor, "btOK");
+        });
+        Click(m_form.get(), "btAdd");
+        QStringList expected = GoldenLines;
+        expected.insert(4, "SP9XYZ:-");
+        QCOMPARE(DescribeLines(m_form->Lines()), expected);
+        const TQso inserted = Log().SelectQso(5);
+        QCOMPARE(inserted.DT, fifth.DT);
+        QCOMPARE(inserted.FREQ, fifth.FREQ);
+        QCOMPARE(inserted.SCORE, quint16(0));
+        QCOMPARE(DocumentLines(Memo()).size(), 14);
+        QCOMPARE(DocumentLines(Memo())[4], QsoLineText(inserted));
+        QVERIFY(!RedMarkBeside(Memo(), 5));
+        QVERIFY(RedMarkBeside(Memo(), 6));
+        QVERIFY(!RedMarkBeside(Memo(), 8));
+    }
+
+    void theEditorRefusesAnEmptyCall()
+    {
+        ClickLine(Memo(), 2);
+        const quint32 checksum = Log().LogChecksum();
+        WhenEditorShows([&](TQsoEditForm *editor) {
+            QCOMPARE(Child<QLineEdit>(editor, "CallEdit")->text(), QStringLiteral("RA3AB"));
+            Retype(Child<QLineEdit>(editor, "CallEdit"), "");
+            Click(editor, "btOK");
+            QCOMPARE(Prompts().Texts(), QStringList{"В связи нет позывного."});
+            QVERIFY(editor->isVisible()); // still open, nothing stored
+            Click(editor, "btCancel");
+        });
+        Click(m_form.get(), "btEdit");
+        QCOMPARE(Log().LogChecksum(), checksum);
+        QCOMPARE(DescribeLines(m_form->Lines()), GoldenLines);
+    }
+
+    void cancelledAddThenEditOfAnotherLine()
+    {
+        ClickLine(Memo(), 3);
+        WhenEditorShows([](TQsoEditForm *editor) {
+            QTest::keyClicks(Child<QLineEdit>(editor, "CallEdit"), "OH2AA");
+            Click(editor, "btCancel");
+        });
+        Click(m_form.get(), "btAdd");
+        QCOMPARE(Log().QsoCount(), 13);
+        QCOMPARE(DescribeLines(m_form->Lines()), GoldenLines);
+
+        ClickLine(Memo(), 9);
+        WhenEditorShows([](TQsoEditForm *editor) {
+            QCOMPARE(Child<QLineEdit>(editor, "CallEdit")->text(), QStringLiteral("K1ABC"));
+            QCOMPARE(Child<QLineEdit>(editor, "RxEdit")->text(), QStringLiteral("599 05"));
+            Retype(Child<QLineEdit>(editor, "CallEdit"), "k1xyz");
+            // Whatever is in the frequency box, the band arrows set the band's frequency.
+            Retype(Child<QLineEdit>(editor, "FreqEdit"), "7777");
+            auto *band = Child<TUpDown>(editor, "UpDownBand");
+            QTest::mouseClick(band->NextButton(), Qt::LeftButton);
+            QCOMPARE(Child<QLineEdit>(editor, "FreqEdit")->text(), QStringLiteral("14050"));
+            auto *mode = Child<TUpDown>(editor, "UpDownMode");
+            QTest::mouseClick(mode->PreviousButton(), Qt::LeftButton);
+            QCOMPARE(Child<QLabel>(editor, "lbMode")->text(), QStringLiteral(" SSB"));
+            Click(editor, "btOK");
+        });
+        Click(m_form.get(), "btEdit");
+        const TQso edited = Log().SelectQso(9);
+        QCOMPARE(edited.CALS, QStringLiteral("K1XYZ"));
+        QCOMPARE(edited.FREQ, 14050);
+        QCOMPARE(edited.MODE, quint8(0));
+        QCOMPARE(edited.MULTI, quint16(2)); // editing keeps what the QSO earned
+        QCOMPARE(DocumentLines(Memo())[8], QsoLineText(edited));
+        QCOMPARE(DescribeLines(m_form->Lines())[8], QStringLiteral("K1XYZ:0"));
+    }
+
+    void deleteAsksFirst()
+    {
+        QSignalSpy sent(m_form.get(), &TLogQsoForm::NetSend);
+        ClickLine(Memo(), 3);
+        Prompts().confirmAnswers = {false};
+        Click(m_form.get(), "btRemove");
+        QCOMPARE(Prompts().Texts(), QStringList{"Удалить UA9CDC"});
+        QCOMPARE(DescribeLines(m_form->Lines()), GoldenLines);
+        QCOMPARE(sent.size(), 0);
+
+        Prompts().confirmAnswers = {true};
+        Click(m_form.get(), "btRemove");
+        QStringList expected = GoldenLines;
+        expected.removeAt(2);
+        QCOMPARE(DescribeLines(m_form->Lines()), expected);
+        QCOMPARE(DocumentLines(Memo()).size(), 12);
+        QCOMPARE(DocumentLines(Memo())[2], QsoLineText(Log().SelectQso(3)));
+        QVERIFY(!RedMarkBeside(Memo(), 6)); // the repeat of DL1ABC moved up from line 7
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().first().toString(), QStringLiteral("DEL[3]"));
+        // Zone 17 and UA9 on 20 m count again.
+        TQso again = Log().SelectQso(1);
+        again.CALS = "UA9CXX";
+        again.RXNR = "59917";
+        QCOMPARE(m_station->Log(again).MULTI, quint16(2));
+    }
+
+    void linesFollowQsosLoggedElsewhere()
+    {
+        TQso q = Log().SelectQso(13);
+        q.CALS = "VK2ABC";
+        q.RXNR = "59930";
+        q.FREQ = 28012;
+        const TQso logged = m_station->Log(q);
+        QCOMPARE(DescribeLines(m_form->Lines()).last(), QStringLiteral("VK2ABC:0"));
+        QCOMPARE(DocumentLines(Memo()).last(), QsoLineText(logged));
+        QCOMPARE(Memo()->CaretLine(), 14);
+        Log().EraseLog();
+        QCOMPARE(m_form->Lines().Count(), 0);
+        QCOMPARE(Memo()->toPlainText(), QString());
+    }
+
+    void positionIsKeptInTheIniFile()
+    {
+        m_form->move(40, 50);
+        m_form->resize(600, 300);
+        m_form.reset();
+        QCOMPARE(m_ini->Value("LOG", "Width").toInt(), 600);
+        QCOMPARE(m_ini->Value("LOG", "Height").toInt(), 300);
+        m_form = std::make_unique<TLogQsoForm>(Log(), m_station->holder, *m_ini, Prompts());
+        QCOMPARE(m_form->size(), QSize(600, 300));
+    }
+
+    void workedMultipliersAfterARestartEqualThoseOfTheStoredLog()
+    {
+        const TGoldenLog golden = ReadGoldenLog("cq-ww-cw.golden");
+        TProgramFolder home;
+        QList<std::pair<QString, QString>> config{{"MyFileContest", golden.contestFile},
+                                                  {"MyContest", golden.contestId}};
+        for (auto it = golden.config.cbegin(); it != golden.config.cend(); ++it)
+            config.append({it.key(), it.value()});
+        home.Configure(config);
+        QStringList worked;
+        {
+            TScriptedPrompts prompts;
+            TStation station(home.folders, prompts);
+            QVERIFY(station.Start());
+            TRules &rules = station.Rules().Rules();
+            for (TQso q : golden.qsos) {
+                q.RXNR = rules.FormatRxNr(q);
+                rules.ScoreQso(q);
+                station.Log().InsertQso(LastGuid, q);
+            }
+            worked = WorkedValues(rules);
+        }
+        QVERIFY(worked.join(" ").contains("ZS")); // the countries of 10 m, among others
+        TScriptedPrompts prompts;
+        TStation station(home.folders, prompts);
+        QVERIFY(station.Start());
+        TLogQsoForm view(station.Log(), station.Rules(), station.Ini(), prompts);
+        QCOMPARE(DescribeLines(view.Lines()), GoldenLines);
+        QCOMPARE(WorkedValues(station.Rules().Rules()), worked);
+        // A reloaded view leaves them as they are.
+        view.LoadLogView();
+        QCOMPARE(WorkedValues(station.Rules().Rules()), worked);
+    }
+};
+
+QTEST_MAIN(TestLogQsoForm)
+#include "tst_logqsoform.moc"
