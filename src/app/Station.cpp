@@ -1,6 +1,8 @@
 #include "Station.h"
 
+#include "BoardForm.h"
 #include "Errors.h"
+#include "LogQsoForm.h"
 #include "MainForm.h"
 #include "NewQsoForm.h"
 #include "Prompts.h"
@@ -30,7 +32,10 @@ TStation::TStation(const TFolders &folders, TPrompts &prompts)
 
 TStation::~TStation()
 {
+    // Windows first: they keep their places in the INI file and hold the log and the rules.
     m_mainForm.reset();
+    m_boardForm.reset();
+    m_logForm.reset();
     m_newQsoForm.reset();
     m_ini.Sync();
 }
@@ -44,6 +49,8 @@ bool TStation::Start()
         if (!problem.isEmpty())
             m_prompts.Inform(problem);
         CreateEntryWindow();
+        m_logForm = std::make_unique<TLogQsoForm>(m_log, m_rules, m_ini, m_prompts);
+        m_logForm->show();
         try {
             m_config.ConfigSet(QStringLiteral("kordvex.exe_version"), version);
         } catch (const TKordvexError &error) {
@@ -74,6 +81,19 @@ bool TStation::Start()
         m_mainForm->SetEntryWindowPresent(true);
         QObject::connect(m_mainForm.get(), &TMainForm::FocusEntryWindowRequested,
                          m_newQsoForm.get(), &TNewQsoForm::TakeFocus);
+    }
+    if (m_databaseOpen) {
+        // The board waits hidden until the operator asks for it.
+        m_boardForm = std::make_unique<TBoardForm>(m_log, m_rules, m_ini, m_prompts);
+        TBoardForm *board = m_boardForm.get();
+        QObject::connect(m_mainForm.get(), &TMainForm::BoardRequested, board, [board] {
+            board->show();
+            board->raise();
+            board->activateWindow();
+        });
+        // The rules' current band and mode tell no one when they change: the entry window does.
+        QObject::connect(m_newQsoForm.get(), &TNewQsoForm::BandModeChanged, board,
+                         &TBoardForm::RefreshBoard);
     }
     return m_databaseOpen;
 }

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class TBoardForm;
+class TLogQsoForm;
 class TMainForm;
 class TNewQsoForm;
 class TPrompts;
@@ -32,6 +34,8 @@ public:
     TMainForm &MainForm() const { return *m_mainForm; }
     // The QSO entry window; null when the database could not be opened.
     TNewQsoForm *NewQsoForm() const { return m_newQsoForm.get(); }
+    TLogQsoForm *LogForm() const { return m_logForm.get(); }
+    TBoardForm *BoardForm() const { return m_boardForm.get(); }
     TConfigStore &Config() { return m_config; }
     TLogStore &Log() { return m_log; }
     TIniStore &Ini() { return m_ini; }
@@ -59,5 +63,7 @@ private:
     bool m_databaseOpen = false;
     // The windows, declared last: released before the database.
     std::unique_ptr<TNewQsoForm> m_newQsoForm;
+    std::unique_ptr<TLogQsoForm> m_logForm;
+    std::unique_ptr<TBoardForm> m_boardForm;
     std::unique_ptr<TMainForm> m_mainForm;
 };

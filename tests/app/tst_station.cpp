@@ -1,4 +1,7 @@
+#include "BoardForm.h"
 #include "ConfigStore.h"
+#include "LogLines.h"
+#include "LogQsoForm.h"
 #include "LogStore.h"
 #include "MainForm.h"
 #include "NewQsoForm.h"
@@ -11,7 +14,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 class TestStation : public QObject
 {
@@ -55,6 +61,51 @@ private slots:
         QVERIFY(dialog);
         dialog->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The road of one QSO: typed in the entry window, stored, shown in the log view and counted on
+    // the board.
+    void oneQsoFromTheKeyboardToTheBoard()
+    {
+        TProgramFolder home;
+        home.Configure({{"MyFileContest", "cq.xml"},
+                        {"MyContest", "CQ-WW-CW"},
+                        {"MyCall", "R1ABC"},
+                        {"MyConstanta", "16"}});
+        TScriptedPrompts prompts;
+        TStation station(home.folders, prompts);
+        QVERIFY(station.Start());
+        QVERIFY(station.NewQsoForm() && station.LogForm() && station.BoardForm());
+        QVERIFY(!station.BoardForm()->isVisible());
+        QTest::mouseClick(station.MainForm().findChild<QToolButton *>("sbBoard"), Qt::LeftButton);
+        QVERIFY(station.BoardForm()->isVisible());
+
+        auto *call = station.NewQsoForm()->findChild<QLineEdit *>("CallEd");
+        auto *rx = station.NewQsoForm()->findChild<QLineEdit *>("RxEd");
+        call->setFocus();
+        QTest::keyClicks(call, "dl1abc");
+        QTest::keyClick(call, Qt::Key_Return);
+        QCOMPARE(rx->text().remove(' '), QStringLiteral("5914")); // SSB: 59 and the zone of DL
+        QTest::keyClick(rx, Qt::Key_Return);
+
+        QCOMPARE(station.Log().QsoCount(), 1);
+        const TQso q = station.Log().SelectQso(1);
+        QCOMPARE(q.CALS, QStringLiteral("DL1ABC"));
+        QCOMPARE(q.SCORE, quint16(1));     // another country of the own continent
+        QCOMPARE(q.MULTI, quint16(2));     // a new zone and a new country
+        QCOMPARE(call->text(), QString()); // ready for the next QSO
+
+        const QString view =
+            station.LogForm()->findChild<QPlainTextEdit *>("LogMemo")->toPlainText();
+        // The log line without its mark characters: the mark is the gutter's picture.
+        QCOMPARE(view, station.Log().QsoLogLine(1).mid(1));
+        QCOMPARE(station.LogForm()->Lines().Mark(1), TLogMark::Multi);
+
+        auto *score = station.BoardForm()->findChild<QTableWidget *>("sgScore");
+        QCOMPARE(score->item(13, 1)->text(), QStringLiteral("1"));
+        QCOMPARE(score->item(13, 2)->text(), QStringLiteral("1"));
+        QCOMPARE(score->item(13, 3)->text(), QStringLiteral("2"));
+        QCOMPARE(score->item(14, 2)->text(), QStringLiteral("2"));
     }
 
     void unusableContestFileIsReported()
