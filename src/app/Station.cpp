@@ -43,6 +43,7 @@ TStation::~TStation()
 bool TStation::Start()
 {
     const QString version = ProgramVersion();
+    const bool placed = m_ini.Value(QStringLiteral("NEWQSO"), QStringLiteral("Left")).isValid();
     m_databaseOpen = m_database.OpenDatabase(m_prompts);
     if (m_databaseOpen) {
         const QString problem = m_rules.LoadContestRules();
@@ -95,7 +96,27 @@ bool TStation::Start()
         QObject::connect(m_newQsoForm.get(), &TNewQsoForm::BandModeChanged, board,
                          &TBoardForm::RefreshBoard);
     }
+    if (!placed)
+        PlaceWindowsFirstTime();
     return m_databaseOpen;
+}
+
+void TStation::PlaceWindowsFirstTime()
+{
+    // Until the operator has put them somewhere, the windows stand one below the other instead of
+    // on top of each other: tool bar, entry window, log view; the board to the right.
+    constexpr int Gap = 36; // room for a title bar
+    int y = m_mainForm->frameGeometry().height() + Gap;
+    int right = m_mainForm->width();
+    for (QWidget *window : std::initializer_list<QWidget *>{m_newQsoForm.get(), m_logForm.get()}) {
+        if (!window)
+            continue;
+        window->move(0, y);
+        y += window->height() + Gap;
+        right = std::max(right, window->width());
+    }
+    if (m_boardForm)
+        m_boardForm->move(right + 10, 0);
 }
 
 void TStation::CreateEntryWindow()

@@ -49,6 +49,7 @@ public:
 
 private:
     void CreateEntryWindow();
+    void PlaceWindowsFirstTime();
 
     TFolders m_folders;
     TPrompts &m_prompts;

@@ -98,6 +98,11 @@ TBoardForm::TBoardForm(const TLogStore &log, const TRulesHolder &rules, TIniStor
     m_score->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_score->horizontalHeader()->hide();
     m_score->verticalHeader()->hide();
+    // The whole table in view at any window size: a glance must be enough.
+    m_score->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_score->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_score->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_score->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int r = 0; r < ScoreTableRows; ++r)
         for (int c = 0; c < ScoreTableColumns; ++c) {
             auto *item = new QTableWidgetItem;
@@ -134,7 +139,7 @@ TBoardForm::TBoardForm(const TLogStore &log, const TRulesHolder &rules, TIniStor
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
-    resize(340, 420);
+    resize(360, 470);
     FormState::Restore(*this, m_ini, Section, Stored);
 
     connect(m_pages, &QTabWidget::currentChanged, this, &TBoardForm::RefreshBoard);
