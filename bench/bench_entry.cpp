@@ -4,6 +4,7 @@
 // Usage: bench_entry [qsos] [rounds]   (runs offscreen unless QT_QPA_PLATFORM says otherwise)
 
 #include "Bands.h"
+#include "BenchSupport.h"
 #include "CallLookup.h"
 #include "IniStore.h"
 #include "NewQsoForm.h"
@@ -24,25 +25,6 @@
 #include <vector>
 
 namespace {
-
-double Median(std::vector<double> times)
-{
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
-}
-
-QStringList Calls()
-{
-    QStringList calls;
-    QFile file(KORDVEX_CALL_LIST);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-        while (!file.atEnd()) {
-            const QString line = QString::fromLatin1(file.readLine()).trimmed();
-            if (!line.isEmpty() && !line.startsWith('#'))
-                calls << line;
-        }
-    return calls;
-}
 
 double Microseconds(const QElapsedTimer &timer)
 {
@@ -73,7 +55,7 @@ int main(int argc, char *argv[])
     TRulesHolder holder(*s.config, *s.log, lookup, QStringLiteral(KORDVEX_DATA_FOLDER "/"));
     if (!holder.LoadContestRules().isEmpty())
         return 1;
-    const QStringList calls = Calls();
+    const QStringList calls = CallList(KORDVEX_CALL_LIST);
     if (calls.isEmpty())
         return 1;
 

@@ -3,6 +3,7 @@
 // Usage: bench_logview [qsos] [rounds]   (windows offscreen unless QT_QPA_PLATFORM says otherwise)
 
 #include "Bands.h"
+#include "BenchSupport.h"
 #include "BoardForm.h"
 #include "CallLookup.h"
 #include "InfoBoard.h"
@@ -36,12 +37,6 @@ const char *BenchContest = R"(<?xml version="1.0" encoding="UTF-8"?>
   </contest>
 </contest_rules>
 )";
-
-double Median(std::vector<double> times)
-{
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
-}
 
 double MedianMs(int rounds, const std::function<void(int)> &operation)
 {

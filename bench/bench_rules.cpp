@@ -3,6 +3,7 @@
 // Usage: bench_rules [qsos] [rounds]
 
 #include "Bands.h"
+#include "BenchSupport.h"
 #include "CallLookup.h"
 #include "ReferenceFiles.h"
 #include "RulesHolder.h"
@@ -41,25 +42,6 @@ const char *BenchContest = R"(<?xml version="1.0" encoding="UTF-8"?>
 </contest_rules>
 )";
 
-double MedianMicroseconds(std::vector<double> times)
-{
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
-}
-
-QStringList Calls()
-{
-    QStringList calls;
-    QFile file(KORDVEX_CALL_LIST);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-        while (!file.atEnd()) {
-            const QString line = QString::fromLatin1(file.readLine()).trimmed();
-            if (!line.isEmpty() && !line.startsWith('#'))
-                calls << line;
-        }
-    return calls;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -84,7 +66,7 @@ int main(int argc, char *argv[])
     TRulesHolder holder(*s.config, *s.log, lookup, s.folders.dataFolder);
     if (!holder.LoadContestRules().isEmpty())
         return 1;
-    const QStringList calls = Calls();
+    const QStringList calls = CallList(KORDVEX_CALL_LIST);
     if (calls.isEmpty())
         return 1;
 
@@ -151,13 +133,13 @@ int main(int argc, char *argv[])
     std::printf("| operation (log of %d QSOs) | microseconds |\n|---|---:|\n", qsos);
     std::printf("| score one QSO: FormatRxNr, QsoScore, AddMulti on both lists (median of %d) "
                 "| %.1f |\n",
-                qsos, MedianMicroseconds(scoreTimes));
+                qsos, Median(scoreTimes));
     std::printf("| rebuild the worked values of the whole log (median of %d) | %.0f |\n", rounds,
-                MedianMicroseconds(rebuildTimes));
+                Median(rebuildTimes));
     std::printf("| for scale: read the whole log in one SELECT (median of %d) | %.0f |\n", rounds,
-                MedianMicroseconds(readTimes));
+                Median(readTimes));
     std::printf("| RebuildWorkedValues: the log read and every QSO restored (median of %d) "
                 "| %.0f |\n",
-                rounds, MedianMicroseconds(fullTimes));
+                rounds, Median(fullTimes));
     return 0;
 }

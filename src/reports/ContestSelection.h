@@ -99,7 +99,7 @@ public:
 
     TContestSelection(TContestSelectionServices services, TPrompts &prompts);
 
-    // The *.xml files of the data folder, by name, with their group names (Part 3.2 FormShow).
+    // The *.xml files of the data folder, by name, with their group names.
     // Records each file's version under "<file name in lower case>_version". Files that could
     // not be read are listed with an empty group; the returned texts tell why.
     QStringList ReadGroups();

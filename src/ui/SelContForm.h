@@ -39,7 +39,7 @@ public:
     // The regulations' address of the contest last looked up; empty when none.
     QString Url() const { return m_url; }
 
-    // The event handlers of Part 3.2, callable from tests.
+    // The event handlers, callable from tests.
     void FormShow();
     void CbGroupChange();
     void btNextClick();

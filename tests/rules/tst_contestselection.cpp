@@ -1,4 +1,4 @@
-// The contest selection without a window (Part 3.2): the group and contest look-ups in the
+// The contest selection without a window: the group and contest look-ups in the
 // contest files, and the confirmation with its backup, settings, erase and new rules.
 
 #include "Adif.h"

@@ -1,5 +1,5 @@
-// The contest selection dialog (Part 3.2) offscreen, with scripted answers, and the main window's
-// "Новый контест" command (Part 1.1).
+// The contest selection dialog offscreen, with scripted answers, and the main window's
+// "Новый контест" command.
 
 #include "Adif.h"
 #include "IniStore.h"
