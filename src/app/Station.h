@@ -37,6 +37,7 @@ public:
     TLogQsoForm *LogForm() const { return m_logForm.get(); }
     TBoardForm *BoardForm() const { return m_boardForm.get(); }
     TConfigStore &Config() { return m_config; }
+    TDatabase &Database() { return m_database; }
     TLogStore &Log() { return m_log; }
     TIniStore &Ini() { return m_ini; }
     TOperatorRegister &Operators() { return m_operators; }

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -35,6 +36,16 @@ private slots:
         TStation station(home.folders, prompts);
         QVERIFY(station.Start());
         QVERIFY(prompts.Texts().isEmpty());
+        // The first start filled the country tables from the real country file.
+        QSqlQuery entities = station.Database().Exec(
+            "SELECT (SELECT COUNT(*) FROM DXCC), (SELECT COUNT(*) FROM PREF), "
+            "(SELECT COUNT(*) FROM CTY_RUS)");
+        QVERIFY(entities.next());
+        QVERIFY2(entities.value(0).toInt() > 330 && entities.value(0).toInt() < 360,
+                 qPrintable(entities.value(0).toString()));
+        QVERIFY(entities.value(1).toInt() > 10000);
+        QCOMPARE(entities.value(2).toInt(), 83);
+        QCOMPARE(station.Lookup().LookupCountry("UA9AA").Prefix, QStringLiteral("UA9"));
         const TRules &rules = station.Rules().Rules();
         QCOMPARE(rules.MyCall(), QStringLiteral("R1ABC"));
         QCOMPARE(rules.ContestName(), QStringLiteral("Чемпионат России"));
