@@ -6,10 +6,10 @@
 #include "Bands.h"
 #include "BenchSupport.h"
 #include "CallLookup.h"
+#include "ContestStation.h"
 #include "IniStore.h"
 #include "NewQsoForm.h"
 #include "QsoClock.h"
-#include "ReferenceFiles.h"
 #include "RulesHolder.h"
 #include "TestStation.h"
 
@@ -41,20 +41,16 @@ int main(int argc, char *argv[])
     const int qsos = argc > 1 ? atoi(argv[1]) : 50000;
     const int rounds = argc > 2 ? atoi(argv[2]) : 300;
 
-    TTestStation s;
-    if (!s.opened)
+    TContestStation station;
+    // As a team server, so that the checksum box is shown and kept current.
+    if (!station
+             .Load("cq.xml", "CQ-WW-CW",
+                   {{"MyCall", "RA3DX"}, {"MyConstanta", "16"}, {"NetworkMode", "1"}})
+             .isEmpty())
         return 1;
-    LoadCountryFile(s.database->Connection(), KORDVEX_COUNTRY_FILE);
-    LoadOblastFile(s.database->Connection(), KORDVEX_OBLAST_FILE);
-    TCallLookup lookup(*s.database);
-    s.config->ConfigSet("MyFileContest", "cq.xml");
-    s.config->ConfigSet("MyContest", "CQ-WW-CW");
-    s.config->ConfigSet("MyCall", "RA3DX");
-    s.config->ConfigSet("MyConstanta", "16");
-    s.config->ConfigSet("NetworkMode", "1"); // the checksum box is shown and kept current
-    TRulesHolder holder(*s.config, *s.log, lookup, QStringLiteral(KORDVEX_DATA_FOLDER "/"));
-    if (!holder.LoadContestRules().isEmpty())
-        return 1;
+    TTestStation &s = station.s;
+    TRulesHolder &holder = station.holder;
+    TCallLookup &lookup = station.lookup;
     const QStringList calls = CallList(KORDVEX_CALL_LIST);
     if (calls.isEmpty())
         return 1;

@@ -6,6 +6,7 @@
 #include "BenchSupport.h"
 #include "BoardForm.h"
 #include "CallLookup.h"
+#include "ContestStation.h"
 #include "InfoBoard.h"
 #include "IniStore.h"
 #include "LogLines.h"
@@ -80,20 +81,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int qsos = argc > 1 ? atoi(argv[1]) : 50000;
     const int rounds = argc > 2 ? atoi(argv[2]) : 200;
-    TTestStation s;
-    if (!s.opened)
+    TContestStation station(TContestFiles::OwnFolder);
+    if (!station.WriteContestFile("bench.xml", BenchContest) ||
+        !station.Load("bench.xml", "BENCH").isEmpty())
         return 1;
-    QFile contest(s.folders.dataFolder + "bench.xml");
-    if (!contest.open(QIODevice::WriteOnly))
-        return 1;
-    contest.write(BenchContest);
-    contest.close();
-    s.config->ConfigSet("MyFileContest", "bench.xml");
-    s.config->ConfigSet("MyContest", "BENCH");
-    TCallLookup lookup(*s.database);
-    TRulesHolder holder(*s.config, *s.log, lookup, s.folders.dataFolder);
-    if (!holder.LoadContestRules().isEmpty())
-        return 1;
+    TTestStation &s = station.s;
+    TRulesHolder &holder = station.holder;
     TIniStore ini(s.folders.programFolder + "kordvex.ini");
 
     QRandomGenerator random(7);

@@ -5,7 +5,7 @@
 #include "Bands.h"
 #include "BenchSupport.h"
 #include "CallLookup.h"
-#include "ReferenceFiles.h"
+#include "ContestStation.h"
 #include "RulesHolder.h"
 #include "TestStation.h"
 
@@ -49,23 +49,12 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int qsos = argc > 1 ? atoi(argv[1]) : 50000;
     const int rounds = argc > 2 ? atoi(argv[2]) : 5;
-    TTestStation s;
-    if (!s.opened)
+    TContestStation station(TContestFiles::OwnFolder);
+    if (!station.WriteContestFile("bench.xml", BenchContest) ||
+        !station.Load("bench.xml", "BENCH", {{"MyCall", "UA3AAA"}}).isEmpty())
         return 1;
-    LoadCountryFile(s.database->Connection(), KORDVEX_COUNTRY_FILE);
-    LoadOblastFile(s.database->Connection(), KORDVEX_OBLAST_FILE);
-    TCallLookup lookup(*s.database);
-    QFile contest(s.folders.dataFolder + "bench.xml");
-    if (!contest.open(QIODevice::WriteOnly))
-        return 1;
-    contest.write(BenchContest);
-    contest.close();
-    s.config->ConfigSet("MyFileContest", "bench.xml");
-    s.config->ConfigSet("MyContest", "BENCH");
-    s.config->ConfigSet("MyCall", "UA3AAA");
-    TRulesHolder holder(*s.config, *s.log, lookup, s.folders.dataFolder);
-    if (!holder.LoadContestRules().isEmpty())
-        return 1;
+    TTestStation &s = station.s;
+    TRulesHolder &holder = station.holder;
     const QStringList calls = CallList(KORDVEX_CALL_LIST);
     if (calls.isEmpty())
         return 1;

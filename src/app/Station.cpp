@@ -52,11 +52,8 @@ bool TStation::Start()
         CreateEntryWindow();
         m_logForm = std::make_unique<TLogQsoForm>(m_log, m_rules, m_ini, m_prompts);
         m_logForm->show();
-        try {
-            m_config.ConfigSet(QStringLiteral("kordvex.exe_version"), version);
-        } catch (const TKordvexError &error) {
-            m_prompts.Inform(error.Text());
-        }
+        RunShowingFailure(
+            m_prompts, [&] { m_config.ConfigSet(QStringLiteral("kordvex.exe_version"), version); });
     }
     TMainFormServices services;
     if (m_databaseOpen) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Errors.h"
+
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Every message box, question and file dialog of the program goes through this interface, so that
@@ -25,3 +28,16 @@ public:
     // An existing file to open; empty when none was chosen.
     virtual QString ChooseOpenFile(const QString &folder, const QString &filter) = 0;
 };
+
+// Runs a command of the operator's; a failure is shown to the operator instead of escaping into
+// the event loop. True when the command succeeded.
+inline bool RunShowingFailure(TPrompts &prompts, const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const TKordvexError &error) {
+        prompts.Inform(error.Text());
+        return false;
+    }
+    return true;
+}

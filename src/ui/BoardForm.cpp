@@ -184,15 +184,13 @@ void TBoardForm::RefreshBoard()
 
 void TBoardForm::FillScoreTable()
 {
-    try {
+    RunShowingFailure(m_prompts, [&] {
         const QList<QStringList> table =
             ScoreTable(m_board->ScoreTotals(), m_rules.Rules().ScoreFormula());
         for (int r = 0; r < ScoreTableRows; ++r)
             for (int c = 0; c < ScoreTableColumns; ++c)
                 m_score->item(r, c)->setText(table[r][c]);
-    } catch (const TKordvexError &error) {
-        m_prompts.Inform(error.Text());
-    }
+    });
 }
 
 void TBoardForm::FillPodturGrid()

@@ -144,12 +144,8 @@ bool TCabrilioForm::Button1Click()
     h.email = text("edEmail");
     h.name = text("edName");
     h.address = text("edAddress");
-    try {
+    return RunShowingFailure(m_prompts, [&] {
         WriteCabrillo(m_log, fileName, m_context.version, m_context.configuredCall, h,
                       m_context.networkMode);
-    } catch (const TKordvexError &error) {
-        m_prompts.Inform(error.Text());
-        return false;
-    }
-    return true;
+    });
 }

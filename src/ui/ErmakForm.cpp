@@ -249,11 +249,7 @@ void TErmakForm::SaveOperator(int k)
     op.YEAR = quint16(year);
     op.SPORT = quint8(b.rank->currentIndex());
     op.CAT = quint8(b.category->currentIndex());
-    try {
-        m_operators.SaveOperator(op);
-    } catch (const TKordvexError &error) {
-        m_prompts.Inform(error.Text());
-    }
+    RunShowingFailure(m_prompts, [&] { m_operators.SaveOperator(op); });
 }
 
 void TErmakForm::ClearOperator(int k)
@@ -288,11 +284,7 @@ bool TErmakForm::btSaveClick()
     r.name = text("leName");
     r.address1 = text("leAd1");
     r.address2 = text("leAd2");
-    try {
+    return RunShowingFailure(m_prompts, [&] {
         WriteErmak(m_log, fileName, m_context.version, m_context.configuredCall, r);
-    } catch (const TKordvexError &error) {
-        m_prompts.Inform(error.Text());
-        return false;
-    }
-    return true;
+    });
 }

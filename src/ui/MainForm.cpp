@@ -136,15 +136,6 @@ void TMainForm::sbFileClick()
     m_fileMenu->popup(QCursor::pos());
 }
 
-template <typename Work> void TMainForm::Run(Work &&work)
-{
-    try {
-        work();
-    } catch (const TKordvexError &error) {
-        m_prompts.Inform(error.Text());
-    }
-}
-
 void TMainForm::MenuNewContestClick()
 {
     if (!m_services.newContestDialog)
@@ -175,7 +166,7 @@ void TMainForm::LogToAdifClick()
     const QString fileName = ConfirmedReportFile(context, m_prompts, QStringLiteral(".adi"), false);
     if (fileName.isEmpty())
         return;
-    Run([&] { ExportAdif(*m_log, fileName, context.version); });
+    RunShowingFailure(m_prompts, [&] { ExportAdif(*m_log, fileName, context.version); });
 }
 
 QString TMainForm::ChooseAdifFile()
@@ -194,7 +185,7 @@ void TMainForm::AdifToLogClick()
                                    QStringLiteral("Журнал связей будет очищен")))
         return;
     // The file is read and checked whole before the log is replaced in one step.
-    Run([&] { ImportAdif(*m_log, fileName); });
+    RunShowingFailure(m_prompts, [&] { ImportAdif(*m_log, fileName); });
 }
 
 void TMainForm::AddAdifFileClick()
@@ -207,7 +198,7 @@ void TMainForm::AddAdifFileClick()
                                    QStringLiteral("Добавить связи из файла ") + fileName +
                                        QLatin1Char('?')))
         return;
-    Run([&] { AddAdif(*m_log, fileName); });
+    RunShowingFailure(m_prompts, [&] { AddAdif(*m_log, fileName); });
 }
 
 void TMainForm::ClearLogClick()
@@ -216,7 +207,7 @@ void TMainForm::ClearLogClick()
                                              QStringLiteral("Журнал связей будет очищен\r"
                                                             "без сохранения связей")))
         return;
-    Run([&] { m_log->EraseLog(); });
+    RunShowingFailure(m_prompts, [&] { m_log->EraseLog(); });
 }
 
 void TMainForm::FormActivate()

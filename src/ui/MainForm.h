@@ -70,7 +70,6 @@ private:
     void sbFileClick();
     void SaveFormState();
     QString ChooseAdifFile();
-    template <typename Work> void Run(Work &&work);
 
     TIniStore &m_ini;
     TPrompts &m_prompts;

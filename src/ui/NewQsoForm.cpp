@@ -242,12 +242,10 @@ void TNewQsoForm::FormCreate()
 {
     ReOpen();
     if (m_rules.Rules().WriteLogMode() != 0) {
-        try {
-            m_entry.StartWriteLogClock(m_config.ConfigGet(QStringLiteral("MyWriteLogTime")));
-        } catch (const TKordvexError &error) {
-            m_prompts.Inform(error.Text());
+        if (!RunShowingFailure(m_prompts, [&] {
+                m_entry.StartWriteLogClock(m_config.ConfigGet(QStringLiteral("MyWriteLogTime")));
+            }))
             return;
-        }
         ShowQsoDateTime();
     }
     RefreshTxText();
@@ -576,12 +574,8 @@ bool TNewQsoForm::RxEdKeyPress(QKeyEvent *event)
 void TNewQsoForm::LogQso()
 {
     std::optional<TQso> stored;
-    try {
-        stored = m_entry.LogQso(Texts());
-    } catch (const TKordvexError &error) {
-        m_prompts.Inform(error.Text());
+    if (!RunShowingFailure(m_prompts, [&] { stored = m_entry.LogQso(Texts()); }))
         return;
-    }
     if (!stored)
         return;
     m_callEd->clear();

@@ -24,10 +24,17 @@ QString ContestFolder()
     return QStringLiteral(CONTEST_DIR "/");
 }
 
-TContestStation::TContestStation()
+TContestStation::TContestStation(TContestFiles files)
     : lookup(WithReferenceFiles(*s.database))
-    , holder(*s.config, *s.log, lookup, ContestFolder())
+    , holder(*s.config, *s.log, lookup,
+             files == TContestFiles::Shipped ? ContestFolder() : s.folders.dataFolder)
 {}
+
+bool TContestStation::WriteContestFile(const QString &name, const QByteArray &xml)
+{
+    QFile file(s.folders.dataFolder + name);
+    return file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size();
+}
 
 QString TContestStation::Load(const QString &file, const QString &id,
                               const QMap<QString, QString> &config)

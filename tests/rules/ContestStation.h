@@ -18,12 +18,21 @@ struct TGoldenLog
 };
 TGoldenLog ReadGoldenLog(const QString &name);
 
-// A station with the real country file, the project's oblast file and the contest files shipped
-// in data/, for tests that work whole contests. Loading the country file takes a while: one
-// station per test class is enough.
+// Where a contest station finds its contest files.
+enum class TContestFiles {
+    Shipped,  // the files in data/
+    OwnFolder // the station's own data folder, filled with WriteContestFile
+};
+
+// A station with the real country file, the project's oblast file and contest files, for tests
+// and benchmarks that work whole contests. Loading the country file takes a while: one station
+// per test class is enough.
 struct TContestStation
 {
-    TContestStation();
+    explicit TContestStation(TContestFiles files = TContestFiles::Shipped);
+
+    // A contest file of the test's own, in the station's data folder (TContestFiles::OwnFolder).
+    bool WriteContestFile(const QString &name, const QByteArray &xml);
 
     // Stores the settings, then loads the contest; returns the holder's report.
     QString Load(const QString &file, const QString &id, const QMap<QString, QString> &config = {});
