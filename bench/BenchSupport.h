@@ -16,6 +16,16 @@ inline double Median(std::vector<double> times)
     return times[times.size() / 2];
 }
 
+// The time below which the given share of the measured times lies (0.99: the 99th percentile).
+inline double Percentile(std::vector<double> times, double share)
+{
+    if (times.empty())
+        return 0;
+    const size_t at = std::min(times.size() - 1, size_t(share * double(times.size())));
+    std::nth_element(times.begin(), times.begin() + at, times.end());
+    return times[at];
+}
+
 // The calls of the system's call list (MASTER.SCP of hamradio-files), comments left out.
 inline QStringList CallList(const QString &fileName)
 {

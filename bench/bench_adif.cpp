@@ -2,6 +2,9 @@
 // Usage: bench_adif [qsos] [runs]
 
 #include "Adif.h"
+#include "CallLookup.h"
+#include "LogBook.h"
+#include "RulesHolder.h"
 #include "TestStation.h"
 
 #include <QCoreApplication>
@@ -42,10 +45,15 @@ int main(int argc, char *argv[])
     s.database->ResumeCommits();
     const QString file = s.folders.programFolder + "bench.adi";
     const double exportMs = MedianMs(runs, [&] { ExportAdif(*s.log, file, "1.2.3.4"); });
+    // The import as the File menu runs it: the file read, then the log replaced through the log
+    // book, which scores every QSO (here by the rules of no contest).
     TTestStation target;
-    const double importMs = MedianMs(runs, [&] { ImportAdif(*target.log, file); });
+    TCallLookup lookup(*target.database);
+    TRulesHolder rules(*target.config, *target.log, lookup, target.folders.dataFolder);
+    TLogBook book(*target.database, *target.log, rules);
+    const double importMs = MedianMs(runs, [&] { book.ReplaceAll(ReadAdifFile(file)); });
     std::printf("| operation (%d QSOs, median of %d runs) | ms |\n|---|---:|\n", qsos, runs);
     std::printf("| ExportAdif | %.0f |\n", exportMs);
-    std::printf("| ImportAdif (replacing the log) | %.0f |\n", importMs);
+    std::printf("| import: ReadAdifFile, then ReplaceAll (replacing the log) | %.0f |\n", importMs);
     return target.log->QsoCount() == qsos ? 0 : 1;
 }

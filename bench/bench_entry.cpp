@@ -72,10 +72,11 @@ int main(int argc, char *argv[])
         s.log->InsertQso(LastGuid, q);
     }
     s.database->ResumeCommits();
+    station.book.Load();
 
     TQsoClock clock;
     TIniStore ini(s.folders.programFolder + "kordvex.ini");
-    TNewQsoForm form(holder, *s.log, lookup, *s.config, clock, ini, s.prompts);
+    TNewQsoForm form(holder, station.book, lookup, *s.config, clock, ini, s.prompts);
     form.show();
     auto *callEd = form.findChild<QLineEdit *>("CallEd");
     auto *rxEd = form.findChild<QLineEdit *>("RxEd");

@@ -1,5 +1,6 @@
-// Speed of the log view and the information board on a large log: filling the view at start-up,
-// and one appended QSO until its line and the board are current.
+// Speed of the log view and the information board on a large log: filling the view at start-up;
+// one QSO from the Enter key in the entry window until it is stored, its line painted in the log
+// view and the board current; and an edit of the first QSO, which scores the whole log again.
 // Usage: bench_logview [qsos] [rounds]   (windows offscreen unless QT_QPA_PLATFORM says otherwise)
 
 #include "Bands.h"
@@ -9,16 +10,21 @@
 #include "ContestStation.h"
 #include "InfoBoard.h"
 #include "IniStore.h"
+#include "LogBook.h"
 #include "LogLines.h"
 #include "LogQsoForm.h"
+#include "NewQsoForm.h"
+#include "QsoClock.h"
 #include "RulesHolder.h"
 #include "TestStation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTabWidget>
+#include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -39,7 +45,7 @@ const char *BenchContest = R"(<?xml version="1.0" encoding="UTF-8"?>
 </contest_rules>
 )";
 
-double MedianMs(int rounds, const std::function<void(int)> &operation)
+std::vector<double> TimesMs(int rounds, const std::function<void(int)> &operation)
 {
     std::vector<double> times;
     QElapsedTimer timer;
@@ -48,7 +54,12 @@ double MedianMs(int rounds, const std::function<void(int)> &operation)
         operation(i);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    return Median(times);
+    return times;
+}
+
+double MedianMs(int rounds, const std::function<void(int)> &operation)
+{
+    return Median(TimesMs(rounds, operation));
 }
 
 TQso RandomQso(QRandomGenerator &random, TDateTime dt)
@@ -97,13 +108,17 @@ int main(int argc, char *argv[])
     s.log->ReplaceLog(log);
     TDateTime next = start + qsos * 3.0 / 86400.0;
 
-    // Start-up: the lines read from the log, then the whole window with its text.
+    TLogBook &book = station.book;
+
+    // Start-up: the log read into the log book (worked values restored), then the lines made from
+    // it, then the whole window with its text.
+    const double load = MedianMs(5, [&](int) { book.Load(); });
     const double lines = MedianMs(5, [&](int) {
-        TLogLines view(*s.log);
+        TLogLines view(book);
         view.LoadLogView();
     });
     const double window = MedianMs(5, [&](int) {
-        TLogQsoForm form(*s.log, holder, ini, s.prompts);
+        TLogQsoForm form(book, holder, ini, s.prompts);
         form.show();
         Settle();
     });
@@ -113,50 +128,79 @@ int main(int argc, char *argv[])
     const double scoreQuery = MedianMs(5, [&](int) { QueryScoreTotals(*s.log); });
     const double podturQuery = MedianMs(5, [&](int) { QueryPodturGrid(*s.log, holder.Rules()); });
 
-    TLogQsoForm form(*s.log, holder, ini, s.prompts);
+    // One appended QSO through the log book with nobody listening: scored, stored, committed.
+    auto append = [&](int) {
+        book.Append(RandomQso(random, next));
+        next += 3.0 / 86400.0;
+    };
+    const double bookOnly = MedianMs(rounds, append);
+
+    TLogQsoForm form(book, holder, ini, s.prompts);
     form.show();
     // The board is created hidden at start-up; it sums the log when it is first shown.
     const double boardShow = MedianMs(5, [&](int) {
-        TBoardForm board(*s.log, holder, ini, s.prompts);
+        TBoardForm board(book, holder, ini, s.prompts);
         board.show();
         Settle();
     });
-    TBoardForm board(*s.log, holder, ini, s.prompts);
+    TBoardForm board(book, holder, ini, s.prompts);
     board.show();
     Settle();
 
-    // One appended QSO: the store alone (its commit included), then with the view and the board
-    // following it, painted.
-    auto append = [&](int) {
-        s.log->InsertQso(LastGuid, RandomQso(random, next));
+    // The road of one QSO as the operator logs it: the exchange typed, then from the Enter key
+    // until the QSO is stored, its line painted and the board painted with the new figures.
+    TQsoClock clock([&] {
         next += 3.0 / 86400.0;
-    };
-    s.log->blockSignals(true);
-    const double storeOnly = MedianMs(rounds, append);
-    s.log->blockSignals(false);
-    form.LoadLogView();
-    Settle();
-    const double withScore = MedianMs(rounds, [&](int i) {
-        append(i);
-        Settle();
+        const TDateParts p = DecodeDateTime(next);
+        return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second), Qt::UTC);
     });
+    TNewQsoForm entry(holder, book, station.lookup, *s.config, clock, ini, s.prompts);
+    entry.show();
+    Settle();
+    auto *callEd = entry.findChild<QLineEdit *>("CallEd");
+    auto *rxEd = entry.findChild<QLineEdit *>("RxEd");
+    auto enter = [&](int) {
+        const TQso q = RandomQso(random, next);
+        callEd->setText(q.CALS);
+        rxEd->setText(q.RXNR);
+        rxEd->setFocus();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(rxEd, Qt::Key_Return);
+        Settle();
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    std::vector<double> withScore, withPodtur;
+    for (int i = 0; i < rounds; ++i)
+        withScore.push_back(enter(i));
     board.Pages()->setCurrentIndex(1);
     Settle();
-    const double withPodtur = MedianMs(rounds / 4, [&](int i) {
-        append(i);
-        Settle();
-    });
+    for (int i = 0; i < rounds / 4; ++i)
+        withPodtur.push_back(enter(i));
     board.Pages()->setCurrentIndex(0);
-    board.hide();
     Settle();
-    const double viewOnly = MedianMs(rounds, [&](int i) {
-        append(i);
+    const int expected = qsos + rounds + rounds + rounds / 4;
+    if (book.Count() != expected || s.log->QsoCount() != expected) {
+        std::fprintf(stderr, "the QSOs were not all stored\n");
+        return 1;
+    }
+
+    // An edit of the first QSO (another call): the whole log is scored again, the changed rows
+    // rewritten, the view and the board follow.
+    const std::vector<double> edits = TimesMs(5, [&](int i) {
+        TQso first = book.Qso(1);
+        first.CALS = i % 2 ? QStringLiteral("R1AA") : QStringLiteral("R1AB");
+        book.Replace(1, first);
         Settle();
     });
 
     std::printf("| measure (log of %d QSOs) | ms |\n|---|---:|\n", qsos);
-    std::printf("| start-up: the lines read from the log (LoadLogView, median of 5) | %.1f |\n",
-                lines);
+    std::printf("| start-up: the log read into the log book, worked values restored (median of 5) "
+                "| %.1f |\n",
+                load);
+    std::printf(
+        "| start-up: the lines made from the log book (LoadLogView, median of 5) | %.1f |\n",
+        lines);
     std::printf("| start-up: the log view created, loaded, shown and painted (median of 5) "
                 "| %.1f |\n",
                 window);
@@ -164,16 +208,17 @@ int main(int argc, char *argv[])
     std::printf("| for scale: the score query alone (median of 5) | %.1f |\n", scoreQuery);
     std::printf("| for scale: the sub-round query alone, 80 m (median of 5) | %.1f |\n",
                 podturQuery);
-    std::printf("| append: InsertQso alone, commit included (median of %d) | %.2f |\n", rounds,
-                storeOnly);
-    std::printf("| append: until the log view line is painted, board hidden (median of %d) "
+    std::printf("| append through the log book, nobody listening, commit included (median of %d) "
                 "| %.2f |\n",
-                rounds, viewOnly);
-    std::printf("| append: until the line and the score page are painted (median of %d) "
-                "| %.2f |\n",
-                rounds, withScore);
-    std::printf("| append: until the line and the sub-round page are painted (median of %d) "
-                "| %.2f |\n",
-                rounds / 4, withPodtur);
+                rounds, bookOnly);
+    std::printf("| one QSO: Enter until stored, line and score page painted: median / 99th "
+                "percentile (%d) | %.2f / %.2f |\n",
+                rounds, Median(withScore), Percentile(withScore, 0.99));
+    std::printf("| one QSO: Enter until stored, line and sub-round page painted: median / 99th "
+                "percentile (%d) | %.2f / %.2f |\n",
+                rounds / 4, Median(withPodtur), Percentile(withPodtur, 0.99));
+    std::printf(
+        "| edit of QSO 1, the whole log scored again: median / slowest (5) | %.0f / %.0f |\n",
+        Median(edits), *std::max_element(edits.begin(), edits.end()));
     return 0;
 }

@@ -21,14 +21,8 @@ TStation::TStation(const TFolders &folders, TPrompts &prompts)
     , m_operators(m_database)
     , m_lookup(m_database)
     , m_rules(m_config, m_log, m_lookup, folders.dataFolder)
-{
-    // New rules start empty: what the log has already worked is counted again.
-    QObject::connect(&m_rules, &TRulesHolder::RulesReplaced, &m_rules,
-                     [this] { m_rules.Rules().RebuildWorkedValues(); });
-    // An erased or replaced log has worked nothing, or something else.
-    QObject::connect(&m_log, &TLogStore::LogReset, &m_rules,
-                     [this] { m_rules.Rules().RebuildWorkedValues(); });
-}
+    , m_book(m_database, m_log, m_rules)
+{}
 
 TStation::~TStation()
 {
@@ -49,21 +43,27 @@ bool TStation::Start()
         const QString problem = m_rules.LoadContestRules();
         if (!problem.isEmpty())
             m_prompts.Inform(problem);
+        // The log and what the rules have worked from it; a log that cannot be read whole is
+        // reported, and no change is taken until it can be.
+        RunShowingFailure(m_prompts, [&] { m_book.Load(); });
         CreateEntryWindow();
-        m_logForm = std::make_unique<TLogQsoForm>(m_log, m_rules, m_ini, m_prompts);
+        m_logForm = std::make_unique<TLogQsoForm>(m_book, m_rules, m_ini, m_prompts);
         m_logForm->show();
         RunShowingFailure(
             m_prompts, [&] { m_config.ConfigSet(QStringLiteral("kordvex.exe_version"), version); });
     }
     TMainFormServices services;
     if (m_databaseOpen) {
-        services.log = &m_log;
+        services.log = &m_book;
         services.operators = &m_operators;
         services.newContestDialog = [this](QWidget *owner) -> QDialog * {
             TContestSelectionServices selection;
             selection.database = &m_database;
             selection.config = &m_config;
             selection.log = &m_log;
+            selection.eraseLog = [this](const std::function<void()> &alongWith) {
+                m_book.Erase(alongWith);
+            };
             selection.rules = &m_rules;
             selection.programFolder = m_folders.programFolder;
             selection.dataFolder = m_folders.dataFolder;
@@ -82,7 +82,7 @@ bool TStation::Start()
     }
     if (m_databaseOpen) {
         // The board waits hidden until the operator asks for it.
-        m_boardForm = std::make_unique<TBoardForm>(m_log, m_rules, m_ini, m_prompts);
+        m_boardForm = std::make_unique<TBoardForm>(m_book, m_rules, m_ini, m_prompts);
         TBoardForm *board = m_boardForm.get();
         QObject::connect(m_mainForm.get(), &TMainForm::BoardRequested, board, [board] {
             board->show();
@@ -118,8 +118,8 @@ void TStation::PlaceWindowsFirstTime()
 
 void TStation::CreateEntryWindow()
 {
-    m_newQsoForm = std::make_unique<TNewQsoForm>(m_rules, m_log, m_lookup, m_config, m_clock, m_ini,
-                                                 m_prompts);
+    m_newQsoForm = std::make_unique<TNewQsoForm>(m_rules, m_book, m_lookup, m_config, m_clock,
+                                                 m_ini, m_prompts);
     TNewQsoForm *form = m_newQsoForm.get();
     // A new contest brings its own title and exchange.
     QObject::connect(&m_rules, &TRulesHolder::RulesReplaced, form, [form] {

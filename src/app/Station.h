@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Folders.h"
 #include "IniStore.h"
+#include "LogBook.h"
 #include "LogStore.h"
 #include "OperatorRegister.h"
 #include "QsoClock.h"
@@ -39,6 +40,7 @@ public:
     TConfigStore &Config() { return m_config; }
     TDatabase &Database() { return m_database; }
     TLogStore &Log() { return m_log; }
+    TLogBook &Book() { return m_book; }
     TIniStore &Ini() { return m_ini; }
     TOperatorRegister &Operators() { return m_operators; }
     TCallLookup &Lookup() { return m_lookup; }
@@ -62,6 +64,7 @@ private:
     TOperatorRegister m_operators;
     TCallLookup m_lookup;
     TRulesHolder m_rules;
+    TLogBook m_book;
     bool m_databaseOpen = false;
     // The windows, declared last: released before the database.
     std::unique_ptr<TNewQsoForm> m_newQsoForm;

@@ -13,15 +13,20 @@ class TPrompts
 {
 public:
     enum class Kind { Information, Warning, Question, Plain }; // Plain: a box without an icon
+    // The button that Enter presses: questions that destroy something default to Cancel, so that
+    // Enter alone never erases.
+    enum class Default { Confirm, Cancel };
 
     virtual ~TPrompts() = default;
 
     // A plain message with an OK button.
     virtual void Inform(const QString &text) = 0;
     // A box of the given kind with OK and Cancel; true for OK.
-    virtual bool ConfirmOkCancel(Kind kind, const QString &text) = 0;
+    virtual bool ConfirmOkCancel(Kind kind, const QString &text,
+                                 Default button = Default::Confirm) = 0;
     // A box with Yes and Cancel; true for Yes.
-    virtual bool ConfirmYesCancel(Kind kind, const QString &text) = 0;
+    virtual bool ConfirmYesCancel(Kind kind, const QString &text,
+                                  Default button = Default::Confirm) = 0;
     // A line of text, or nothing when the operator cancels.
     virtual std::optional<QString> AskText(const QString &title, const QString &label,
                                            const QString &initial) = 0;

@@ -1,5 +1,6 @@
 #include "LogLines.h"
 
+#include "LogBook.h"
 #include "LogStore.h"
 
 TLogMark MarkOf(const TQso &qso)
@@ -9,15 +10,11 @@ TLogMark MarkOf(const TQso &qso)
     return qso.BONUS != 0 ? TLogMark::Bonus : TLogMark::None;
 }
 
-TLogLines::TLogLines(const TLogStore &log, QObject *parent)
+TLogLines::TLogLines(const TLogBook &log, QObject *parent)
     : QObject(parent)
     , m_log(log)
 {
-    connect(&log, &TLogStore::LogReset, this, &TLogLines::LoadLogView);
-    connect(&log, &TLogStore::QsoAppended, this, &TLogLines::QsoAppended);
-    connect(&log, &TLogStore::QsoInserted, this, &TLogLines::QsoInserted);
-    connect(&log, &TLogStore::QsoReplaced, this, &TLogLines::QsoReplaced);
-    connect(&log, &TLogStore::QsoDeleted, this, &TLogLines::QsoDeleted);
+    connect(&log, &TLogBook::LogChanged, this, &TLogLines::LogChanged);
 }
 
 TLogLines::TLine TLogLines::LineOf(const TQso &qso)
@@ -28,11 +25,9 @@ TLogLines::TLine TLogLines::LineOf(const TQso &qso)
 void TLogLines::LoadLogView()
 {
     m_lines.clear();
-    m_lines.reserve(m_log.QsoCount());
-    m_log.ForEachQso([this](int, const TQso &qso) {
+    m_lines.reserve(m_log.Count());
+    for (const TQso &qso : m_log.Qsos())
         m_lines.append(LineOf(qso));
-        return true;
-    });
     emit Reloaded();
 }
 
@@ -53,49 +48,32 @@ void TLogLines::SelectLine(int line)
     emit SelectionChanged(previous, line);
 }
 
-bool TLogLines::ReadLine(int guid, TLine &line) const
+void TLogLines::LogChanged(const TLogChange &change)
 {
-    const TQso qso = m_log.SelectQso(guid);
-    if (qso.DT == 0) // no QSO there, or the read failed
-        return false;
-    line = LineOf(qso);
-    return true;
-}
-
-// A change the lines cannot follow (a position they do not have) means that they are out of step
-// with the log: they are read again.
-
-void TLogLines::QsoAppended(int guid)
-{
-    TLine line;
-    if (guid != Count() + 1 || !ReadLine(guid, line))
+    using Kind = TLogChange::Kind;
+    const int guid = change.guid;
+    switch (change.kind) {
+    case Kind::Reset:
         return LoadLogView();
-    m_lines.append(line);
-    emit LineAppended(guid);
-}
-
-void TLogLines::QsoInserted(int guid)
-{
-    TLine line;
-    if (guid < 1 || guid > Count() + 1 || !ReadLine(guid, line))
-        return LoadLogView();
-    m_lines.insert(guid - 1, line);
-    emit LineInserted(guid);
-}
-
-void TLogLines::QsoReplaced(int guid)
-{
-    TLine line;
-    if (guid < 1 || guid > Count() || !ReadLine(guid, line))
-        return LoadLogView();
-    m_lines[guid - 1] = line;
-    emit LineChanged(guid);
-}
-
-void TLogLines::QsoDeleted(int guid)
-{
-    if (guid < 1 || guid > Count())
-        return LoadLogView();
-    m_lines.removeAt(guid - 1);
-    emit LineRemoved(guid);
+    case Kind::Appended:
+        m_lines.append(LineOf(change.after));
+        emit LineAppended(guid);
+        break;
+    case Kind::Inserted:
+        m_lines.insert(guid - 1, LineOf(change.after));
+        emit LineInserted(guid);
+        break;
+    case Kind::Replaced:
+        m_lines[guid - 1] = LineOf(change.after);
+        emit LineChanged(guid);
+        break;
+    case Kind::Deleted:
+        m_lines.removeAt(guid - 1);
+        emit LineRemoved(guid);
+        break;
+    }
+    for (const int rescored : change.rescored) {
+        m_lines[rescored - 1] = LineOf(m_log.Qso(rescored));
+        emit LineChanged(rescored);
+    }
 }

@@ -4,7 +4,8 @@
 #include <QObject>
 #include <QString>
 
-class TLogStore;
+class TLogBook;
+struct TLogChange;
 struct TQso;
 
 // The picture in the gutter of a log line.
@@ -17,16 +18,16 @@ enum class TLogMark : qint8 {
 TLogMark MarkOf(const TQso &qso);
 
 // The lines of the log view: line n shows the QSO at position n, as text without marks and with at
-// most one mark picture. They follow every change the log store reports, so that inserted and
-// deleted lines move the later lines and their marks with them.
+// most one mark picture. They follow every change of the log book, so that inserted and deleted
+// lines move the later lines and their marks with them, and QSOs scored again show their points.
 class TLogLines : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TLogLines(const TLogStore &log, QObject *parent = nullptr);
+    explicit TLogLines(const TLogBook &log, QObject *parent = nullptr);
 
-    // Rebuilds every line from the log, read with one statement.
+    // Rebuilds every line from the log book.
     void LoadLogView();
 
     int Count() const { return int(m_lines.size()); }
@@ -53,13 +54,9 @@ private:
         TLogMark mark = TLogMark::None;
     };
     static TLine LineOf(const TQso &qso);
-    bool ReadLine(int guid, TLine &line) const;
-    void QsoAppended(int guid);
-    void QsoInserted(int guid);
-    void QsoReplaced(int guid);
-    void QsoDeleted(int guid);
+    void LogChanged(const TLogChange &change);
 
-    const TLogStore &m_log;
+    const TLogBook &m_log;
     QList<TLine> m_lines; // line n at index n - 1
     int m_selected = 0;
 };

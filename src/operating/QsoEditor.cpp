@@ -2,6 +2,7 @@
 
 #include "Bands.h"
 #include "Errors.h"
+#include "LogBook.h"
 #include "LogStore.h"
 #include "Prompts.h"
 #include "RulesHolder.h"
@@ -9,7 +10,7 @@
 
 #include <cmath>
 
-TQsoEditor::TQsoEditor(TLogStore &log, TRulesHolder &rules, TPrompts &prompts, QObject *parent)
+TQsoEditor::TQsoEditor(TLogBook &log, TRulesHolder &rules, TPrompts &prompts, QObject *parent)
     : QObject(parent)
     , m_log(log)
     , m_rules(rules)
@@ -18,7 +19,7 @@ TQsoEditor::TQsoEditor(TLogStore &log, TRulesHolder &rules, TPrompts &prompts, Q
 
 void TQsoEditor::BeginInsert(int guid)
 {
-    const TQso next = m_log.SelectQso(guid);
+    const TQso next = guid >= 1 && guid <= m_log.Count() ? m_log.Qso(guid) : TQso{};
     m_guid = guid;
     m_insertMode = true;
     m_buffer = TQso{};
@@ -29,9 +30,9 @@ void TQsoEditor::BeginInsert(int guid)
 
 bool TQsoEditor::BeginEdit(int guid)
 {
-    const TQso qso = m_log.SelectQso(guid);
-    if (qso.DT == 0)
+    if (guid < 1 || guid > m_log.Count())
         return false;
+    const TQso qso = m_log.Qso(guid);
     m_guid = guid;
     m_insertMode = false;
     m_buffer = qso;
@@ -95,36 +96,35 @@ bool TQsoEditor::Save(const TQsoEditInput &input)
     }
     try {
         if (m_insertMode)
-            m_log.InsertQso(m_guid, qso);
+            m_log.Insert(m_guid, qso);
         else
-            m_log.ReplaceQso(m_guid, qso);
+            m_log.Replace(m_guid, qso);
     } catch (const TKordvexError &error) {
         m_prompts.Inform(error.Text());
         return false;
     }
-    m_buffer = qso;
+    m_buffer = m_log.Qso(m_guid);
     if (TeamMode())
         emit NetSend((m_insertMode ? QStringLiteral("INS[") : QStringLiteral("EDIT[")) +
-                     m_log.QsoToNetText(m_guid) + QLatin1Char(']'));
+                     m_log.Store().QsoToNetText(m_guid) + QLatin1Char(']'));
     m_insertMode = false;
     return true;
 }
 
 bool TQsoEditor::DeleteQso(int guid)
 {
-    const TQso qso = m_log.SelectQso(guid);
-    if (qso.DT == 0)
+    if (guid < 1 || guid > m_log.Count())
         return false;
-    if (!m_prompts.ConfirmYesCancel(TPrompts::Kind::Plain, QStringLiteral("Удалить ") + qso.CALS))
+    const TQso qso = m_log.Qso(guid);
+    if (!m_prompts.ConfirmYesCancel(TPrompts::Kind::Plain, QStringLiteral("Удалить ") + qso.CALS,
+                                    TPrompts::Default::Cancel))
         return false;
     try {
-        m_log.DeleteQso(guid);
+        m_log.Delete(guid);
     } catch (const TKordvexError &error) {
         m_prompts.Inform(error.Text());
         return false;
     }
-    if (qso.MULTI != 0)
-        m_rules.Rules().RemoveMulti(qso);
     emit NetSend(QStringLiteral("DEL[%1]").arg(guid));
     return true;
 }

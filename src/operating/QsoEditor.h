@@ -7,7 +7,7 @@
 #include <QString>
 #include <QTime>
 
-class TLogStore;
+class TLogBook;
 class TPrompts;
 class TRulesHolder;
 
@@ -25,14 +25,14 @@ struct TQsoEditInput
 
 // The commands of the log view on the QSO of a line: insert a QSO before it, edit it, delete it.
 // Holds the editor's state: the position it works on, insert or edit mode, and the QSO being
-// edited. The log view's lines follow the log store by themselves; this class only changes the
-// log, keeps the worked multipliers right and tells the team.
+// edited. The changes go through the log book, which scores them and keeps everything that follows
+// from the log right; this class tells the team.
 class TQsoEditor : public QObject
 {
     Q_OBJECT
 
 public:
-    TQsoEditor(TLogStore &log, TRulesHolder &rules, TPrompts &prompts, QObject *parent = nullptr);
+    TQsoEditor(TLogBook &log, TRulesHolder &rules, TPrompts &prompts, QObject *parent = nullptr);
 
     // An insertion before the QSO at guid: the new QSO starts empty but with that QSO's date,
     // time, frequency and mode (all zero when there is none).
@@ -55,8 +55,8 @@ public:
     // why and false is returned, so that the editor stays open.
     bool Save(const TQsoEditInput &input);
 
-    // Asks the operator, then deletes the QSO at guid; a QSO that brought a multiplier gives its
-    // values back to the rules. False when nothing was deleted.
+    // Asks the operator (Cancel is the default), then deletes the QSO at guid. False when nothing
+    // was deleted.
     bool DeleteQso(int guid);
 
 signals:
@@ -66,7 +66,7 @@ signals:
 private:
     bool TeamMode() const;
 
-    TLogStore &m_log;
+    TLogBook &m_log;
     TRulesHolder &m_rules;
     TPrompts &m_prompts;
     int m_guid = 0;

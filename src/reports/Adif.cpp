@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -151,22 +152,20 @@ QList<TQso> ReadAdifFile(const QString &fileName)
                 QStringLiteral("%1, строка %2: %3").arg(fileName).arg(n + 1).arg(error.Text()));
         }
     }
+    // A file of which nothing can be stored would leave an empty log behind.
+    if (std::none_of(records.cbegin(), records.cend(), TLogStore::Storable))
+        throw TKordvexError(
+            QStringLiteral("В файле %1 нет ни одной записи ADIF: журнал не изменен.")
+                .arg(fileName));
     return records;
 }
 
-void ImportAdif(TLogStore &log, const QString &fileName)
+QString LogBackupFileName(const QString &programFolder, const QString &call, const QString &contest,
+                          const QDateTime &when)
 {
-    log.ReplaceLog(ReadAdifFile(fileName));
-}
-
-void AddAdif(TLogStore &log, const QString &fileName)
-{
-    const QList<TQso> records = ReadAdifFile(fileName);
-    for (const TQso &q : records) {
-        const int guid =
-            log.FindGuid(QStringLiteral("DT>=:DT ORDER BY DT ASC LIMIT 1"),
-                         {{QStringLiteral("DT"), FormatDateTime(DbDateTimeFormat, q.DT)}});
-        log.InsertQso(guid != 0 ? guid : LastGuid, q);
-    }
-    emit log.LogReset();
+    QString name = call;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name += QLatin1Char('_') + contest + QLatin1Char('_') +
+            when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return ReportFileName(programFolder, name, QStringLiteral(".adi"));
 }

@@ -9,6 +9,7 @@
 
 #include "Qso.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -22,15 +23,16 @@ void ExportAdif(const TLogStore &log, const QString &fileName, const QString &ve
 TQso ParseAdifRecord(const QString &line);
 
 // Reads every record of a file. Throws TKordvexError naming the line and the fault for a file
-// that cannot be read or a record that does not convert; nothing has been stored then.
+// that cannot be read or a record that does not convert, and for a file without one complete
+// record (an empty or binary file, or another format), which would otherwise pass for an empty
+// log.
 QList<TQso> ReadAdifFile(const QString &fileName);
 
-// Replaces the log by the records of a file, in file order, in one transaction: a bad file leaves
-// the log as it was.
-void ImportAdif(TLogStore &log, const QString &fileName);
-
-// Adds the records of a file to the log, each before the first QSO at or after its time.
-void AddAdif(TLogStore &log, const QString &fileName);
+// The file that keeps a log before it is cleared or replaced: program folder + call ("/" as "_")
+// + "_" + contest ID + "_" + yyyymmdd-hhnnss + ".adi", with characters a file name cannot hold as
+// "_".
+QString LogBackupFileName(const QString &programFolder, const QString &call, const QString &contest,
+                          const QDateTime &when);
 
 // The frequency as ADIF writes it: MHz with a point, shortest form ("14.025", "3.5", "28").
 QString AdifFrequency(int khz);

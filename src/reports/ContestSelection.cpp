@@ -176,11 +176,7 @@ std::optional<TContestParams> TContestSelection::Params(const QString &group, co
 QString TContestSelection::BackupFileName(const QString &oldCall, const QString &oldContest,
                                           const QDateTime &when) const
 {
-    QString call = oldCall;
-    call.replace(QLatin1Char('/'), QLatin1Char('_'));
-    const QString name = call + QLatin1Char('_') + oldContest + QLatin1Char('_') +
-                         when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    return ReportFileName(m_services.programFolder, name, QStringLiteral(".adi"));
+    return LogBackupFileName(m_services.programFolder, oldCall, oldContest, when);
 }
 
 QString TContestSelection::CheckEntries(const TContestChoice &choice, const TContestParams &params,
@@ -247,10 +243,19 @@ TContestSelection::Outcome TContestSelection::Confirm(const TContestChoice &choi
     const QDateTime now = m_services.localNow();
 
     // A log with QSOs is never cleared without asking, whatever the old call was; Cancel and a
-    // backup that cannot be written both leave everything as it was.
-    if (log.QsoCount() > 0) {
+    // backup that cannot be written both leave everything as it was, and so does a log that
+    // cannot even be counted.
+    int count = 0;
+    try {
+        count = log.QsoCount();
+    } catch (const TKordvexError &error) {
+        m_prompts.Inform(error.Text() + QStringLiteral("\nКонтест не изменен, журнал сохранен."));
+        return Outcome::Failed;
+    }
+    if (count > 0) {
         const QString backup = BackupFileName(oldCall, oldContest, now);
-        if (!m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning, BackupQuestion + backup))
+        if (!m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning, BackupQuestion + backup,
+                                       TPrompts::Default::Cancel))
             return Outcome::Cancelled;
         try {
             ExportAdif(log, backup, m_services.version);
@@ -264,10 +269,7 @@ TContestSelection::Outcome TContestSelection::Confirm(const TContestChoice &choi
 
     // The settings and the cleared log go together or not at all.
     try {
-        m_services.database->Atomic([&] {
-            StoreChoice(choice, *params, call);
-            log.EraseLog();
-        });
+        m_services.eraseLog([&] { StoreChoice(choice, *params, call); });
     } catch (const TKordvexError &error) {
         m_prompts.Inform(error.Text() + QStringLiteral("\nКонтест не изменен, журнал сохранен."));
         return Outcome::Failed;

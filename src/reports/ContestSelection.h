@@ -26,6 +26,8 @@ struct TContestSelectionServices
     QString dataFolder;    // where the contest files are; ends with a separator
     QString version;       // the program version, written into the backup's header
     std::function<QDateTime()> localNow; // the local clock; empty: the system clock
+    // Clears the log, running the given writes in the same transaction (the log book's Erase).
+    std::function<void(const std::function<void()> &alongWith)> eraseLog;
 };
 
 // --- Look-ups in one contest definition file (a path) ---
@@ -86,7 +88,8 @@ struct TContestChoice
 // The logic of the contest selection dialog (TSelContForm), without a window: it lists the
 // contest groups and contests, and on confirmation saves the old log, stores the choice, clears
 // the log and loads the new rules. It talks to the operator only through TPrompts, and tells the
-// rest of the program through the log store (LogReset) and the rules holder (RulesReplaced).
+// rest of the program through the log book that clears the log and the rules holder
+// (RulesReplaced).
 class TContestSelection
 {
 public:

@@ -247,13 +247,7 @@ void AddToPodturGrid(TPodturGrid &grid, const TPodturSelection &selection, const
 TInfoBoard::TInfoBoard(const TLogStore &log, QObject *parent)
     : QObject(parent)
     , m_log(log)
-{
-    connect(&log, &TLogStore::QsoAppended, this, &TInfoBoard::QsoAppended);
-    connect(&log, &TLogStore::QsoInserted, this, &TInfoBoard::Forget);
-    connect(&log, &TLogStore::QsoReplaced, this, &TInfoBoard::Forget);
-    connect(&log, &TLogStore::QsoDeleted, this, &TInfoBoard::Forget);
-    connect(&log, &TLogStore::LogReset, this, &TInfoBoard::Forget);
-}
+{}
 
 const TScoreTotals &TInfoBoard::ScoreTotals()
 {
@@ -272,14 +266,12 @@ const TPodturGrid &TInfoBoard::PodturGrid(const TRules &rules)
     return *m_grid;
 }
 
-void TInfoBoard::QsoAppended(int guid)
+void TInfoBoard::LogChanged(const TLogChange &change)
 {
+    if (change.kind != TLogChange::Kind::Appended)
+        return Forget();
     if (m_totals || m_grid) {
-        const TQso qso = m_log.SelectQso(guid);
-        if (qso.DT == 0) {
-            Forget();
-            return;
-        }
+        const TQso &qso = change.after;
         if (m_totals)
             m_totals->Add(qso);
         if (m_grid)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LogChange.h"
 #include "Qso.h"
 
 #include <QList>
@@ -111,11 +112,14 @@ public:
     // could not be read whole carries its error and is read again next time.
     const TPodturGrid &PodturGrid(const TRules &rules);
 
+    // Follows the log: a QSO appended is added to what has been read; any other change makes
+    // the board read the log again when it is next shown.
+    void LogChanged(const TLogChange &change);
+
 signals:
     void Changed();
 
 private:
-    void QsoAppended(int guid);
     void Forget();
 
     const TLogStore &m_log;

@@ -231,8 +231,14 @@ void TDatabase::Commit()
 bool TDatabase::BeginAtomic()
 {
     const bool own = m_atomicDepth == 0 && !m_suspended;
-    if (own && !Connection().transaction())
-        throw TStoreError(Connection().lastError().text());
+    if (own) {
+        if (!Connection().transaction())
+            throw TStoreError(Connection().lastError().text());
+    } else {
+        // Inside a transaction a failed inner section must not leave half of its work behind
+        // when the caller goes on: it gets a savepoint of its own.
+        Exec(QStringLiteral("SAVEPOINT atomic%1").arg(m_atomicDepth));
+    }
     ++m_atomicDepth;
     return own;
 }
@@ -240,9 +246,19 @@ bool TDatabase::BeginAtomic()
 void TDatabase::EndAtomic(bool own, bool success)
 {
     --m_atomicDepth;
-    if (!own)
-        return;
     QSqlDatabase db = Connection();
+    if (!own) {
+        const QString savepoint = QStringLiteral("atomic%1").arg(m_atomicDepth);
+        if (!success) {
+            // The exception on its way out is the one that counts; a failed rollback here can
+            // only mean that the whole transaction is gone already.
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK TO ") + savepoint);
+            QSqlQuery(db).exec(QStringLiteral("RELEASE ") + savepoint);
+            return;
+        }
+        Exec(QStringLiteral("RELEASE ") + savepoint);
+        return;
+    }
     if (!success) {
         db.rollback();
         return;

@@ -133,15 +133,6 @@ QVariantMap ValuesOf(const TQso &q)
     };
 }
 
-TQso Normalised(TQso q)
-{
-    q.CALS = QsoText(q.CALS);
-    q.TXNR = QsoText(q.TXNR);
-    q.RXNR = QsoText(q.RXNR);
-    q.OPERATOR = QsoText(q.OPERATOR);
-    return q;
-}
-
 } // namespace
 
 QString QsoLineText(const TQso &q)
@@ -271,22 +262,18 @@ QString TLogStore::QsoToNetText(int guid) const
 
 int TLogStore::QsoCount() const
 {
-    try {
-        QSqlQuery query = Run(QStringLiteral("SELECT COUNT(*) AS QSOALL FROM $LOG"));
-        return query.next() ? query.value(0).toInt() : 0;
-    } catch (const TStoreError &) {
-        return 0;
-    }
+    QSqlQuery query = Run(QStringLiteral("SELECT COUNT(*) AS QSOALL FROM $LOG"));
+    if (!query.next())
+        throw TStoreError(QStringLiteral("Не удалось сосчитать связи журнала."));
+    return query.value(0).toInt();
 }
 
 quint32 TLogStore::LogChecksum() const
 {
-    try {
-        QSqlQuery query = Run(QStringLiteral("SELECT IFNULL(SUM(CRC32),0) AS CRCALL FROM $LOG"));
-        return query.next() ? quint32(query.value(0).toLongLong() & 0xFFFFFFFF) : 0;
-    } catch (const TStoreError &) {
-        return 0;
-    }
+    QSqlQuery query = Run(QStringLiteral("SELECT IFNULL(SUM(CRC32),0) AS CRCALL FROM $LOG"));
+    if (!query.next())
+        throw TStoreError(QStringLiteral("Не удалось сложить контрольные суммы журнала."));
+    return quint32(query.value(0).toLongLong() & 0xFFFFFFFF);
 }
 
 quint16 TLogStore::FindGuid(const QString &condition, const QVariantMap &values) const
@@ -313,22 +300,35 @@ QString TLogStore::CompleteCall(const QString &part) const
     }
 }
 
+TQso TLogStore::StoredForm(TQso q)
+{
+    // The date-time as it comes back from its stored text, whole seconds: a time composed another
+    // way (a date plus a time of day) may differ in its last bits, and the CRC covers them.
+    if (q.DT != 0) {
+        const TDateParts p = DecodeDateTime(q.DT);
+        try {
+            q.DT = EncodeDateTime(p.year, p.month, p.day, p.hour, p.minute, p.second);
+        } catch (const TConversionError &) {
+        }
+    }
+    q.CALS = QsoText(q.CALS);
+    q.TXNR = QsoText(q.TXNR);
+    q.RXNR = QsoText(q.RXNR);
+    q.OPERATOR = QsoText(q.OPERATOR);
+    q.CRC32 = SignedCrc(QsoCrc32(q));
+    return q;
+}
+
 void TLogStore::InsertQso(int guid, TQso qso)
 {
-    if (!InsertRow(guid, qso))
-        return;
-    if (guid == LastGuid)
-        emit QsoAppended(QsoCount());
-    else
-        emit QsoInserted(guid);
+    InsertRow(guid, qso);
 }
 
 bool TLogStore::InsertRow(int guid, TQso qso)
 {
     if (!Storable(qso))
         return false;
-    qso = Normalised(qso);
-    qso.CRC32 = SignedCrc(QsoCrc32(qso));
+    qso = StoredForm(qso);
     QVariantMap values = ValuesOf(qso);
     if (guid == LastGuid) {
         Run(QStringLiteral("INSERT INTO $LOG (DT,FREQ,MODE,CALS,TXNR,RXNR,CRC32,SCORE,MULTI,"
@@ -350,7 +350,16 @@ bool TLogStore::InsertRow(int guid, TQso qso)
 void TLogStore::DeleteQso(int guid)
 {
     DeleteRow(guid);
-    emit QsoDeleted(guid);
+}
+
+void TLogStore::SetQsoPoints(int guid, quint16 score, quint16 multi, quint16 bonus)
+{
+    Run(QStringLiteral("UPDATE $LOG SET SCORE=:SCORE, MULTI=:MULTI, BONUS=:BONUS WHERE GUID=:GUID"),
+        {{QStringLiteral("SCORE"), int(score)},
+         {QStringLiteral("MULTI"), int(multi)},
+         {QStringLiteral("BONUS"), int(bonus)},
+         {QStringLiteral("GUID"), guid}});
+    m_database.Commit();
 }
 
 void TLogStore::DeleteRow(int guid)
@@ -379,7 +388,6 @@ void TLogStore::ReplaceQso(int guid, const TQso &qso)
         InsertRow(guid, qso);
     });
     m_database.Commit();
-    emit QsoReplaced(guid);
 }
 
 void TLogStore::EraseRows()
@@ -397,19 +405,18 @@ void TLogStore::EraseLog()
 {
     EraseRows();
     m_database.Commit();
-    emit LogReset();
 }
 
 void TLogStore::ForEachQso(const std::function<bool(int guid, const TQso &)> &visit) const
 {
-    try {
-        QSqlQuery query = Run(QStringLiteral("SELECT * FROM $LOG ORDER BY GUID"));
-        const TQsoColumns columns(query.record());
-        while (query.next())
-            if (!visit(query.value(columns.guid).toInt(), QsoOfRow(query, columns)))
-                return;
-    } catch (const TStoreError &) {
-    }
+    QSqlQuery query = Run(QStringLiteral("SELECT * FROM $LOG ORDER BY GUID"));
+    const TQsoColumns columns(query.record());
+    while (query.next())
+        if (!visit(query.value(columns.guid).toInt(), QsoOfRow(query, columns)))
+            return;
+    // A walk that ended early on an error must not pass for the whole log.
+    if (query.lastError().isValid())
+        throw TStoreError(query.lastError().text());
 }
 
 QSqlQuery TLogStore::Select(const QString &sql, const QVariantMap &values) const
@@ -435,8 +442,7 @@ void TLogStore::ReplaceLog(const QList<TQso> &qsos)
         for (TQso qso : qsos) {
             if (!Storable(qso))
                 continue;
-            qso = Normalised(qso);
-            qso.CRC32 = SignedCrc(QsoCrc32(qso));
+            qso = StoredForm(qso);
             const QVariantMap values = ValuesOf(qso);
             for (auto it = values.cbegin(); it != values.cend(); ++it)
                 insert.bindValue(QLatin1Char(':') + it.key(), it.value());
@@ -446,5 +452,4 @@ void TLogStore::ReplaceLog(const QList<TQso> &qsos)
         }
     });
     m_database.Commit();
-    emit LogReset();
 }

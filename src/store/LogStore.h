@@ -38,26 +38,31 @@ public:
 
     QString TableName() const;
 
-    // Reading: failures give the marker values, never an exception.
+    // Reading single QSOs: failures give the marker values, never an exception.
     TQso SelectQso(int guid) const;
     QString QsoLogLine(int guid) const;
     QString QsoToNetText(int guid) const;
+    // Counts and sums decide what happens to the log (erase after a backup, the team's checks):
+    // a failed read throws TStoreError instead of passing for an empty log.
     int QsoCount() const;
     quint32 LogChecksum() const;
     // GUID of the first QSO meeting condition, whose values are bound by name (":CALS" ...).
     quint16 FindGuid(const QString &condition, const QVariantMap &values = {}) const;
     QString CompleteCall(const QString &part) const;
     // Every QSO in log order with one statement, for reports and views that read the whole log;
-    // stops early when visit returns false. Failures end the walk quietly.
+    // stops early when visit returns false. A failed read throws TStoreError.
     void ForEachQso(const std::function<bool(int guid, const TQso &)> &visit) const;
     // A read statement on the log table for reports that sum it up; "$LOG" in the text stands
     // for the table. Throws TStoreError when it fails.
     QSqlQuery Select(const QString &sql, const QVariantMap &values = {}) const;
 
-    // Writing: failures throw TStoreError.
+    // Writing: failures throw TStoreError. The log book is the one caller: it keeps what is
+    // worked out from the log (worked values, checksum, views) in step with every change.
     void InsertQso(int guid, TQso qso); // a QSO without date or call is not stored
     void DeleteQso(int guid);
     void ReplaceQso(int guid, const TQso &qso); // throws, keeping the old QSO, for a refused one
+    // Points, multiplier and bonus of the QSO at guid; the CRC does not cover them.
+    void SetQsoPoints(int guid, quint16 score, quint16 multi, quint16 bonus);
     void EraseLog();
     // Erases the log and appends these QSOs in order, all or nothing.
     void ReplaceLog(const QList<TQso> &qsos);
@@ -65,15 +70,8 @@ public:
     // What keeps a QSO out of the log, said for the operator; empty when it can be stored.
     static QString Refusal(const TQso &qso);
     static bool Storable(const TQso &qso) { return Refusal(qso).isEmpty(); }
-
-signals:
-    // The whole log changed at once (erased, replaced or merged); views reload.
-    void LogReset();
-    // One QSO changed; views follow line by line.
-    void QsoAppended(int guid); // the new last QSO
-    void QsoInserted(int guid); // later QSOs moved up by one
-    void QsoReplaced(int guid);
-    void QsoDeleted(int guid); // later QSOs moved down by one
+    // The QSO as InsertQso stores it: texts cut to their columns and its CRC worked out.
+    static TQso StoredForm(TQso qso);
 
 private:
     // The one place that decides where the log lives.

@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "FormState.h"
 #include "InfoBoard.h"
+#include "LogBook.h"
 #include "Prompts.h"
 #include "RulesHolder.h"
 
@@ -71,13 +72,13 @@ private:
     TPodturGrid m_grid;
 };
 
-TBoardForm::TBoardForm(const TLogStore &log, const TRulesHolder &rules, TIniStore &ini,
+TBoardForm::TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore &ini,
                        TPrompts &prompts, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_rules(rules)
     , m_ini(ini)
     , m_prompts(prompts)
-    , m_board(new TInfoBoard(log, this))
+    , m_board(new TInfoBoard(log.Store(), this))
     , m_pages(new QTabWidget(this))
     , m_score(new QTableWidget(ScoreTableRows, ScoreTableColumns, this))
     , m_band(new QLabel(this))
@@ -143,6 +144,7 @@ TBoardForm::TBoardForm(const TLogStore &log, const TRulesHolder &rules, TIniStor
     FormState::Restore(*this, m_ini, Section, Stored);
 
     connect(m_pages, &QTabWidget::currentChanged, this, &TBoardForm::RefreshBoard);
+    connect(&log, &TLogBook::LogChanged, m_board, &TInfoBoard::LogChanged);
     connect(m_board, &TInfoBoard::Changed, this, &TBoardForm::RefreshBoard);
     connect(&rules, &TRulesHolder::RulesReplaced, this, [this] {
         ShowRepeatPage();

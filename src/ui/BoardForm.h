@@ -8,7 +8,7 @@ class QTableWidget;
 class QTabWidget;
 class TInfoBoard;
 class TIniStore;
-class TLogStore;
+class TLogBook;
 class TPodturModel;
 class TPrompts;
 class TRulesHolder;
@@ -21,7 +21,7 @@ class TBoardForm : public QWidget
     Q_OBJECT
 
 public:
-    TBoardForm(const TLogStore &log, const TRulesHolder &rules, TIniStore &ini, TPrompts &prompts,
+    TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore &ini, TPrompts &prompts,
                QWidget *parent = nullptr);
     ~TBoardForm() override;
 

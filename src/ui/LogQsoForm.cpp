@@ -1,11 +1,14 @@
 #include "LogQsoForm.h"
 
 #include "FormState.h"
+#include "LogBook.h"
 #include "LogLines.h"
 #include "LogMemo.h"
+#include "Prompts.h"
 #include "QsoEditForm.h"
 #include "QsoEditor.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,11 +20,13 @@ constexpr auto Stored = FormState::Left | FormState::Top | FormState::Width | Fo
 
 } // namespace
 
-TLogQsoForm::TLogQsoForm(TLogStore &log, TRulesHolder &rules, TIniStore &ini, TPrompts &prompts,
+TLogQsoForm::TLogQsoForm(TLogBook &log, TRulesHolder &rules, TIniStore &ini, TPrompts &prompts,
                          QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint |
                           Qt::CustomizeWindowHint)
+    , m_log(log)
     , m_ini(ini)
+    , m_prompts(prompts)
     , m_lines(new TLogLines(log, this))
     , m_editor(new TQsoEditor(log, rules, prompts, this))
     , m_memo(new TLogMemo(*m_lines, this))
@@ -31,6 +36,20 @@ TLogQsoForm::TLogQsoForm(TLogStore &log, TRulesHolder &rules, TIniStore &ini, TP
     connect(m_editor, &TQsoEditor::NetSend, this, &TLogQsoForm::NetSend);
     connect(m_memo, &TLogMemo::Clicked, this, &TLogQsoForm::LogMemoClick);
     connect(m_lines, &TLogLines::LineAppended, this, &TLogQsoForm::LineAppended);
+
+    auto shortcut = [&](const char *name, const QList<QKeySequence> &keys,
+                        void (TLogQsoForm::*run)()) {
+        auto *action = new QAction(this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, run);
+        addAction(action);
+    };
+    shortcut("acUndo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &TLogQsoForm::UndoClick);
+    shortcut("acRedo",
+             {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+             &TLogQsoForm::RedoClick);
 
     auto *buttons = new QHBoxLayout;
     auto button = [&](const char *name, const QString &caption) {
@@ -109,4 +128,16 @@ void TLogQsoForm::btEditClick()
 void TLogQsoForm::btRemoveClick()
 {
     m_editor->DeleteQso(m_memo->CaretLine());
+}
+
+void TLogQsoForm::UndoClick()
+{
+    if (const QString problem = m_log.Undo(); !problem.isEmpty())
+        m_prompts.Inform(problem);
+}
+
+void TLogQsoForm::RedoClick()
+{
+    if (const QString problem = m_log.Redo(); !problem.isEmpty())
+        m_prompts.Inform(problem);
 }

@@ -5,21 +5,21 @@
 class TIniStore;
 class TLogLines;
 class TLogMemo;
-class TLogStore;
+class TLogBook;
 class TPrompts;
 class TQsoEditForm;
 class TQsoEditor;
 class TRulesHolder;
 
 // The log view: the contest log, one line per QSO, with the commands to insert a QSO before the
-// line of the caret, to edit that line's QSO and to delete it. The lines follow the log store by
-// themselves; the worked multipliers of a loaded log are the rules holder's business.
+// line of the caret, to edit that line's QSO and to delete it, and to undo and redo those edits
+// (Ctrl+Z; Ctrl+Y or Ctrl+Shift+Z). The lines follow the log book by themselves.
 class TLogQsoForm : public QWidget
 {
     Q_OBJECT
 
 public:
-    TLogQsoForm(TLogStore &log, TRulesHolder &rules, TIniStore &ini, TPrompts &prompts,
+    TLogQsoForm(TLogBook &log, TRulesHolder &rules, TIniStore &ini, TPrompts &prompts,
                 QWidget *parent = nullptr);
     ~TLogQsoForm() override;
 
@@ -34,6 +34,8 @@ public:
     void btAddClick();
     void btEditClick();
     void btRemoveClick();
+    void UndoClick();
+    void RedoClick();
 
 signals:
     // A message for the other stations of the team (INS, EDIT, DEL).
@@ -46,7 +48,9 @@ private:
     void LogMemoClick();
     void LineAppended();
 
+    TLogBook &m_log;
     TIniStore &m_ini;
+    TPrompts &m_prompts;
     TLogLines *m_lines;
     TQsoEditor *m_editor;
     TLogMemo *m_memo;

@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "FormState.h"
 #include "IniStore.h"
+#include "LogBook.h"
 #include "LogStore.h"
 #include "Prompts.h"
 #include "ReportFiles.h"
@@ -152,9 +153,9 @@ void TMainForm::LogToCbrClick()
     const TReportContext context = m_services.reportContext();
     QDialog *dialog = nullptr;
     if (context.ermakReport)
-        dialog = new TErmakForm(context, *m_log, *m_services.operators, m_prompts);
+        dialog = new TErmakForm(context, m_log->Store(), *m_services.operators, m_prompts);
     else
-        dialog = new TCabrilioForm(context, *m_log, m_prompts, m_ini);
+        dialog = new TCabrilioForm(context, m_log->Store(), m_prompts, m_ini);
     dialog->show();
 }
 
@@ -166,13 +167,32 @@ void TMainForm::LogToAdifClick()
     const QString fileName = ConfirmedReportFile(context, m_prompts, QStringLiteral(".adi"), false);
     if (fileName.isEmpty())
         return;
-    RunShowingFailure(m_prompts, [&] { ExportAdif(*m_log, fileName, context.version); });
+    RunShowingFailure(m_prompts, [&] { ExportAdif(m_log->Store(), fileName, context.version); });
 }
 
 QString TMainForm::ChooseAdifFile()
 {
     return m_prompts.ChooseOpenFile(m_services.reportContext().programFolder,
                                     QStringLiteral("ADIF files|*.adi"));
+}
+
+bool TMainForm::BackupLog()
+{
+    if (m_log->Count() == 0)
+        return true;
+    const TReportContext context = m_services.reportContext();
+    const QDateTime now =
+        m_services.localNow ? m_services.localNow() : QDateTime::currentDateTime();
+    const QString fileName =
+        LogBackupFileName(context.programFolder, context.configuredCall, context.contestId, now);
+    try {
+        ExportAdif(m_log->Store(), fileName, context.version);
+    } catch (const TKordvexError &error) {
+        m_prompts.Inform(error.Text() +
+                         QStringLiteral("\nЖурнал не сохранен в файле и не изменен."));
+        return false;
+    }
+    return true;
 }
 
 void TMainForm::AdifToLogClick()
@@ -182,10 +202,16 @@ void TMainForm::AdifToLogClick()
     const QString fileName = ChooseAdifFile();
     if (fileName.isEmpty() ||
         !m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning,
-                                   QStringLiteral("Журнал связей будет очищен")))
+                                   QStringLiteral("Журнал связей будет очищен"),
+                                   TPrompts::Default::Cancel))
         return;
-    // The file is read and checked whole before the log is replaced in one step.
-    RunShowingFailure(m_prompts, [&] { ImportAdif(*m_log, fileName); });
+    // The file is read and checked whole, and the old log saved, before the log is replaced in
+    // one step.
+    RunShowingFailure(m_prompts, [&] {
+        const QList<TQso> records = ReadAdifFile(fileName);
+        if (BackupLog())
+            m_log->ReplaceAll(records);
+    });
 }
 
 void TMainForm::AddAdifFileClick()
@@ -198,16 +224,18 @@ void TMainForm::AddAdifFileClick()
                                    QStringLiteral("Добавить связи из файла ") + fileName +
                                        QLatin1Char('?')))
         return;
-    RunShowingFailure(m_prompts, [&] { AddAdif(*m_log, fileName); });
+    RunShowingFailure(m_prompts, [&] { m_log->Merge(ReadAdifFile(fileName)); });
 }
 
 void TMainForm::ClearLogClick()
 {
     if (!m_log || !m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning,
                                              QStringLiteral("Журнал связей будет очищен\r"
-                                                            "без сохранения связей")))
+                                                            "без сохранения связей"),
+                                             TPrompts::Default::Cancel))
         return;
-    RunShowingFailure(m_prompts, [&] { m_log->EraseLog(); });
+    if (BackupLog())
+        RunShowingFailure(m_prompts, [&] { m_log->Erase(); });
 }
 
 void TMainForm::FormActivate()

@@ -2,6 +2,7 @@
 
 #include "ReportContext.h"
 
+#include <QDateTime>
 #include <QWidget>
 #include <functional>
 
@@ -9,7 +10,7 @@ class QDialog;
 class QMenu;
 class QToolButton;
 class TIniStore;
-class TLogStore;
+class TLogBook;
 class TOperatorRegister;
 class TPrompts;
 
@@ -17,7 +18,9 @@ class TPrompts;
 // the log commands are then disabled.
 struct TMainFormServices
 {
-    TLogStore *log = nullptr;
+    TLogBook *log = nullptr;
+    // The local clock for the names of backup files; empty: the system clock.
+    std::function<QDateTime()> localNow;
     TOperatorRegister *operators = nullptr;
     std::function<TReportContext()> reportContext;
     // Creates a new contest selection dialog owned by the given window ("Новый контест"); the
@@ -70,11 +73,14 @@ private:
     void sbFileClick();
     void SaveFormState();
     QString ChooseAdifFile();
+    // Saves the log before it is cleared or replaced; false, after telling the operator, when the
+    // backup could not be written (the log must then stay).
+    bool BackupLog();
 
     TIniStore &m_ini;
     TPrompts &m_prompts;
     TMainFormServices m_services;
-    TLogStore *m_log;
+    TLogBook *m_log;
     QMenu *m_fileMenu = nullptr;
     int m_activationCount = 0;
     bool m_entryWindowPresent = false;

@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "FormState.h"
 #include "IniStore.h"
+#include "LogBook.h"
 #include "LogStore.h"
 #include "Prompts.h"
 #include "RulesHolder.h"
@@ -39,7 +40,7 @@ bool IsEnter(int key)
 
 } // namespace
 
-TNewQsoForm::TNewQsoForm(TRulesHolder &rules, TLogStore &log, TCallLookup &lookup,
+TNewQsoForm::TNewQsoForm(TRulesHolder &rules, TLogBook &log, TCallLookup &lookup,
                          TConfigStore &config, TQsoClock &clock, TIniStore &ini, TPrompts &prompts,
                          QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint |
@@ -65,11 +66,7 @@ TNewQsoForm::TNewQsoForm(TRulesHolder &rules, TLogStore &log, TCallLookup &looku
 
     // The exchange to send follows the log, whoever changed it: this window, the log view or
     // another station of the team.
-    connect(&m_log, &TLogStore::LogReset, this, &TNewQsoForm::RefreshTxText);
-    connect(&m_log, &TLogStore::QsoAppended, this, &TNewQsoForm::RefreshTxText);
-    connect(&m_log, &TLogStore::QsoInserted, this, &TNewQsoForm::RefreshTxText);
-    connect(&m_log, &TLogStore::QsoReplaced, this, &TNewQsoForm::RefreshTxText);
-    connect(&m_log, &TLogStore::QsoDeleted, this, &TNewQsoForm::RefreshTxText);
+    connect(&m_log, &TLogBook::LogChanged, this, &TNewQsoForm::RefreshTxText);
     m_callEd->setFocus();
 }
 
@@ -324,7 +321,7 @@ void TNewQsoForm::ClockTimerTimer()
         m_lbPodtur->setText(m_entry.PodturText());
     const int mode = m_rules.Rules().NetworkMode();
     if (mode == 1 || mode == 2)
-        m_stCrc->setText(ChecksumText(m_log.LogChecksum()));
+        m_stCrc->setText(ChecksumText(m_log.Checksum()));
 }
 
 void TNewQsoForm::ShowCatReading(int frequency, int mode)

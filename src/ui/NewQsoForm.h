@@ -12,7 +12,7 @@ class QTimer;
 class TCallLookup;
 class TConfigStore;
 class TIniStore;
-class TLogStore;
+class TLogBook;
 class TPrompts;
 class TQsoClock;
 class TRulesHolder;
@@ -27,7 +27,7 @@ class TNewQsoForm : public QWidget
     Q_OBJECT
 
 public:
-    TNewQsoForm(TRulesHolder &rules, TLogStore &log, TCallLookup &lookup, TConfigStore &config,
+    TNewQsoForm(TRulesHolder &rules, TLogBook &log, TCallLookup &lookup, TConfigStore &config,
                 TQsoClock &clock, TIniStore &ini, TPrompts &prompts, QWidget *parent = nullptr);
     ~TNewQsoForm() override;
 
@@ -89,7 +89,7 @@ private:
     void ShowNetworkState();
 
     TRulesHolder &m_rules;
-    TLogStore &m_log;
+    TLogBook &m_log;
     TConfigStore &m_config;
     TIniStore &m_ini;
     TPrompts &m_prompts;

@@ -22,11 +22,13 @@ QMessageBox::Icon IconOf(TPrompts::Kind kind)
     return QMessageBox::NoIcon;
 }
 
-bool Ask(QWidget *parent, TPrompts::Kind kind, const QString &text, QMessageBox::StandardButton yes)
+bool Ask(QWidget *parent, TPrompts::Kind kind, const QString &text, QMessageBox::StandardButton yes,
+         TPrompts::Default button)
 {
     QMessageBox box(IconOf(kind), QApplication::applicationDisplayName(), text,
                     yes | QMessageBox::Cancel, parent);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(button == TPrompts::Default::Cancel ? QMessageBox::Cancel : yes);
+    box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == yes;
 }
 
@@ -39,14 +41,14 @@ void TQtPrompts::Inform(const QString &text)
     box.exec();
 }
 
-bool TQtPrompts::ConfirmOkCancel(Kind kind, const QString &text)
+bool TQtPrompts::ConfirmOkCancel(Kind kind, const QString &text, Default button)
 {
-    return Ask(m_parent, kind, text, QMessageBox::Ok);
+    return Ask(m_parent, kind, text, QMessageBox::Ok, button);
 }
 
-bool TQtPrompts::ConfirmYesCancel(Kind kind, const QString &text)
+bool TQtPrompts::ConfirmYesCancel(Kind kind, const QString &text, Default button)
 {
-    return Ask(m_parent, kind, text, QMessageBox::Yes);
+    return Ask(m_parent, kind, text, QMessageBox::Yes, button);
 }
 
 std::optional<QString> TQtPrompts::AskText(const QString &title, const QString &label,

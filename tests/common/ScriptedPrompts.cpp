@@ -18,15 +18,15 @@ bool TScriptedPrompts::NextConfirm()
     return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
 }
 
-bool TScriptedPrompts::ConfirmOkCancel(Kind, const QString &text)
+bool TScriptedPrompts::ConfirmOkCancel(Kind, const QString &text, Default button)
 {
-    shown.append({QStringLiteral("okcancel"), text});
+    shown.append({QStringLiteral("okcancel"), text, button == Default::Cancel});
     return NextConfirm();
 }
 
-bool TScriptedPrompts::ConfirmYesCancel(Kind, const QString &text)
+bool TScriptedPrompts::ConfirmYesCancel(Kind, const QString &text, Default button)
 {
-    shown.append({QStringLiteral("yescancel"), text});
+    shown.append({QStringLiteral("yescancel"), text, button == Default::Cancel});
     return NextConfirm();
 }
 

@@ -13,6 +13,7 @@ public:
     {
         QString kind; // "inform", "okcancel", "yescancel", "ask", "file"
         QString text;
+        bool cancelByDefault = false; // a question whose default button is Cancel
     };
 
     QList<Shown> shown;
@@ -23,8 +24,8 @@ public:
     QStringList Texts() const;
 
     void Inform(const QString &text) override;
-    bool ConfirmOkCancel(Kind kind, const QString &text) override;
-    bool ConfirmYesCancel(Kind kind, const QString &text) override;
+    bool ConfirmOkCancel(Kind kind, const QString &text, Default button) override;
+    bool ConfirmYesCancel(Kind kind, const QString &text, Default button) override;
     std::optional<QString> AskText(const QString &title, const QString &label,
                                    const QString &initial) override;
     QString ChooseOpenFile(const QString &folder, const QString &filter) override;

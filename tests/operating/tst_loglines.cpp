@@ -1,20 +1,17 @@
+#include "ContestStation.h"
 #include "LinesText.h"
+#include "LogBook.h"
 #include "LogStore.h"
-#include "TestStation.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
-TQso Qso(const QString &call, int minute, int multi, int bonus)
-{
-    TQso q = MakeQso(call, minute);
-    q.SCORE = 1;
-    q.MULTI = quint16(multi);
-    q.BONUS = quint16(bonus);
-    return q;
-}
+// CQ-WW-CW golden log: the lines as "call:mark" (mark 0: a multiplier; the contest has no bonus).
+const QStringList GoldenLines{"DL1ABC:0", "RA3AB:0",  "UA9CDC:0", "JA1XYZ:0", "OK1ABC:0",
+                              "SP5ABC:0", "DL1ABC:-", "DL1ABC:0", "K1ABC:0",  "W1AW:-",
+                              "UA6AB:0",  "PY2ABC:0", "ZS6ABC:0"};
 
 } // namespace
 
@@ -22,106 +19,139 @@ class TestLogLines : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<TContestStation> m_station;
+
+    TLogBook &Book() { return m_station->book; }
+
+    // Every line shows its QSO of the log as the store has it.
+    void CompareWithTheLog(const TLogLines &lines)
+    {
+        const TLogStore &log = *m_station->s.log;
+        QCOMPARE(lines.Count(), log.QsoCount());
+        for (int n = 1; n <= lines.Count(); ++n) {
+            QCOMPARE(QsoLineMarks(log.SelectQso(n)) + lines.Text(n), log.QsoLogLine(n));
+            QCOMPARE(lines.Mark(n), MarkOf(log.SelectQso(n)));
+        }
+    }
+
 private slots:
+    void initTestCase() { m_station = std::make_unique<TContestStation>(); }
+    void init() { QCOMPARE(m_station->LogGolden("cq-ww-cw.golden").size(), 13); }
+
+    void marks_data()
+    {
+        QTest::addColumn<int>("multi");
+        QTest::addColumn<int>("bonus");
+        QTest::addColumn<TLogMark>("mark");
+        QTest::newRow("nothing") << 0 << 0 << TLogMark::None;
+        QTest::newRow("multiplier") << 2 << 0 << TLogMark::Multi;
+        QTest::newRow("bonus") << 0 << 5 << TLogMark::Bonus;
+        QTest::newRow("both") << 1 << 1 << TLogMark::Both;
+    }
+    void marks()
+    {
+        QFETCH(int, multi);
+        QFETCH(int, bonus);
+        QFETCH(TLogMark, mark);
+        TQso q;
+        q.MULTI = quint16(multi);
+        q.BONUS = quint16(bonus);
+        QCOMPARE(MarkOf(q), mark);
+    }
+
     void linesAndMarksOfALoadedLog()
     {
-        TTestStation s;
-        s.log->InsertQso(LastGuid, Qso("UA3ABC", 0, 1, 0));
-        s.log->InsertQso(LastGuid, Qso("DL1ABC", 1, 0, 0));
-        s.log->InsertQso(LastGuid, Qso("K1ABC", 2, 0, 1));
-        s.log->InsertQso(LastGuid, Qso("JA1XYZ", 3, 1, 1));
-        TLogLines lines(*s.log);
+        TLogLines lines(Book());
         QSignalSpy reloaded(&lines, &TLogLines::Reloaded);
         lines.LoadLogView();
         QCOMPARE(reloaded.size(), 1);
-        QCOMPARE(DescribeLines(lines),
-                 QStringList({"UA3ABC:0", "DL1ABC:-", "K1ABC:1", "JA1XYZ:2"}));
+        QCOMPARE(DescribeLines(lines), GoldenLines);
         // The marks live in the gutter, not in the text.
         QCOMPARE(
             lines.Text(1),
-            QStringLiteral("2016-08-20 08:30| 14050|  CW|UA3ABC    |  599001|  599002|  1|  1"));
-        QCOMPARE(lines.Text(4).right(7), QStringLiteral("  1|  2"));
-        for (int n = 1; n <= 4; ++n)
-            QCOMPARE(QsoLineMarks(s.log->SelectQso(n)) + lines.Text(n), s.log->QsoLogLine(n));
+            QStringLiteral("2024-11-23 00:00| 14010|  CW|DL1ABC    |  599/16|  599 14|  1|  2"));
+        CompareWithTheLog(lines);
         QCOMPARE(lines.Text(0), QString());
-        QCOMPARE(lines.Mark(5), TLogMark::None);
+        QCOMPARE(lines.Mark(14), TLogMark::None);
     }
 
-    void marksMoveWithInsertedAndDeletedLines()
+    void linesFollowInsertsEditsDeletesAndAppends()
     {
-        TTestStation s;
-        for (int i = 0; i < 10; ++i)
-            s.log->InsertQso(LastGuid, Qso(QStringLiteral("Q%1AA").arg(i + 1), i, i % 3 == 0, 0));
-        TLogLines lines(*s.log);
+        TLogLines lines(Book());
         lines.LoadLogView();
-        QCOMPARE(DescribeLines(lines).mid(3, 3), QStringList({"Q4AA:0", "Q5AA:-", "Q6AA:-"}));
 
-        // A QSO inserted before line 5: former lines 5 and later move down with their marks.
+        // Inserted before line 5: the later lines move down with their marks.
         QSignalSpy inserted(&lines, &TLogLines::LineInserted);
-        s.log->InsertQso(5, Qso("NEW", 4, 0, 1));
+        TQso brazil = Book().Qso(5);
+        brazil.CALS = "PY1AA";
+        brazil.RXNR = "599 11";
+        Book().Insert(5, brazil);
         QCOMPARE(inserted.size(), 1);
         QCOMPARE(inserted.first().first().toInt(), 5);
-        QCOMPARE(lines.Count(), 11);
-        QCOMPARE(DescribeLines(lines).mid(3, 5),
-                 QStringList({"Q4AA:0", "NEW:1", "Q5AA:-", "Q6AA:-", "Q7AA:0"}));
+        QCOMPARE(DescribeLines(lines).mid(3, 4),
+                 QStringList({"JA1XYZ:0", "PY1AA:0", "OK1ABC:0", "SP5ABC:0"}));
+        CompareWithTheLog(lines);
 
         // Deleting line 3 moves the lines below up by one.
         QSignalSpy removed(&lines, &TLogLines::LineRemoved);
-        s.log->DeleteQso(3);
+        Book().Delete(3);
         QCOMPARE(removed.size(), 1);
-        QCOMPARE(DescribeLines(lines),
-                 QStringList({"Q1AA:0", "Q2AA:-", "Q4AA:0", "NEW:1", "Q5AA:-", "Q6AA:-", "Q7AA:0",
-                              "Q8AA:-", "Q9AA:-", "Q10AA:0"}));
+        QCOMPARE(removed.first().first().toInt(), 3);
+        QCOMPARE(lines.Count(), 13);
+        CompareWithTheLog(lines);
 
-        // A replaced QSO rewrites its line and mark.
+        // An edited QSO rewrites its line.
         QSignalSpy changed(&lines, &TLogLines::LineChanged);
-        s.log->ReplaceQso(2, Qso("Q2AA", 1, 1, 1));
-        QCOMPARE(changed.size(), 1);
-        QCOMPARE(DescribeLines(lines).at(1), QStringLiteral("Q2AA:2"));
+        TQso edited = Book().Qso(2);
+        edited.CALS = "UA3XYZ";
+        Book().Replace(2, edited);
+        QVERIFY(changed.contains(QVariantList{2}));
+        QCOMPARE(DescribeLines(lines).at(1), QStringLiteral("UA3XYZ:0"));
 
         // An appended QSO becomes the last line.
         QSignalSpy appended(&lines, &TLogLines::LineAppended);
-        s.log->InsertQso(LastGuid, Qso("LAST", 20, 1, 0));
+        TQso last = Book().Qso(13);
+        last.CALS = "VK2ABC";
+        last.RXNR = "599 30";
+        last.DT += 1.0 / 1440;
+        m_station->Log(last);
         QCOMPARE(appended.size(), 1);
-        QCOMPARE(appended.first().first().toInt(), 11);
-        QCOMPARE(DescribeLines(lines).last(), QStringLiteral("LAST:0"));
-        QCOMPARE(lines.Text(11), s.log->QsoLogLine(11).mid(1));
+        QCOMPARE(appended.first().first().toInt(), 14);
+        QCOMPARE(DescribeLines(lines).last(), QStringLiteral("VK2ABC:0"));
+        CompareWithTheLog(lines);
+    }
+
+    void linesOfQsosScoredAgainChange()
+    {
+        TLogLines lines(Book());
+        lines.LoadLogView();
+        QSignalSpy changed(&lines, &TLogLines::LineChanged);
+        // Without the first DL1ABC on 20m, the repeat at line 7 (now 6) brings zone 14 and DL.
+        Book().Delete(1);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().toInt(), 6);
+        QCOMPARE(DescribeLines(lines).mid(4, 2), QStringList({"SP5ABC:0", "DL1ABC:0"}));
+        QVERIFY(lines.Text(6).endsWith(QLatin1String("  1|  2")));
+        CompareWithTheLog(lines);
     }
 
     void wholeLogChangesReloadTheLines()
     {
-        TTestStation s;
-        s.log->InsertQso(LastGuid, Qso("UA3ABC", 0, 1, 0));
-        TLogLines lines(*s.log);
+        TLogLines lines(Book());
         lines.LoadLogView();
         QSignalSpy reloaded(&lines, &TLogLines::Reloaded);
-        s.log->ReplaceLog({Qso("DL1ABC", 0, 0, 0), Qso("K1ABC", 1, 0, 1)});
+        Book().ReplaceAll({Book().Qso(1), Book().Qso(7)});
         QCOMPARE(reloaded.size(), 1);
-        QCOMPARE(DescribeLines(lines), QStringList({"DL1ABC:-", "K1ABC:1"}));
-        s.log->EraseLog();
+        // Scored in their new order: the second DL1ABC on 20m is the repeat.
+        QCOMPARE(DescribeLines(lines), QStringList({"DL1ABC:0", "DL1ABC:-"}));
+        Book().Erase();
         QCOMPARE(reloaded.size(), 2);
         QCOMPARE(lines.Count(), 0);
     }
 
-    void linesOutOfStepAreReadAgain()
-    {
-        // Lines created before QSOs reached the log have nothing to insert into; they read the
-        // whole log instead of showing a wrong line.
-        TTestStation s;
-        TLogLines lines(*s.log);
-        s.log->blockSignals(true);
-        s.log->InsertQso(LastGuid, Qso("UA3ABC", 0, 0, 0));
-        s.log->blockSignals(false);
-        QSignalSpy reloaded(&lines, &TLogLines::Reloaded);
-        s.log->InsertQso(LastGuid, Qso("DL1ABC", 1, 1, 0));
-        QCOMPARE(reloaded.size(), 1);
-        QCOMPARE(DescribeLines(lines), QStringList({"UA3ABC:-", "DL1ABC:0"}));
-    }
-
     void selectedLineIsKept()
     {
-        TTestStation s;
-        TLogLines lines(*s.log);
+        TLogLines lines(Book());
         QCOMPARE(lines.SelectedLine(), 0);
         QSignalSpy selection(&lines, &TLogLines::SelectionChanged);
         lines.SelectLine(3);

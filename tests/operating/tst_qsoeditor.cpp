@@ -55,7 +55,7 @@ private slots:
 
     void insertStartsFromTheQsoAtThePosition()
     {
-        TQsoEditor editor(Log(), m_station->holder, m_station->s.prompts);
+        TQsoEditor editor(m_station->book, m_station->holder, m_station->s.prompts);
         QSignalSpy sent(&editor, &TQsoEditor::NetSend);
         const TQso fifth = Log().SelectQso(5);
         editor.BeginInsert(5);
@@ -75,9 +75,13 @@ private slots:
         QCOMPARE(inserted.CALS, QStringLiteral("SP9XYZ"));
         QCOMPARE(inserted.DT, fifth.DT);
         QCOMPARE(inserted.FREQ, fifth.FREQ);
-        QCOMPARE(inserted.SCORE, quint16(0));
-        QCOMPARE(inserted.MULTI, quint16(0));
+        // Scored where it stands: zone 15 and SP are new on 20 m before OK1ABC and SP5ABC, which
+        // now bring one multiplier less each.
+        QCOMPARE(inserted.SCORE, quint16(1));
+        QCOMPARE(inserted.MULTI, quint16(2));
         QCOMPARE(Log().SelectQso(6).CALS, fifth.CALS);
+        QCOMPARE(Log().SelectQso(6).MULTI, quint16(1));
+        QCOMPARE(Log().SelectQso(7).MULTI, quint16(0));
         QCOMPARE(sent.size(), 0); // no team
         QVERIFY(m_station->s.prompts.shown.isEmpty());
     }
@@ -102,7 +106,7 @@ private slots:
         QFETCH(QString, call);
         QFETCH(QDate, date);
         QFETCH(QString, told);
-        TQsoEditor editor(Log(), m_station->holder, m_station->s.prompts);
+        TQsoEditor editor(m_station->book, m_station->holder, m_station->s.prompts);
         if (insert)
             editor.BeginInsert(2);
         else
@@ -117,9 +121,9 @@ private slots:
         QCOMPARE(Log().SelectQso(2).CALS, QStringLiteral("RA3AB"));
     }
 
-    void editKeepsPointsAndPosition()
+    void editScoresAgainInPlace()
     {
-        TQsoEditor editor(Log(), m_station->holder, m_station->s.prompts);
+        TQsoEditor editor(m_station->book, m_station->holder, m_station->s.prompts);
         QVERIFY(!editor.BeginEdit(14)); // no QSO there
         QVERIFY(editor.BeginEdit(3));
         QVERIFY(!editor.InsertMode());
@@ -142,7 +146,7 @@ private slots:
 
     void bandArrowsAndFrequencyBox()
     {
-        TQsoEditor editor(Log(), m_station->holder, m_station->s.prompts);
+        TQsoEditor editor(m_station->book, m_station->holder, m_station->s.prompts);
         QVERIFY(editor.BeginEdit(8)); // 7010 kHz
         editor.SetBand(3);
         QCOMPARE(editor.Buffer().FREQ, 14050);
@@ -163,7 +167,7 @@ private slots:
 
     void deleteAsksAndGivesTheMultipliersBack()
     {
-        TQsoEditor editor(Log(), m_station->holder, m_station->s.prompts);
+        TQsoEditor editor(m_station->book, m_station->holder, m_station->s.prompts);
         QSignalSpy sent(&editor, &TQsoEditor::NetSend);
         TScriptedPrompts &prompts = m_station->s.prompts;
 
@@ -171,6 +175,7 @@ private slots:
         prompts.confirmAnswers = {false};
         QVERIFY(!editor.DeleteQso(13));
         QCOMPARE(prompts.Texts(), QStringList{"Удалить ZS6ABC"});
+        QVERIFY(prompts.shown[0].cancelByDefault);
         QCOMPARE(Log().QsoCount(), 13);
         QCOMPARE(sent.size(), 0);
 
@@ -197,7 +202,7 @@ private slots:
     void theTeamHearsOfInsertionsAndEdits()
     {
         QVERIFY(m_station->Load("cq.xml", "CQ-WW-CW", {{"NetworkMode", "1"}}).isEmpty());
-        TQsoEditor editor(Log(), m_station->holder, m_station->s.prompts);
+        TQsoEditor editor(m_station->book, m_station->holder, m_station->s.prompts);
         QSignalSpy sent(&editor, &TQsoEditor::NetSend);
         editor.BeginInsert(2);
         QVERIFY(editor.Save(Typed(editor, "OH2XYZ", "599 15")));

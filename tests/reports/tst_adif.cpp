@@ -19,11 +19,13 @@ void WriteText(const QString &fileName, const QByteArray &text)
     file.write(text);
 }
 
-QStringList Calls(const TLogStore &log)
+// The calls of the records that the log would store.
+QStringList StorableCalls(const QList<TQso> &records)
 {
     QStringList calls;
-    for (int g = 1; g <= log.QsoCount(); ++g)
-        calls << log.SelectQso(g).CALS;
+    for (const TQso &q : records)
+        if (TLogStore::Storable(q))
+            calls << q.CALS;
     return calls;
 }
 
@@ -78,12 +80,11 @@ private slots:
         FillReportLog(*s.log);
         const QString file = s.folders.programFolder + "out.adi";
         ExportAdif(*s.log, file, "1.2.3.4");
-        TTestStation t;
-        ImportAdif(*t.log, file);
-        QCOMPARE(t.log->QsoCount(), 3); // the QSO without frequency was not exported
+        const QList<TQso> records = ReadAdifFile(file);
+        QCOMPARE(records.size(), 3); // the QSO without frequency was not exported
         for (int g : {1, 2, 4}) {
             const TQso a = s.log->SelectQso(g);
-            const TQso b = t.log->SelectQso(g == 4 ? 3 : g);
+            const TQso b = records[g == 4 ? 2 : g - 1];
             QCOMPARE(b.DT, a.DT);
             QCOMPARE(b.FREQ, a.FREQ);
             QCOMPARE(b.MODE, a.MODE);
@@ -207,60 +208,43 @@ private slots:
                         "<CALL:4>BB1B<QSO_DATE:8>20161112\n<TIME_ON:4>1001<EOR>\n"
                         "<CALL:4>CC1C<QSO_DATE:8>20161112<TIME_ON:4>1002<eor>\n"
                         "\n<call:4>DD1D<QSO_DATE:8>20161112<CALL:4>EE1E<EOR>");
-        ImportAdif(*s.log, file);
         // The record spread over two lines is lost, as is the one with a lower-case end.
-        QCOMPARE(Calls(*s.log), (QStringList{"AA1A", "EE1E"}));
+        QCOMPARE(StorableCalls(ReadAdifFile(file)), (QStringList{"AA1A", "EE1E"}));
     }
 
-    void badFileLeavesTheLogAsItWas()
+    void badRecordNamesItsLine()
     {
         TTestStation s;
-        FillReportLog(*s.log);
-        const quint32 before = s.log->LogChecksum();
         const QString file = s.folders.programFolder + "in.adi";
         WriteText(file, "<EOH>\n<CALL:4>AA1A<QSO_DATE:8>20161112<EOR>\n"
                         "<CALL:4>BB1B<QSO_DATE:8>20161112<QSCORE:3>abc<EOR>\n");
         try {
-            ImportAdif(*s.log, file);
-            QFAIL("a bad record must stop the import");
+            ReadAdifFile(file);
+            QFAIL("a bad record must stop the reading");
         } catch (const TKordvexError &error) {
             QVERIFY2(error.Text().contains("строка 3"), qPrintable(error.Text()));
         }
-        QCOMPARE(s.log->QsoCount(), 4);
-        QCOMPARE(s.log->LogChecksum(), before);
-        QVERIFY_THROWS_EXCEPTION(TKordvexError, AddAdif(*s.log, file));
-        QCOMPARE(s.log->QsoCount(), 4);
-        QVERIFY_THROWS_EXCEPTION(TKordvexError, ImportAdif(*s.log, file + ".none"));
-        QCOMPARE(s.log->QsoCount(), 4);
+        QVERIFY_THROWS_EXCEPTION(TKordvexError, ReadAdifFile(file + ".none"));
     }
 
-    void importReplacesAndTellsViews()
+    // Files that would pass for an empty log if they were read as one.
+    void fileWithoutARecordIsRefused_data()
     {
-        TTestStation s;
-        FillReportLog(*s.log);
-        const QString file = s.folders.programFolder + "in.adi";
-        WriteText(file, "<CALL:4>AA1A<QSO_DATE:8>20161112<TIME_ON:4>1000<EOR>\n"
-                        "<CALL:4>BB1B<QSO_DATE:8>20161112<TIME_ON:4>0900<EOR>\n");
-        QSignalSpy reset(s.log.get(), &TLogStore::LogReset);
-        ImportAdif(*s.log, file);
-        QCOMPARE(Calls(*s.log), (QStringList{"AA1A", "BB1B"})); // file order
-        QCOMPARE(reset.count(), 1);
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("header only") << QByteArray("<ADIF_VER:3>3.0\r\n<EOH>\r\n");
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18);
+        QTest::newRow("records without call or date")
+            << QByteArray("<EOH>\n<FREQ:6>14.025<EOR>\n<CALL:4>AA1A<EOR>\n");
+        QTest::newRow("another format") << QByteArray("START-OF-LOG: 3.0\r\nQSO: 14025 CW\r\n");
     }
-
-    void addPutsQsosInTimeOrder()
+    void fileWithoutARecordIsRefused()
     {
+        QFETCH(QByteArray, content);
         TTestStation s;
-        FillReportLog(*s.log); // 12:05, 12:07, 12:09, 23:59 on 2016-11-12
         const QString file = s.folders.programFolder + "in.adi";
-        WriteText(file, "<CALL:4>OLD1<QSO_DATE:8>20161111<TIME_ON:4>1000<EOR>\n"
-                        "<CALL:4>OLD2<QSO_DATE:8>20161111<TIME_ON:4>1100<EOR>\n"
-                        "<CALL:4>MID1<QSO_DATE:8>20161112<TIME_ON:4>1207<EOR>\n"
-                        "<CALL:4>NEW1<QSO_DATE:8>20161113<TIME_ON:4>0000<EOR>\n");
-        QSignalSpy reset(s.log.get(), &TLogStore::LogReset);
-        AddAdif(*s.log, file);
-        QCOMPARE(Calls(*s.log), (QStringList{"OLD1", "OLD2", "UA3XYZ", "MID1", "DL1ABC/P", "K1ZZ",
-                                             "JA1XYZABCDEFGHI", "NEW1"}));
-        QCOMPARE(reset.count(), 1);
+        WriteText(file, content);
+        QVERIFY_THROWS_EXCEPTION(TKordvexError, ReadAdifFile(file));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ContestStation.h"
 #include "InfoBoard.h"
+#include "LogBook.h"
 #include "LogStore.h"
 
 #include <QSignalSpy>
@@ -54,6 +55,7 @@ class TestInfoBoard : public QObject
 
     std::unique_ptr<TContestStation> m_station;
 
+    TLogBook &Book() { return m_station->book; }
     TLogStore &Log() { return *m_station->s.log; }
 
 private slots:
@@ -166,21 +168,22 @@ private slots:
     {
         m_station->LogGolden("cq-ww-cw.golden");
         TInfoBoard board(Log());
+        connect(&Book(), &TLogBook::LogChanged, &board, &TInfoBoard::LogChanged);
         QSignalSpy changed(&board, &TInfoBoard::Changed);
         QCOMPARE(board.ScoreTotals().all.qsos, 13);
-        Log().InsertQso(LastGuid, Stored("B1AA", "2024-11-23 01:00:00", 14010, 1, 3, 2, 1));
-        Log().InsertQso(LastGuid, Stored("B2AA", "2024-11-23 01:01:00", 14080, 3, 1));
-        Log().InsertQso(LastGuid, Stored("B3AA", "2024-11-23 01:02:00", 1850, 0, 2, 1));
+        Book().Append(Stored("B1AA", "2024-11-23 01:00:00", 14010, 1, 3, 2, 1));
+        Book().Append(Stored("B2AA", "2024-11-23 01:01:00", 14080, 3, 1));
+        Book().Append(Stored("B3AA", "2024-11-23 01:02:00", 1850, 0, 2, 1));
         QCOMPARE(changed.size(), 3);
         QCOMPARE(ScoreTable(board.ScoreTotals(), 4), ScoreTable(QueryScoreTotals(Log()), 4));
         QCOMPARE(board.ScoreTotals().all.qsos, 16);
 
-        Log().InsertQso(2, Stored("C1AA", "2024-11-23 00:00:40", 7005, 0, 5, 1));
-        Log().ReplaceQso(5, Stored("C2AA", "2024-11-23 00:02:00", 21005, 1, 7, 3));
-        Log().DeleteQso(9);
+        Book().Insert(2, Stored("C1AA", "2024-11-23 00:00:40", 7005, 0, 5, 1));
+        Book().Replace(5, Stored("C2AA", "2024-11-23 00:02:00", 21005, 1, 7, 3));
+        Book().Delete(9);
         QCOMPARE(changed.size(), 6);
         QCOMPARE(ScoreTable(board.ScoreTotals(), 4), ScoreTable(QueryScoreTotals(Log()), 4));
-        Log().EraseLog();
+        Book().Erase();
         QCOMPARE(changed.size(), 7);
         QCOMPARE(board.ScoreTotals().all.qsos, 0);
     }
@@ -247,12 +250,13 @@ private slots:
         TRules &rules = m_station->Rules();
         rules.SetCurBand(1);
         TInfoBoard board(Log());
+        connect(&Book(), &TLogBook::LogChanged, &board, &TInfoBoard::LogChanged);
         QCOMPARE(Grid(board.PodturGrid(rules)), QStringList({"RA2FA +.", "RA3AB ++", "UA9CDC +."}));
         // A new call, a known call in another tour, one outside every tour, another band.
-        Log().InsertQso(LastGuid, Stored("RA1AA", "2025-01-12 05:30:00", 3530, 1));
-        Log().InsertQso(LastGuid, Stored("UA9CDC", "2025-01-12 08:59:59", 3531, 1));
-        Log().InsertQso(LastGuid, Stored("ZZ9ZZ", "2025-01-12 09:00:00", 3532, 0));
-        Log().InsertQso(LastGuid, Stored("A0AA", "2025-01-12 06:00:00", 7030, 1));
+        Book().Append(Stored("RA1AA", "2025-01-12 05:30:00", 3530, 1));
+        Book().Append(Stored("UA9CDC", "2025-01-12 08:59:59", 3531, 1));
+        Book().Append(Stored("ZZ9ZZ", "2025-01-12 09:00:00", 3532, 0));
+        Book().Append(Stored("A0AA", "2025-01-12 06:00:00", 7030, 1));
         const QStringList expected = {"RA1AA .+", "RA2FA +.", "RA3AB ++", "UA9CDC ++", "ZZ9ZZ .."};
         QCOMPARE(Grid(board.PodturGrid(rules)), expected);
         QCOMPARE(Grid(QueryPodturGrid(Log(), rules)), expected);
@@ -260,10 +264,10 @@ private slots:
         rules.SetCurBand(2);
         QCOMPARE(Grid(board.PodturGrid(rules)), Grid(QueryPodturGrid(Log(), rules)));
         QVERIFY(Grid(board.PodturGrid(rules)).contains("A0AA .+"));
-        Log().DeleteQso(1);
+        Book().Delete(1);
         rules.SetCurBand(1);
         QCOMPARE(Grid(board.PodturGrid(rules)).at(2), QStringLiteral("RA3AB ++"));
-        Log().DeleteQso(7); // RA3AB in the second tour
+        Book().Delete(7); // RA3AB in the second tour
         QCOMPARE(Grid(board.PodturGrid(rules)).at(2), QStringLiteral("RA3AB +."));
     }
 

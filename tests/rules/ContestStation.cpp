@@ -28,7 +28,10 @@ TContestStation::TContestStation(TContestFiles files)
     : lookup(WithReferenceFiles(*s.database))
     , holder(*s.config, *s.log, lookup,
              files == TContestFiles::Shipped ? ContestFolder() : s.folders.dataFolder)
-{}
+    , book(*s.database, *s.log, holder)
+{
+    book.Load();
+}
 
 bool TContestStation::WriteContestFile(const QString &name, const QByteArray &xml)
 {
@@ -49,8 +52,7 @@ QString TContestStation::Load(const QString &file, const QString &id,
 TQso TContestStation::Log(TQso qso)
 {
     qso.RXNR = Rules().FormatRxNr(qso);
-    Rules().ScoreQso(qso);
-    s.log->InsertQso(LastGuid, qso);
+    book.Append(qso);
     return s.log->SelectQso(LastGuid);
 }
 
@@ -91,11 +93,23 @@ TGoldenLog ReadGoldenLog(const QString &name)
 QList<TQso> TContestStation::LogGolden(const QString &name)
 {
     const TGoldenLog golden = ReadGoldenLog(name);
-    s.log->EraseLog();
+    book.Erase();
     if (!Load(golden.contestFile, golden.contestId, golden.config).isEmpty())
         qFatal("the contest of %s does not load", qPrintable(name));
     QList<TQso> logged;
     for (const TQso &qso : golden.qsos)
         logged << Log(qso);
     return logged;
+}
+
+QStringList WorkedValues(const TRules &rules)
+{
+    QStringList out;
+    for (const TKXMultiArrList *list : {&rules.Contest().MultiList, &rules.Contest().BonusList})
+        for (int i = 0; i < list->Count(); ++i) {
+            QStringList values = list->Item(i).WorkedValues().Values();
+            values.sort();
+            out << QString::number(i) + ':' + values.join(',');
+        }
+    return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CallLookup.h"
+#include "LogBook.h"
 #include "RulesHolder.h"
 #include "TestStation.h"
 
@@ -38,8 +39,8 @@ struct TContestStation
     QString Load(const QString &file, const QString &id, const QMap<QString, QString> &config = {});
     TRules &Rules() { return holder.Rules(); }
 
-    // Logs a QSO as the entry window does: the exchange normalised, points, multiplier and bonus
-    // worked out, then appended. Returns it as it was stored.
+    // Logs a QSO as the entry window does: the exchange normalised, then appended through the log
+    // book, which works out points, multiplier and bonus. Returns it as it was stored.
     TQso Log(TQso qso);
 
     // Empties the log, loads the contest and settings of a golden log (tests/data/golden) and logs
@@ -49,7 +50,12 @@ struct TContestStation
     TTestStation s;
     TCallLookup lookup;
     TRulesHolder holder;
+    // Every change of the log goes through it; a test that writes the store directly calls Load().
+    TLogBook book;
 };
 
 // The folder of the shipped contest files, ending with a separator.
 QString ContestFolder();
+
+// What each multiplier and bonus item of the rules has worked, item by item.
+QStringList WorkedValues(const TRules &rules);

@@ -4,6 +4,7 @@
 // the station's data folder, which holds copies of the shipped contest files (data/*.xml).
 
 #include "ContestSelection.h"
+#include "LogBook.h"
 #include "RulesTestSupport.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@ struct TSelectionStation
     TSelectionStation()
         : lookup(*s.database)
         , holder(*s.config, *s.log, lookup, s.folders.dataFolder)
+        , book(*s.database, *s.log, holder)
     {
         FillReferenceTables(*s.database);
         lookup.Reload();
@@ -42,6 +44,9 @@ struct TSelectionStation
         services.dataFolder = s.folders.dataFolder;
         services.version = QStringLiteral("1.2.3.4");
         services.localNow = [this] { return now; };
+        services.eraseLog = [this](const std::function<void()> &alongWith) {
+            book.Erase(alongWith);
+        };
         return services;
     }
 
@@ -57,6 +62,7 @@ struct TSelectionStation
         static const char *calls[] = {"UA3ABC", "DL1ABC", "K1ABC", "UA9AA", "UR5AA"};
         for (int i = 0; i < count; ++i)
             s.log->InsertQso(LastGuid, MakeQso(QLatin1String(calls[i % 5]), i));
+        book.Load();
     }
 
     // Every configuration value the selection may touch, for "nothing changed" checks.
@@ -73,6 +79,7 @@ struct TSelectionStation
     TTestStation s;
     TCallLookup lookup;
     TRulesHolder holder;
+    TLogBook book;
     QDateTime now{QDate(2024, 5, 11), QTime(21, 5, 9)};
 };
 

@@ -146,7 +146,7 @@ private slots:
         TSelectionStation st;
         st.s.config->ConfigSet("MyConstanta", "OLD");
         QSignalSpy replaced(&st.holder, &TRulesHolder::RulesReplaced);
-        QSignalSpy reset(st.s.log.get(), &TLogStore::LogReset);
+        QSignalSpy reset(&st.book, &TLogBook::LogChanged);
         TContestSelection selection(st.Services(), st.s.prompts);
         TContestChoice choice = Choice(CqGroup, CqWpxCw, " r1abc/p ");
         QCOMPARE(selection.Confirm(choice), TContestSelection::Outcome::Chosen);
@@ -190,6 +190,7 @@ private slots:
                  (QStringList{"Журнал связей будет очищен и сохранен в файле\r" + backup,
                               "Программу надо выключить и\r\n включить заново"}));
         QCOMPARE(st.s.prompts.shown.first().kind, QStringLiteral("okcancel"));
+        QVERIFY(st.s.prompts.shown.first().cancelByDefault); // Enter alone never erases
         QVERIFY(QFile::exists(backup));
         const QList<TQso> saved = ReadAdifFile(backup);
         QCOMPARE(saved.size(), 5);
@@ -226,7 +227,7 @@ private slots:
         st.AddQsos(3);
         const QStringList before = st.ConfigSnapshot();
         QSignalSpy replaced(&st.holder, &TRulesHolder::RulesReplaced);
-        QSignalSpy reset(st.s.log.get(), &TLogStore::LogReset);
+        QSignalSpy reset(&st.book, &TLogBook::LogChanged);
         TContestSelection selection(st.Services(), st.s.prompts);
         st.s.prompts.confirmAnswers = {false}; // Cancel
         TContestChoice choice = Choice(CqGroup, CqWwCw, "UA3ABC");
@@ -286,6 +287,25 @@ private slots:
         QCOMPARE(st.ConfigSnapshot(), before);
         QCOMPARE(st.s.log->QsoCount(), 3);
         QCOMPARE(replaced.count(), 0);
+    }
+
+    void aLogThatCannotBeCountedIsKept()
+    {
+        TSelectionStation st;
+        st.s.config->ConfigSet("MyContest", "T1");
+        st.AddQsos(3);
+        const QStringList before = st.ConfigSnapshot();
+        // Unreadable for the moment: it must not pass for an empty log, which needs no backup.
+        st.s.database->Exec("ALTER TABLE LOG RENAME TO LOGAWAY");
+        TContestSelection selection(st.Services(), st.s.prompts);
+        st.s.prompts.confirmAnswers = {true, true};
+        QCOMPARE(selection.Confirm(Choice(CqGroup, CqWpxCw)), TContestSelection::Outcome::Failed);
+        QCOMPARE(st.s.prompts.shown.size(), 1);
+        QVERIFY2(st.s.prompts.shown[0].text.contains("журнал сохранен"),
+                 qPrintable(st.s.prompts.shown[0].text));
+        st.s.database->Exec("ALTER TABLE LOGAWAY RENAME TO LOG");
+        QCOMPARE(st.ConfigSnapshot(), before);
+        QCOMPARE(st.s.log->QsoCount(), 3);
     }
 
     void contestWithAConstant()

@@ -273,6 +273,39 @@ private slots:
         }));
         QCOMPARE(s.log->QsoCount(), 1);
     }
+
+    // An inner section that fails takes back its own work only; the caller may go on, and its
+    // own work stays when it completes.
+    void nestedSectionsFailOnTheirOwn_data()
+    {
+        QTest::addColumn<bool>("suspended");
+        QTest::newRow("commit at once") << false;
+        QTest::newRow("commits suspended") << true;
+    }
+    void nestedSectionsFailOnTheirOwn()
+    {
+        QFETCH(bool, suspended);
+        TTestStation s;
+        if (suspended)
+            s.database->SuspendCommits();
+        s.database->Atomic([&] {
+            s.log->InsertQso(LastGuid, MakeQso("R1AA"));
+            try {
+                s.database->Atomic([&] {
+                    s.log->InsertQso(LastGuid, MakeQso("R1AB"));
+                    s.database->Exec("INSERT INTO NOSUCHTABLE VALUES(1)");
+                });
+                QFAIL("the inner section must fail");
+            } catch (const TStoreError &) {
+            }
+            s.database->Atomic([&] { s.log->InsertQso(LastGuid, MakeQso("R1AC")); });
+        });
+        if (suspended)
+            s.database->ResumeCommits();
+        TTestStation::Reopen(s);
+        QCOMPARE(s.log->QsoCount(), 2);
+        QCOMPARE(s.log->SelectQso(2).CALS, QStringLiteral("R1AC"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -112,27 +112,20 @@ private slots:
         QCOMPARE(log.QsoCount(), 4);
     }
 
-    void changesAreSignalled()
+    void pointsAreRewrittenWithoutTouchingTheCrc()
     {
         TTestStation s;
-        TLogStore &log = *s.log;
-        QSignalSpy appended(&log, &TLogStore::QsoAppended);
-        QSignalSpy inserted(&log, &TLogStore::QsoInserted);
-        QSignalSpy replaced(&log, &TLogStore::QsoReplaced);
-        QSignalSpy deleted(&log, &TLogStore::QsoDeleted);
-        Append(log, {"A1", "A2"});
-        log.InsertQso(LastGuid, MakeQso("")); // refused: nothing to tell
-        log.InsertQso(1, MakeQso("B", 5));
-        log.ReplaceQso(2, MakeQso("A1X", 6));
-        log.DeleteQso(3);
-        QCOMPARE(appended.count(), 2);
-        QCOMPARE(appended.at(1).at(0).toInt(), 2);
-        QCOMPARE(inserted.count(), 1);
-        QCOMPARE(inserted.at(0).at(0).toInt(), 1);
-        QCOMPARE(replaced.count(), 1);
-        QCOMPARE(replaced.at(0).at(0).toInt(), 2);
-        QCOMPARE(deleted.count(), 1); // the replacement is not a deletion
-        QCOMPARE(deleted.at(0).at(0).toInt(), 3);
+        Append(*s.log, {"A1", "A2"});
+        const TQso before = s.log->SelectQso(2);
+        const quint32 checksum = s.log->LogChecksum();
+        s.log->SetQsoPoints(2, 3, 1, 2);
+        TQso expected = before;
+        expected.SCORE = 3;
+        expected.MULTI = 1;
+        expected.BONUS = 2;
+        QCOMPARE(s.log->SelectQso(2), expected);
+        QCOMPARE(s.log->SelectQso(1).SCORE, quint16(0));
+        QCOMPARE(s.log->LogChecksum(), checksum);
     }
 
     void refusedRecordsAreNotStored()
@@ -187,14 +180,12 @@ private slots:
         QCOMPARE(CallsInOrder(*s.log), (QStringList{"A1", "A2"}));
     }
 
-    void eraseEmptiesTheLogAndTellsViews()
+    void eraseEmptiesTheLog()
     {
         TTestStation s;
         Append(*s.log, {"A1", "A2", "A3", "A4"});
-        QSignalSpy reset(s.log.get(), &TLogStore::LogReset);
         s.log->EraseLog();
         QCOMPARE(s.log->QsoCount(), 0);
-        QCOMPARE(reset.count(), 1);
         QCOMPARE(s.log->LogChecksum(), 0u);
         // The gap-closing trigger is back in place.
         Append(*s.log, {"B1", "B2", "B3"});
@@ -216,7 +207,7 @@ private slots:
         QCOMPARE(s.log->QsoLogLine(2), QStringLiteral("{}"));
     }
 
-    void failedReadsGiveMarkers()
+    void failedReadsGiveMarkersOrThrow()
     {
         TTestStation s;
         Append(*s.log, {"A1"});
@@ -224,8 +215,11 @@ private slots:
         QCOMPARE(s.log->QsoLogLine(1), QStringLiteral("+++"));
         QCOMPARE(s.log->QsoToNetText(1), QStringLiteral("+++"));
         QCOMPARE(s.log->SelectQso(1), TQso());
-        QCOMPARE(s.log->QsoCount(), 0);
-        QCOMPARE(s.log->LogChecksum(), 0u);
+        // A count, a sum or a walk that failed must not pass for an empty log.
+        QVERIFY_THROWS_EXCEPTION(TStoreError, s.log->QsoCount());
+        QVERIFY_THROWS_EXCEPTION(TStoreError, s.log->LogChecksum());
+        QVERIFY_THROWS_EXCEPTION(TStoreError,
+                                 s.log->ForEachQso([](int, const TQso &) { return true; }));
         QCOMPARE(s.log->FindGuid("CALS=:CALS", {{"CALS", "A1"}}), quint16(0));
         QCOMPARE(s.log->CompleteCall("A1"), QString());
         QVERIFY_THROWS_EXCEPTION(TStoreError, s.log->InsertQso(LastGuid, MakeQso("A2")));

@@ -55,7 +55,8 @@ class TestBoardForm : public QObject
 
     std::unique_ptr<TBoardForm> NewBoard()
     {
-        return std::make_unique<TBoardForm>(Log(), m_station->holder, *m_ini, m_station->s.prompts);
+        return std::make_unique<TBoardForm>(m_station->book, m_station->holder, *m_ini,
+                                            m_station->s.prompts);
     }
 
 private slots:
@@ -94,11 +95,11 @@ private slots:
 
         // While hidden the board stands still; shown again it is current.
         board->hide();
-        Log().DeleteQso(14);
+        m_station->book.Delete(14);
         QCOMPARE(ScoreRow(board.get(), 13), QStringList({"Всего", "14", "26", "23"}));
         board->show();
         QCOMPARE(ScoreRow(board.get(), 13), QStringList({"Всего", "13", "23", "21"}));
-        Log().EraseLog();
+        m_station->book.Erase();
         QCOMPARE(ScoreRow(board.get(), 13), QStringList({"Всего", "0", "", ""}));
         QCOMPARE(ScoreRow(board.get(), 14), QStringList({"Итого", "", "0", ""}));
     }

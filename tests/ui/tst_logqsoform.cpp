@@ -86,19 +86,6 @@ void Retype(QLineEdit *edit, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
-// What each multiplier and bonus item has worked, item by item.
-QStringList WorkedValues(const TRules &rules)
-{
-    QStringList out;
-    for (const TKXMultiArrList *list : {&rules.Contest().MultiList, &rules.Contest().BonusList})
-        for (int i = 0; i < list->Count(); ++i) {
-            QStringList values = list->Item(i).WorkedValues().Values();
-            values.sort();
-            out << QString::number(i) + ':' + values.join(',');
-        }
-    return out;
-}
-
 const QStringList GoldenLines = {"DL1ABC:0", "RA3AB:0",  "UA9CDC:0", "JA1XYZ:0", "OK1ABC:0",
                                  "SP5ABC:0", "DL1ABC:-", "DL1ABC:0", "K1ABC:0",  "W1AW:-",
                                  "UA6AB:0",  "PY2ABC:0", "ZS6ABC:0"};
@@ -129,7 +116,8 @@ private slots:
     {
         m_station->LogGolden("cq-ww-cw.golden");
         Prompts().shown.clear();
-        m_form = std::make_unique<TLogQsoForm>(Log(), m_station->holder, *m_ini, Prompts());
+        m_form =
+            std::make_unique<TLogQsoForm>(m_station->book, m_station->holder, *m_ini, Prompts());
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     }
@@ -185,17 +173,22 @@ private slots:
             Click(editor, "btOK");
         });
         Click(m_form.get(), "btAdd");
+        // Scored where it stands: zone 15 and SP are new on 20 m before OK1ABC (still a new
+        // country) and SP5ABC (no longer anything new).
         QStringList expected = GoldenLines;
-        expected.insert(4, "SP9XYZ:-");
+        expected.insert(4, "SP9XYZ:0");
+        expected[6] = "SP5ABC:-";
         QCOMPARE(DescribeLines(m_form->Lines()), expected);
         const TQso inserted = Log().SelectQso(5);
         QCOMPARE(inserted.DT, fifth.DT);
         QCOMPARE(inserted.FREQ, fifth.FREQ);
-        QCOMPARE(inserted.SCORE, quint16(0));
+        QCOMPARE(inserted.SCORE, quint16(1));
         QCOMPARE(DocumentLines(Memo()).size(), 14);
         QCOMPARE(DocumentLines(Memo())[4], QsoLineText(inserted));
-        QVERIFY(!RedMarkBeside(Memo(), 5));
+        QCOMPARE(DocumentLines(Memo())[6], QsoLineText(Log().SelectQso(7)));
+        QVERIFY(RedMarkBeside(Memo(), 5));
         QVERIFY(RedMarkBeside(Memo(), 6));
+        QVERIFY(!RedMarkBeside(Memo(), 7));
         QVERIFY(!RedMarkBeside(Memo(), 8));
     }
 
@@ -247,9 +240,13 @@ private slots:
         QCOMPARE(edited.CALS, QStringLiteral("K1XYZ"));
         QCOMPARE(edited.FREQ, 14050);
         QCOMPARE(edited.MODE, quint8(0));
-        QCOMPARE(edited.MULTI, quint16(2)); // editing keeps what the QSO earned
+        // Now on 20 m SSB: zone 5 and K are new there as well.
+        QCOMPARE(edited.MULTI, quint16(2));
         QCOMPARE(DocumentLines(Memo())[8], QsoLineText(edited));
         QCOMPARE(DescribeLines(m_form->Lines())[8], QStringLiteral("K1XYZ:0"));
+        // W1AW is now the first station of zone 5 and K on 40 m.
+        QCOMPARE(DescribeLines(m_form->Lines())[9], QStringLiteral("W1AW:0"));
+        QCOMPARE(Log().SelectQso(10).MULTI, quint16(2));
     }
 
     void deleteAsksFirst()
@@ -259,6 +256,7 @@ private slots:
         Prompts().confirmAnswers = {false};
         Click(m_form.get(), "btRemove");
         QCOMPARE(Prompts().Texts(), QStringList{"Удалить UA9CDC"});
+        QVERIFY(Prompts().shown[0].cancelByDefault);
         QCOMPARE(DescribeLines(m_form->Lines()), GoldenLines);
         QCOMPARE(sent.size(), 0);
 
@@ -289,7 +287,7 @@ private slots:
         QCOMPARE(DescribeLines(m_form->Lines()).last(), QStringLiteral("VK2ABC:0"));
         QCOMPARE(DocumentLines(Memo()).last(), QsoLineText(logged));
         QCOMPARE(Memo()->CaretLine(), 14);
-        Log().EraseLog();
+        m_station->book.Erase();
         QCOMPARE(m_form->Lines().Count(), 0);
         QCOMPARE(Memo()->toPlainText(), QString());
     }
@@ -301,7 +299,8 @@ private slots:
         m_form.reset();
         QCOMPARE(m_ini->Value("LOG", "Width").toInt(), 600);
         QCOMPARE(m_ini->Value("LOG", "Height").toInt(), 300);
-        m_form = std::make_unique<TLogQsoForm>(Log(), m_station->holder, *m_ini, Prompts());
+        m_form =
+            std::make_unique<TLogQsoForm>(m_station->book, m_station->holder, *m_ini, Prompts());
         QCOMPARE(m_form->size(), QSize(600, 300));
     }
 
@@ -322,8 +321,7 @@ private slots:
             TRules &rules = station.Rules().Rules();
             for (TQso q : golden.qsos) {
                 q.RXNR = rules.FormatRxNr(q);
-                rules.ScoreQso(q);
-                station.Log().InsertQso(LastGuid, q);
+                station.Book().Append(q);
             }
             worked = WorkedValues(rules);
         }
@@ -331,7 +329,7 @@ private slots:
         TScriptedPrompts prompts;
         TStation station(home.folders, prompts);
         QVERIFY(station.Start());
-        TLogQsoForm view(station.Log(), station.Rules(), station.Ini(), prompts);
+        TLogQsoForm view(station.Book(), station.Rules(), station.Ini(), prompts);
         QCOMPARE(DescribeLines(view.Lines()), GoldenLines);
         QCOMPARE(WorkedValues(station.Rules().Rules()), worked);
         // A reloaded view leaves them as they are.

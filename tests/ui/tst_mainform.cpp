@@ -1,3 +1,4 @@
+#include "Adif.h"
 #include "ConfigStore.h"
 #include "IniStore.h"
 #include "LogStore.h"
@@ -8,6 +9,7 @@
 #include "Version.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
@@ -101,8 +103,9 @@ private slots:
         TScriptedPrompts prompts;
         TStation station(TFolders::FromProgramFolder(dir.path()), prompts);
         station.Start();
-        station.Log().InsertQso(LastGuid, MakeQso("R1AA"));
-        station.Log().InsertQso(LastGuid, MakeQso("R1AB", 1));
+        station.Config().ConfigSet("MyCall", "R1AA");
+        station.Book().Append(MakeQso("R1AA"));
+        station.Book().Append(MakeQso("R1AB", 1));
         QAction *clear = station.MainForm().FileMenu()->actions().at(3);
         prompts.shown.clear();
 
@@ -110,13 +113,19 @@ private slots:
         clear->trigger();
         QCOMPARE(prompts.Texts(), QStringList{"Журнал связей будет очищен\rбез сохранения связей"});
         QCOMPARE(prompts.shown[0].kind, QStringLiteral("okcancel"));
+        QVERIFY(prompts.shown[0].cancelByDefault); // Enter alone never erases
         QCOMPARE(station.Log().QsoCount(), 2);
+        QCOMPARE(QDir(dir.path()).entryList({"*.adi"}), QStringList());
 
-        QSignalSpy reset(&station.Log(), &TLogStore::LogReset);
+        QSignalSpy reset(&station.Book(), &TLogBook::LogChanged);
         prompts.confirmAnswers = {true}; // OK
         clear->trigger();
         QCOMPARE(station.Log().QsoCount(), 0);
         QCOMPARE(reset.count(), 1);
+        // Cleared, not lost: the log was saved first.
+        const QStringList backups = QDir(dir.path()).entryList({"R1AA_*.adi"});
+        QCOMPARE(backups.size(), 1);
+        QCOMPARE(ReadAdifFile(dir.filePath(backups.first())).size(), 2);
     }
 
     void adifCommands()
@@ -126,8 +135,8 @@ private slots:
         TStation station(TFolders::FromProgramFolder(dir.path()), prompts);
         station.Start();
         station.Config().ConfigSet("MyCall", "R1ABC/P");
-        station.Log().InsertQso(LastGuid, MakeQso("UA3XYZ"));
-        station.Log().InsertQso(LastGuid, MakeQso("DL1ABC", 1));
+        station.Book().Append(MakeQso("UA3XYZ"));
+        station.Book().Append(MakeQso("DL1ABC", 1));
         TMainForm &form = station.MainForm();
         const QString adi = dir.filePath("R1ABC_P.adi");
         prompts.shown.clear();
@@ -141,7 +150,7 @@ private slots:
         QVERIFY(QFile::exists(adi));
 
         // Replacing: no file chosen, then Cancel, change nothing.
-        station.Log().InsertQso(LastGuid, MakeQso("K1ZZ", 2));
+        station.Book().Append(MakeQso("K1ZZ", 2));
         prompts.shown.clear();
         form.AdifToLogClick();
         QCOMPARE(prompts.shown.size(), 1); // only the file dialog
@@ -151,12 +160,17 @@ private slots:
         prompts.confirmAnswers = {false};
         form.AdifToLogClick();
         QCOMPARE(prompts.Texts().last(), QStringLiteral("Журнал связей будет очищен"));
+        QVERIFY(prompts.shown.last().cancelByDefault);
         QCOMPARE(station.Log().QsoCount(), 3);
         prompts.fileAnswers = {adi};
         prompts.confirmAnswers = {true};
         form.AdifToLogClick();
         QCOMPARE(station.Log().QsoCount(), 2);
         QCOMPARE(station.Log().SelectQso(2).CALS, QStringLiteral("DL1ABC"));
+        // The three QSOs it replaced were saved first.
+        const QStringList backups = QDir(dir.path()).entryList({"R1ABC_P_*.adi"});
+        QCOMPARE(backups.size(), 1);
+        QCOMPARE(ReadAdifFile(dir.filePath(backups.first())).size(), 3);
 
         // Adding merges by time.
         prompts.fileAnswers = {adi};
@@ -175,6 +189,17 @@ private slots:
         form.AdifToLogClick();
         QCOMPARE(station.Log().QsoCount(), 4);
         QVERIFY(prompts.Texts().last().contains("строка 1"));
+
+        // Nor does a file that is not ADIF at all erase the log.
+        QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bad.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+        bad.close();
+        prompts.fileAnswers = {bad.fileName()};
+        prompts.confirmAnswers = {true};
+        form.AdifToLogClick();
+        QCOMPARE(station.Log().QsoCount(), 4);
+        QCOMPARE(station.Book().Count(), 4);
+        QVERIFY(prompts.Texts().last().contains("нет ни одной записи ADIF"));
     }
 
     void reportCommandOpensTheCabrilloDialog()

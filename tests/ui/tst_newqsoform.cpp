@@ -3,6 +3,7 @@
 
 #include "CallLookup.h"
 #include "IniStore.h"
+#include "LogBook.h"
 #include "NewQsoForm.h"
 #include "QsoClock.h"
 #include "ReferenceFiles.h"
@@ -40,6 +41,7 @@ class TestNewQsoForm : public QObject
     TTestStation m_s;
     std::unique_ptr<TCallLookup> m_lookup;
     std::unique_ptr<TRulesHolder> m_holder;
+    std::unique_ptr<TLogBook> m_book;
     std::unique_ptr<TIniStore> m_ini;
     std::unique_ptr<TQsoClock> m_clock;
     std::unique_ptr<TNewQsoForm> m_form;
@@ -73,8 +75,8 @@ class TestNewQsoForm : public QObject
     void NewWindow(bool show = true)
     {
         m_form.reset();
-        m_form = std::make_unique<TNewQsoForm>(*m_holder, *m_s.log, *m_lookup, *m_s.config,
-                                               *m_clock, *m_ini, m_s.prompts);
+        m_form = std::make_unique<TNewQsoForm>(*m_holder, *m_book, *m_lookup, *m_s.config, *m_clock,
+                                               *m_ini, m_s.prompts);
         if (show) {
             m_form->show();
             m_form->activateWindow();
@@ -126,17 +128,24 @@ private slots:
     void init()
     {
         m_form.reset();
+        m_book.reset();
         m_s.log->EraseLog();
         m_s.database->Exec("DELETE FROM CONFIG");
         m_s.prompts.shown.clear();
         m_holder = std::make_unique<TRulesHolder>(*m_s.config, *m_s.log, *m_lookup, ContestFolder);
+        m_book = std::make_unique<TLogBook>(*m_s.database, *m_s.log, *m_holder);
+        m_book->Load();
         QFile::remove(m_s.folders.programFolder + "kordvex.ini");
         m_ini = std::make_unique<TIniStore>(m_s.folders.programFolder + "kordvex.ini");
         m_utc = Utc(0, 0, 30);
         m_clock->ResetQsoClock(false);
     }
 
-    void cleanup() { m_form.reset(); }
+    void cleanup()
+    {
+        m_form.reset();
+        m_book.reset();
+    }
 
     void controlsAsTheOperatorSeesThem()
     {
@@ -221,7 +230,7 @@ private slots:
         Open("cq.xml", "CQ-WPX-CW", {{"NetworkTrx", "OP1"}});
         Select(3, 1); // 20M, CW
         QCOMPARE(TxEd()->text(), QStringLiteral("599 001"));
-        QSignalSpy appended(&Log(), &TLogStore::QsoAppended);
+        QSignalSpy appended(m_book.get(), &TLogBook::LogChanged);
 
         Type(CallEd(), "dl1abc");
         QCOMPARE(CallEd()->text(), QStringLiteral("DL1ABC"));
@@ -591,6 +600,7 @@ private slots:
         Work("DL1ABC", "59914");
         Form().ClockTimerTimer();
         QCOMPARE(Text("stCrc"), ChecksumText(Log().LogChecksum()));
+        QCOMPARE(m_book->Checksum(), Log().LogChecksum());
         QVERIFY(Text("stCrc") != QStringLiteral("00000000"));
 
         // A station on its own shows no checksum.
@@ -675,19 +685,19 @@ private slots:
         Work("K1ABC", "599001");
         QCOMPARE(TxEd()->text(), QStringLiteral("599 003"));
         // Whoever changes the log, the next serial follows it.
-        Log().DeleteQso(2);
+        m_book->Delete(2);
         QCOMPARE(TxEd()->text(), QStringLiteral("599 002"));
-        Log().InsertQso(1, MakeQso("K1ABC", 0, "599 007", "599 001"));
+        m_book->Insert(1, MakeQso("K1ABC", 0, "599 007", "599 001"));
         QCOMPARE(TxEd()->text(), QStringLiteral("599 002")); // the last QSO is still 599 001
-        Log().InsertQso(LastGuid, MakeQso("K2ABC", 9, "599 041", "599 001"));
+        m_book->Append(MakeQso("K2ABC", 9, "599 041", "599 001"));
         QCOMPARE(TxEd()->text(), QStringLiteral("599 042"));
         // A serial that is no number leaves the text and says why.
         TQso odd = Log().SelectQso(3);
         odd.TXNR = "599 X";
-        Log().ReplaceQso(3, odd);
+        m_book->Replace(3, odd);
         QCOMPARE(TxEd()->text(), QStringLiteral("599 042"));
         QCOMPARE(Prompts().shown.size(), 1);
-        Log().EraseLog();
+        m_book->Erase();
         QCOMPARE(TxEd()->text(), QStringLiteral("599 001"));
     }
 

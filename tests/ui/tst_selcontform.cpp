@@ -327,7 +327,7 @@ private slots:
         TFormStation st;
         {
             TMainFormServices none;
-            none.log = st.s.log.get();
+            none.log = &st.book;
             TMainForm main("1.2.3.4", st.ini, st.s.prompts, none);
             QAction *item = main.FileMenu()->actions().at(0);
             QCOMPARE(item->objectName(), QStringLiteral("MenuNewContest"));
@@ -336,7 +336,7 @@ private slots:
         }
 
         TMainFormServices services;
-        services.log = st.s.log.get();
+        services.log = &st.book;
         QList<QPointer<TSelContForm>> made;
         services.newContestDialog = [&](QWidget *owner) {
             TSelContForm *form = st.NewForm(owner);

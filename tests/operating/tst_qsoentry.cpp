@@ -1,4 +1,5 @@
 #include "Errors.h"
+#include "LogBook.h"
 #include "QsoClock.h"
 #include "QsoEntry.h"
 #include "RulesTestSupport.h"
@@ -18,6 +19,7 @@ struct TEntryStation
         const QString report = rules.Load("entry.xml", id, config);
         if (!report.isEmpty())
             qWarning("%s", qPrintable(report));
+        book.Load();
     }
 
     TLogStore &Log() { return *rules.s.log; }
@@ -29,7 +31,8 @@ struct TEntryStation
     TRulesStation rules;
     QDateTime utc{QDate(2016, 8, 20), QTime(14, 30), Qt::UTC};
     TQsoClock clock{[this] { return utc; }};
-    TQsoEntry entry{rules.holder, *rules.s.log, rules.lookup, clock};
+    TLogBook book{*rules.s.database, *rules.s.log, rules.holder};
+    TQsoEntry entry{rules.holder, book, rules.lookup, clock};
 };
 
 TEntryTexts Typed(const QString &call, const QString &rxnr = {},
@@ -184,9 +187,9 @@ private slots:
         QFETCH(QString, call);
         QFETCH(bool, completed);
         TEntryStation t;
-        t.Log().InsertQso(LastGuid, RulesQso("DL9XBC", 14050, 1, "599 14", 0));
-        t.Log().InsertQso(LastGuid, RulesQso("DL1ABC", 14050, 1, "599 14", 1));
-        t.Log().InsertQso(LastGuid, RulesQso("K1A", 14050, 1, "599 05", 2));
+        t.book.Append(RulesQso("DL9XBC", 14050, 1, "599 14", 0));
+        t.book.Append(RulesQso("DL1ABC", 14050, 1, "599 14", 1));
+        t.book.Append(RulesQso("K1A", 14050, 1, "599 05", 2));
         const auto check = t.entry.CheckCall(Typed(typed));
         QVERIFY(check);
         QCOMPARE(check->call, call);
@@ -199,8 +202,8 @@ private slots:
         t.entry.SetBand(3);
         t.entry.SetMode(1);
         t.SetUtc(14, 30);
-        t.Log().InsertQso(LastGuid, t.entry.InitQso(Typed("DL1ABC", "599DL")));
-        t.Log().InsertQso(LastGuid, t.entry.InitQso(Typed("K1ABC", "599MA")));
+        t.book.Append(t.entry.InitQso(Typed("DL1ABC", "599DL")));
+        t.book.Append(t.entry.InitQso(Typed("K1ABC", "599MA")));
         QCOMPARE(t.entry.CheckCall(Typed("K1ABC"))->repeatGuid, 2);
         // Another band, another mode or another sub-round is no repeat.
         t.entry.SetBand(2);
@@ -222,13 +225,13 @@ private slots:
         TEntryStation t("ENTRY", {{"NetworkTrx", "OP1"}});
         t.entry.SetBand(3);
         t.entry.SetMode(1);
-        QSignalSpy appended(&t.Log(), &TLogStore::QsoAppended);
+        QSignalSpy appended(&t.book, &TLogBook::LogChanged);
         QCOMPARE(t.entry.TxText(), QStringLiteral("599 001"));
 
         const auto q = t.entry.LogQso(Typed("dl1abc", "599dl", "599 001"));
         QVERIFY(q);
         QCOMPARE(appended.size(), 1);
-        QCOMPARE(appended.first().first().toInt(), 1);
+        QCOMPARE(appended.first().first().value<TLogChange>().guid, 1);
         const TQso stored = t.Log().SelectQso(1);
         QCOMPARE(stored.CALS, QStringLiteral("dl1abc")); // the window shows calls in capitals
         QCOMPARE(stored.RXNR, QStringLiteral("599 DL"));
@@ -292,7 +295,7 @@ private slots:
         QCOMPARE(t.entry.RstText(), QStringLiteral("599"));
         TQso odd = RulesQso("DL1ABC", 14050, 1, "599 14");
         odd.TXNR = "599 A1";
-        t.Log().InsertQso(LastGuid, odd);
+        t.book.Append(odd);
         QVERIFY_THROWS_EXCEPTION(TConversionError, t.entry.TxText());
     }
 
@@ -317,8 +320,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(TConversionError, t.entry.StartWriteLogClock("{}"));
 
         // With QSOs in the log the clock goes on from the last one.
-        t.Log().InsertQso(LastGuid, RulesQso("DL1ABC", 14050, 1, "599 14", 5));
-        t.Log().InsertQso(LastGuid, RulesQso("K1ABC", 14050, 1, "599 05", 9));
+        t.book.Append(RulesQso("DL1ABC", 14050, 1, "599 14", 5));
+        t.book.Append(RulesQso("K1ABC", 14050, 1, "599 05", 9));
         t.entry.StartWriteLogClock("{}");
         QCOMPARE(FormatDateTime(DbDateTimeFormat, t.entry.QsoNow()),
                  QStringLiteral("2016-08-20 08:39:00"));

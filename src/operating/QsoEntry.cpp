@@ -2,6 +2,7 @@
 
 #include "CallLookup.h"
 #include "Errors.h"
+#include "LogBook.h"
 #include "LogStore.h"
 #include "QsoClock.h"
 #include "RulesHolder.h"
@@ -21,7 +22,7 @@ bool ValidMode(int mode)
 
 } // namespace
 
-TQsoEntry::TQsoEntry(TRulesHolder &rules, TLogStore &log, const TCallLookup &lookup,
+TQsoEntry::TQsoEntry(TRulesHolder &rules, TLogBook &log, const TCallLookup &lookup,
                      TQsoClock &clock)
     : m_rules(rules)
     , m_log(log)
@@ -92,7 +93,7 @@ std::optional<TCallCheck> TQsoEntry::CheckCall(const TEntryTexts &texts) const
     TCallCheck check;
     // A short call is most likely the end of one worked before.
     if (q.CALS.size() <= 3) {
-        const QString completed = m_log.CompleteCall(q.CALS);
+        const QString completed = m_log.Store().CompleteCall(q.CALS);
         if (completed.size() >= q.CALS.size()) {
             q.CALS = completed;
             check.completed = true;
@@ -113,18 +114,9 @@ std::optional<TQso> TQsoEntry::LogQso(const TEntryTexts &texts)
     TQso q = InitQso(texts);
     if (q.RXNR.isEmpty() || q.CALS.isEmpty() || !TLogStore::Storable(q))
         return std::nullopt;
-    TRules &rules = m_rules.Rules();
     // Scored as it will be stored: the blank that splits the exchange may push it past 16.
-    q.RXNR = QsoText(rules.FormatRxNr(q));
-    rules.ScoreQso(q);
-    try {
-        m_log.InsertQso(LastGuid, q);
-    } catch (const TStoreError &) {
-        // The multipliers it counted belong to no stored QSO: count again from the log.
-        rules.RebuildWorkedValues();
-        throw;
-    }
-    return q;
+    q.RXNR = QsoText(m_rules.Rules().FormatRxNr(q));
+    return m_log.Append(q);
 }
 
 QString TQsoEntry::TxText() const
@@ -142,8 +134,8 @@ void TQsoEntry::StartWriteLogClock(const QString &myWriteLogTime)
     if (m_rules.Rules().WriteLogMode() == 0)
         return;
     TDateTime start = m_clock.WriteLogClockValue();
-    if (m_log.QsoCount() > 0)
-        start = m_log.SelectQso(LastGuid).DT;
+    if (m_log.Count() > 0)
+        start = m_log.Qso(m_log.Count()).DT;
     else if (!myWriteLogTime.isEmpty())
         start = ParseDateTime(myWriteLogTime, WriteLogTimeFormat);
     m_clock.SetWriteLogClock(start);

@@ -10,7 +10,7 @@
 #include <optional>
 
 class TCallLookup;
-class TLogStore;
+class TLogBook;
 class TQsoClock;
 class TRulesHolder;
 
@@ -48,7 +48,7 @@ public:
     // The mode arrows offer SSB and CW; the transceiver may report any of the six modes.
     static constexpr int ModePositions = 2;
 
-    TQsoEntry(TRulesHolder &rules, TLogStore &log, const TCallLookup &lookup, TQsoClock &clock);
+    TQsoEntry(TRulesHolder &rules, TLogBook &log, const TCallLookup &lookup, TQsoClock &clock);
 
     // Band and mode. Every change is passed on to the rules as the current band and mode.
     int Band() const { return m_band; }
@@ -107,7 +107,7 @@ public:
 
 private:
     TRulesHolder &m_rules;
-    TLogStore &m_log;
+    TLogBook &m_log;
     const TCallLookup &m_lookup;
     TQsoClock &m_clock;
     int m_band = 0;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Qso.h"
+
+#include <QList>
+#include <QMetaType>
+
+// What one change did to the log, for everyone who shows, sums up or passes on the log: the log
+// view, the information board, the entry window and the other stations of a team.
+struct TLogChange
+{
+    enum class Kind {
+        Appended, // after: the new last QSO at guid
+        Inserted, // after: the QSO now at guid; the later ones moved up by one
+        Replaced, // before and after: the QSO at guid
+        Deleted,  // before: the QSO that was at guid; the later ones moved down by one
+        Reset,    // the whole log changed at once (erased, replaced, merged)
+    };
+
+    Kind kind = Kind::Reset;
+    int guid = 0;
+    TQso before;
+    TQso after; // as stored: CRC, points, multiplier and bonus worked out
+    // Other QSOs whose points, multiplier or bonus changed, by their positions after the change.
+    QList<int> rescored;
+};
+Q_DECLARE_METATYPE(TLogChange)

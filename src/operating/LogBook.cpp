@@ -1,0 +1,366 @@
+#include "LogBook.h"
+
+#include "Database.h"
+#include "Errors.h"
+#include "LogStore.h"
+#include "RulesHolder.h"
+
+#include <QUndoCommand>
+#include <cmath>
+
+namespace {
+
+constexpr int UndoLimit = 1000;
+
+quint32 SumOfCrcs(const QList<TQso> &qsos)
+{
+    quint32 sum = 0;
+    for (const TQso &q : qsos)
+        sum += quint32(q.CRC32);
+    return sum;
+}
+
+// The same QSO as far as an undo is concerned: what the operator typed, whatever the points.
+bool SameQso(const TQso &a, const TQso &b)
+{
+    return a.CRC32 == b.CRC32 && a.CALS == b.CALS && a.TXNR == b.TXNR && a.RXNR == b.RXNR &&
+           a.DT == b.DT && a.FREQ == b.FREQ && a.MODE == b.MODE && a.OPERATOR == b.OPERATOR &&
+           a.NOTE == b.NOTE;
+}
+
+bool SamePoints(const TQso &a, const TQso &b)
+{
+    return a.SCORE == b.SCORE && a.MULTI == b.MULTI && a.BONUS == b.BONUS;
+}
+
+qint64 Seconds(TDateTime dt)
+{
+    return std::llround(dt * 86400.0);
+}
+
+// Where a merged QSO goes: before the QSO with the earliest time at or after its own, the first
+// of them in log order when several share that time; at the end when there is none.
+qsizetype MergePosition(const QList<TQso> &qsos, const TQso &qso)
+{
+    const qint64 at = Seconds(qso.DT);
+    qsizetype found = qsos.size();
+    qint64 best = 0;
+    for (qsizetype i = 0; i < qsos.size(); ++i) {
+        const qint64 t = Seconds(qsos[i].DT);
+        if (t >= at && (found == qsos.size() || t < best)) {
+            found = i;
+            best = t;
+        }
+    }
+    return found;
+}
+
+QString NoQsoText(int guid)
+{
+    return QStringLiteral("В журнале нет связи номер %1.").arg(guid);
+}
+
+} // namespace
+
+// One of the operator's edits as the undo stack holds it: the change as it was made, undone by
+// its opposite. Each step first checks that the log still holds what the change left there.
+class TEditCommand : public QUndoCommand
+{
+public:
+    TEditCommand(TLogBook &book, const TLogChange &change)
+        : m_book(book)
+        , m_change(change)
+    {
+        switch (change.kind) {
+        case TLogChange::Kind::Inserted:
+            setText(QStringLiteral("Добавить ") + change.after.CALS);
+            break;
+        case TLogChange::Kind::Replaced:
+            setText(QStringLiteral("Изменить ") + change.after.CALS);
+            break;
+        default:
+            setText(QStringLiteral("Удалить ") + change.before.CALS);
+            break;
+        }
+    }
+
+    void undo() override
+    {
+        using Kind = TLogChange::Kind;
+        const TLogChange &c = m_change;
+        if (c.kind == Kind::Inserted)
+            m_book.Replay(Kind::Deleted, c.guid, {}, c.after);
+        else if (c.kind == Kind::Replaced)
+            m_book.Replay(Kind::Replaced, c.guid, c.before, c.after);
+        else
+            m_book.Replay(Kind::Inserted, c.guid, c.before, {});
+    }
+
+    void redo() override
+    {
+        // The first redo is the change itself, already made when it was pushed.
+        if (m_done) {
+            m_done = false;
+            return;
+        }
+        const TLogChange &c = m_change;
+        m_book.Replay(c.kind, c.guid, c.after, c.before);
+    }
+
+private:
+    TLogBook &m_book;
+    TLogChange m_change;
+    bool m_done = true;
+};
+
+TLogBook::TLogBook(TDatabase &database, TLogStore &store, TRulesHolder &rules, QObject *parent)
+    : QObject(parent)
+    , m_database(database)
+    , m_store(store)
+    , m_rules(rules)
+{
+    m_undo.setUndoLimit(UndoLimit);
+    // New rules start with nothing worked.
+    connect(&m_rules, &TRulesHolder::RulesReplaced, this,
+            [this] { RestoreWorked(m_qsos, m_qsos.size()); });
+}
+
+TLogBook::~TLogBook() = default;
+
+void TLogBook::Load()
+{
+    // Until a reading succeeds, what is in memory may no longer be the log.
+    m_loaded = false;
+    QList<TQso> qsos;
+    qsos.reserve(m_store.QsoCount());
+    m_store.ForEachQso([&](int, const TQso &qso) {
+        qsos.append(qso);
+        return true;
+    });
+    Reset(std::move(qsos), m_store.LogChecksum());
+}
+
+void TLogBook::EnsureLoaded()
+{
+    if (!m_loaded)
+        Load();
+}
+
+void TLogBook::RestoreWorked(const QList<TQso> &qsos, qsizetype count)
+{
+    TRules &rules = m_rules.Rules();
+    rules.ClearMulti();
+    for (qsizetype i = 0; i < count; ++i)
+        rules.RestoreMulti(qsos[i]);
+}
+
+QList<qsizetype> TLogBook::Rescore(QList<TQso> &qsos, qsizetype from)
+{
+    RestoreWorked(qsos, from);
+    TRules &rules = m_rules.Rules();
+    QList<qsizetype> changed;
+    for (qsizetype i = from; i < qsos.size(); ++i) {
+        TQso scored = qsos[i];
+        rules.ScoreQso(scored);
+        if (!SamePoints(scored, qsos[i])) {
+            qsos[i] = scored;
+            changed << i;
+        }
+    }
+    return changed;
+}
+
+void TLogBook::Reset(QList<TQso> qsos, quint32 checksum)
+{
+    m_qsos = std::move(qsos);
+    m_checksum = checksum;
+    m_loaded = true;
+    RestoreWorked(m_qsos, m_qsos.size());
+    m_undo.clear();
+    emit LogChanged(TLogChange{});
+}
+
+TQso TLogBook::Append(const TQso &qso)
+{
+    EnsureLoaded();
+    if (const QString refusal = TLogStore::Refusal(qso); !refusal.isEmpty())
+        throw TStoreError(refusal);
+    TQso stored = TLogStore::StoredForm(qso);
+    // The worked values are those of the whole log: the new last QSO is scored against them.
+    m_rules.Rules().ScoreQso(stored);
+    try {
+        m_store.InsertQso(LastGuid, stored);
+    } catch (...) {
+        RestoreWorked(m_qsos, m_qsos.size());
+        throw;
+    }
+    m_qsos.append(stored);
+    m_checksum += quint32(stored.CRC32);
+    TLogChange change;
+    change.kind = TLogChange::Kind::Appended;
+    change.guid = Count();
+    change.after = stored;
+    emit LogChanged(change);
+    return stored;
+}
+
+TLogChange TLogBook::Edit(TLogChange::Kind kind, int guid, const TQso &qso)
+{
+    using Kind = TLogChange::Kind;
+    EnsureLoaded();
+    const int last = kind == Kind::Inserted ? Count() + 1 : Count();
+    if (guid < 1 || guid > last)
+        throw TKordvexError(NoQsoText(guid));
+    TLogChange change;
+    change.kind = kind;
+    change.guid = guid;
+    const qsizetype at = guid - 1;
+    QList<TQso> next = m_qsos;
+    if (kind != Kind::Inserted)
+        change.before = m_qsos[at];
+    if (kind == Kind::Deleted) {
+        next.removeAt(at);
+    } else {
+        if (const QString refusal = TLogStore::Refusal(qso); !refusal.isEmpty())
+            throw TStoreError(refusal);
+        const TQso stored = TLogStore::StoredForm(qso);
+        if (kind == Kind::Inserted)
+            next.insert(at, stored);
+        else
+            next[at] = stored;
+    }
+    const bool changedOwn = kind != Kind::Deleted;
+    try {
+        const QList<qsizetype> rescored = Rescore(next, at);
+        m_database.Atomic([&] {
+            if (kind == Kind::Inserted)
+                m_store.InsertQso(guid, next[at]);
+            else if (kind == Kind::Replaced)
+                m_store.ReplaceQso(guid, next[at]);
+            else
+                m_store.DeleteQso(guid);
+            for (const qsizetype i : rescored) {
+                if (changedOwn && i == at)
+                    continue; // stored whole just now
+                m_store.SetQsoPoints(int(i + 1), next[i].SCORE, next[i].MULTI, next[i].BONUS);
+                change.rescored << int(i + 1);
+            }
+        });
+    } catch (...) {
+        RestoreWorked(m_qsos, m_qsos.size());
+        throw;
+    }
+    if (changedOwn)
+        change.after = next[at];
+    m_checksum += quint32(change.after.CRC32) - quint32(change.before.CRC32);
+    m_qsos = std::move(next);
+    emit LogChanged(change);
+    return change;
+}
+
+void TLogBook::Insert(int guid, const TQso &qso)
+{
+    m_undo.push(new TEditCommand(*this, Edit(TLogChange::Kind::Inserted, guid, qso)));
+}
+
+void TLogBook::Replace(int guid, const TQso &qso)
+{
+    m_undo.push(new TEditCommand(*this, Edit(TLogChange::Kind::Replaced, guid, qso)));
+}
+
+void TLogBook::Delete(int guid)
+{
+    m_undo.push(new TEditCommand(*this, Edit(TLogChange::Kind::Deleted, guid, {})));
+}
+
+void TLogBook::Erase(const std::function<void()> &alongWith)
+{
+    m_database.Atomic([&] {
+        if (alongWith)
+            alongWith();
+        m_store.EraseLog();
+    });
+    Reset({}, 0);
+}
+
+void TLogBook::ReplaceAll(const QList<TQso> &qsos)
+{
+    QList<TQso> next;
+    next.reserve(qsos.size());
+    for (const TQso &q : qsos)
+        if (TLogStore::Storable(q))
+            next.append(TLogStore::StoredForm(q));
+    if (next.isEmpty())
+        throw TKordvexError(QStringLiteral("Нет ни одной связи, которую можно записать в журнал."));
+    try {
+        Rescore(next, 0);
+        m_store.ReplaceLog(next);
+    } catch (...) {
+        RestoreWorked(m_qsos, m_qsos.size());
+        throw;
+    }
+    const quint32 sum = SumOfCrcs(next);
+    Reset(std::move(next), sum);
+}
+
+void TLogBook::Merge(const QList<TQso> &qsos)
+{
+    EnsureLoaded();
+    QList<TQso> next = m_qsos;
+    qsizetype first = next.size();
+    for (const TQso &q : qsos) {
+        if (!TLogStore::Storable(q))
+            continue;
+        const qsizetype at = MergePosition(next, q);
+        next.insert(at, TLogStore::StoredForm(q));
+        first = std::min(first, at);
+    }
+    try {
+        Rescore(next, first);
+        // Written whole in one transaction: all or nothing, and no renumbering of the later QSOs
+        // for every single one added.
+        m_store.ReplaceLog(next);
+    } catch (...) {
+        RestoreWorked(m_qsos, m_qsos.size());
+        throw;
+    }
+    const quint32 sum = SumOfCrcs(next);
+    Reset(std::move(next), sum);
+}
+
+void TLogBook::Replay(TLogChange::Kind kind, int guid, const TQso &qso, const TQso &expected)
+{
+    using Kind = TLogChange::Kind;
+    try {
+        const bool needsQso = kind != Kind::Inserted;
+        if (needsQso && (guid < 1 || guid > Count() || !SameQso(Qso(guid), expected)))
+            throw TKordvexError(QStringLiteral("Связь номер %1 с тех пор изменилась.").arg(guid));
+        Edit(kind, guid, qso);
+    } catch (const TKordvexError &error) {
+        m_replayError = error.Text();
+    }
+}
+
+QString TLogBook::Undo()
+{
+    if (!m_undo.canUndo())
+        return {};
+    m_replayError.clear();
+    m_undo.undo();
+    if (m_replayError.isEmpty())
+        return {};
+    m_undo.clear();
+    return QStringLiteral("Отменить нельзя: ") + m_replayError;
+}
+
+QString TLogBook::Redo()
+{
+    if (!m_undo.canRedo())
+        return {};
+    m_replayError.clear();
+    m_undo.redo();
+    if (m_replayError.isEmpty())
+        return {};
+    m_undo.clear();
+    return QStringLiteral("Повторить нельзя: ") + m_replayError;
+}

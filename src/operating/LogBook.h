@@ -1,0 +1,92 @@
+#pragma once
+
+#include "LogChange.h"
+#include "Qso.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+#include <functional>
+
+class TDatabase;
+class TLogStore;
+class TRulesHolder;
+
+// The one road of every change of the log, whether the operator, an import or another station
+// makes it. A change is stored in one transaction together with the points, multipliers and
+// bonuses of the later QSOs that it alters (they are scored again in log order by the current
+// rules), and only then does the log book update what it keeps beside the log: the QSOs in memory,
+// the rules' worked values and the running log checksum. Then LogChanged tells the views.
+//
+// A change that fails leaves the log, the worked values and the checksum as they were and throws
+// TKordvexError with a text for the operator. The operator's inserts, edits and deletes can be
+// undone and redone; an erase or an import cannot.
+class TLogBook : public QObject
+{
+    Q_OBJECT
+
+public:
+    TLogBook(TDatabase &database, TLogStore &store, TRulesHolder &rules, QObject *parent = nullptr);
+    ~TLogBook() override;
+
+    // Reads the whole log and restores the worked values from its QSOs. Throws TStoreError when
+    // the log cannot be read whole; every change then tries the reading again first.
+    void Load();
+    bool Loaded() const { return m_loaded; }
+
+    int Count() const { return int(m_qsos.size()); }
+    // The QSO at a position 1..Count(), as stored.
+    const TQso &Qso(int guid) const { return m_qsos.at(guid - 1); }
+    const QList<TQso> &Qsos() const { return m_qsos; }
+    // The 32-bit sum of the CRCs of all QSOs, kept up to date by every change.
+    quint32 Checksum() const { return m_checksum; }
+    const TLogStore &Store() const { return m_store; }
+
+    // A new QSO at the end, scored against everything worked so far. Returns it as stored.
+    TQso Append(const TQso &qso);
+    // The operator's edits in the log view; each goes on the undo stack.
+    void Insert(int guid, const TQso &qso); // before the QSO at guid; Count() + 1 appends
+    void Replace(int guid, const TQso &qso);
+    void Delete(int guid);
+
+    // Clears the log; alongWith runs in the same transaction (settings that go with it).
+    void Erase(const std::function<void()> &alongWith = {});
+    // The log replaced by these QSOs, scored in their order.
+    void ReplaceAll(const QList<TQso> &qsos);
+    // Each QSO put before the earliest QSO of the log at or after its time (at the end when there
+    // is none), in the order given; what follows the first of them is scored again.
+    void Merge(const QList<TQso> &qsos);
+
+    // Undo and redo of the operator's edits. An empty text when done or when there was nothing
+    // to do; otherwise why not, and the undo history is gone.
+    QString Undo();
+    QString Redo();
+    QUndoStack &UndoStack() { return m_undo; }
+
+signals:
+    void LogChanged(const TLogChange &change);
+
+private:
+    friend class TEditCommand;
+
+    void EnsureLoaded();
+    TLogChange Edit(TLogChange::Kind kind, int guid, const TQso &qso);
+    // Forgets the worked values and restores those the first count QSOs brought.
+    void RestoreWorked(const QList<TQso> &qsos, qsizetype count);
+    // Scores qsos[from...] again after restoring what came before; the indexes whose points,
+    // multiplier or bonus changed.
+    QList<qsizetype> Rescore(QList<TQso> &qsos, qsizetype from);
+    void Reset(QList<TQso> qsos, quint32 checksum);
+    // Runs one step of an undo or redo; a failure is kept for Undo() and Redo() to report.
+    void Replay(TLogChange::Kind kind, int guid, const TQso &qso, const TQso &expected);
+
+    TDatabase &m_database;
+    TLogStore &m_store;
+    TRulesHolder &m_rules;
+    QList<TQso> m_qsos;
+    quint32 m_checksum = 0;
+    bool m_loaded = false;
+    QUndoStack m_undo;
+    QString m_replayError;
+};

@@ -1,0 +1,395 @@
+#include "Adif.h"
+#include "ContestStation.h"
+#include "Errors.h"
+#include "LogBook.h"
+#include "LogStore.h"
+
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+// Every QSO of the store in log order, as stored.
+QList<TQso> StoredQsos(const TLogStore &log)
+{
+    QList<TQso> qsos;
+    log.ForEachQso([&](int, const TQso &q) {
+        qsos << q;
+        return true;
+    });
+    return qsos;
+}
+
+// What a station shows of its log: the QSOs, the worked values and the checksum.
+struct TLogState
+{
+    QList<TQso> qsos;
+    QStringList worked;
+    quint32 checksum = 0;
+
+    bool operator==(const TLogState &) const = default;
+};
+
+TLogState StateOf(TContestStation &st)
+{
+    return {StoredQsos(*st.s.log), WorkedValues(st.Rules()), st.s.log->LogChecksum()};
+}
+
+// The log book agrees with its store and keeps the checksum the store would sum up.
+void CheckBookMatchesStore(TContestStation &st)
+{
+    QCOMPARE(st.book.Qsos(), StoredQsos(*st.s.log));
+    QCOMPARE(st.book.Checksum(), st.s.log->LogChecksum());
+}
+
+enum class TEdit { Insert, Replace, Delete };
+
+TQso At(const QList<TQso> &typed, int guid, const TQso &fields)
+{
+    TQso q = fields;
+    q.DT = typed[guid - 1].DT;
+    return q;
+}
+
+} // namespace
+Q_DECLARE_METATYPE(TEdit)
+
+class TestLogBook : public QObject
+{
+    Q_OBJECT
+
+    // A: the station whose log is changed; B: the same contest, its log built directly.
+    std::unique_ptr<TContestStation> m_a;
+    std::unique_ptr<TContestStation> m_b;
+
+    // B's log as the entry window would build it from these QSOs as typed.
+    TLogState BuiltDirectly(const TGoldenLog &golden, const QList<TQso> &typed)
+    {
+        m_b->book.Erase();
+        if (!m_b->Load(golden.contestFile, golden.contestId, golden.config).isEmpty())
+            qFatal("the contest does not load");
+        for (const TQso &q : typed)
+            m_b->Log(q);
+        return StateOf(*m_b);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_a = std::make_unique<TContestStation>();
+        m_b = std::make_unique<TContestStation>();
+    }
+
+    // Inserts, edits and deletes anywhere in the log: the QSOs after the change are scored again
+    // as if the log had been typed in that way; undo gives back the log as it was, redo the
+    // changed one.
+    void changesEqualALogBuiltDirectly_data()
+    {
+        QTest::addColumn<QString>("golden");
+        QTest::addColumn<TEdit>("edit");
+        QTest::addColumn<int>("guid");
+        QTest::addColumn<int>("source"); // the golden QSO whose call and exchange are used
+        // CQ WW: multipliers per band, no bonus.
+        QTest::newRow("ww: delete the first DL on 20m")
+            << "cq-ww-cw.golden" << TEdit::Delete << 1 << 0;
+        QTest::newRow("ww: delete the last") << "cq-ww-cw.golden" << TEdit::Delete << 13 << 0;
+        QTest::newRow("ww: insert a W before K1ABC on 40m")
+            << "cq-ww-cw.golden" << TEdit::Insert << 9 << 10;
+        QTest::newRow("ww: insert at the first position")
+            << "cq-ww-cw.golden" << TEdit::Insert << 1 << 6;
+        QTest::newRow("ww: the first QSO becomes the repeat's call")
+            << "cq-ww-cw.golden" << TEdit::Replace << 1 << 2;
+        QTest::newRow("ww: the repeat becomes another country")
+            << "cq-ww-cw.golden" << TEdit::Replace << 7 << 12;
+        // IARU: multipliers and bonus items.
+        QTest::newRow("iaru: delete the first") << "iaru-hf.golden" << TEdit::Delete << 1 << 0;
+        QTest::newRow("iaru: insert in the middle") << "iaru-hf.golden" << TEdit::Insert << 6 << 2;
+        QTest::newRow("iaru: edit in the middle") << "iaru-hf.golden" << TEdit::Replace << 4 << 9;
+        // RDXC and the Russian Cup: oblasts, sub-rounds.
+        QTest::newRow("rdxc: delete") << "rdxc.golden" << TEdit::Delete << 3 << 0;
+        QTest::newRow("rdxc: edit") << "rdxc.golden" << TEdit::Replace << 2 << 6;
+        QTest::newRow("cup: insert") << "cup-cw.golden" << TEdit::Insert << 4 << 1;
+        QTest::newRow("cup: delete") << "cup-cw.golden" << TEdit::Delete << 2 << 0;
+    }
+    void changesEqualALogBuiltDirectly()
+    {
+        QFETCH(QString, golden);
+        QFETCH(TEdit, edit);
+        QFETCH(int, guid);
+        QFETCH(int, source);
+        const TGoldenLog log = ReadGoldenLog(golden);
+        m_a->LogGolden(golden);
+        const TLogState original = StateOf(*m_a);
+
+        QList<TQso> typed = log.qsos;
+        TQso changed;
+        if (edit != TEdit::Delete)
+            changed = At(typed, guid, typed[source]);
+        // What the operator types in the editor goes in as typed; the entry window would have
+        // normalised the exchange first, so both logs get the same text.
+        TQso entered = changed;
+        entered.RXNR = m_a->Rules().FormatRxNr(changed);
+        switch (edit) {
+        case TEdit::Insert:
+            typed.insert(guid - 1, changed);
+            m_a->book.Insert(guid, entered);
+            break;
+        case TEdit::Replace:
+            typed[guid - 1] = changed;
+            m_a->book.Replace(guid, entered);
+            break;
+        case TEdit::Delete:
+            typed.removeAt(guid - 1);
+            m_a->book.Delete(guid);
+            break;
+        }
+        const TLogState direct = BuiltDirectly(log, typed);
+        QCOMPARE(StateOf(*m_a), direct);
+        CheckBookMatchesStore(*m_a);
+
+        QCOMPARE(m_a->book.Undo(), QString());
+        QCOMPARE(StateOf(*m_a), original);
+        CheckBookMatchesStore(*m_a);
+        QCOMPARE(m_a->book.Redo(), QString());
+        QCOMPARE(StateOf(*m_a), direct);
+        CheckBookMatchesStore(*m_a);
+    }
+
+    void changesAreToldWithTheQsosAndTheRescoredPositions()
+    {
+        m_a->LogGolden("cq-ww-cw.golden");
+        QSignalSpy told(&m_a->book, &TLogBook::LogChanged);
+        const TQso first = m_a->book.Qso(1);
+        m_a->book.Delete(1);
+        QCOMPARE(told.size(), 1);
+        const TLogChange change = told.first().first().value<TLogChange>();
+        QCOMPARE(change.kind, TLogChange::Kind::Deleted);
+        QCOMPARE(change.guid, 1);
+        QCOMPARE(change.before, first);
+        // Only the repeat of DL1ABC on 20 m (now at 6) earns something new.
+        QCOMPARE(change.rescored, QList<int>{6});
+        QCOMPARE(m_a->book.Qso(6).MULTI, quint16(2));
+    }
+
+    // Whoever hears of a change finds it committed: a second connection to the file sees it.
+    void changesAreToldAfterTheCommit()
+    {
+        m_a->LogGolden("cq-ww-cw.golden");
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "observer");
+        other.setDatabaseName(m_a->s.database->FileName());
+        QVERIFY(other.open());
+        QStringList seen;
+        const auto connection =
+            connect(&m_a->book, &TLogBook::LogChanged, this, [&](const TLogChange &) {
+                QSqlQuery count(other);
+                QVERIFY(count.exec("SELECT COUNT(*), (SELECT CONFVALUE FROM CONFIG WHERE "
+                                   "UPPER(CONFNAME)='MARKER') FROM LOG"));
+                QVERIFY(count.next());
+                seen << count.value(0).toString() + ':' + count.value(1).toString();
+            });
+        m_a->s.config->ConfigSet("Marker", "before");
+        m_a->book.Delete(2);
+        m_a->book.Append(m_a->book.Qso(3));
+        // The settings that go with a cleared log are committed with it.
+        m_a->book.Erase([&] { m_a->s.config->ConfigSet("Marker", "after"); });
+        disconnect(connection);
+        QCOMPARE(seen, (QStringList{"12:before", "13:before", "0:after"}));
+        other.close();
+        other = {};
+        QSqlDatabase::removeDatabase("observer");
+    }
+
+    // A change the database refuses half-way goes back whole: the QSO and the points of the
+    // QSOs after it.
+    void aChangeTheStoreRefusesChangesNothing_data()
+    {
+        QTest::addColumn<TEdit>("edit");
+        QTest::addColumn<QString>("trigger");
+        const QString refuseInsert =
+            "CREATE TRIGGER REFUSE BEFORE INSERT ON LOG WHEN NEW.CALS='BAD' BEGIN "
+            "SELECT RAISE(ABORT,'refused'); END";
+        // Deleting the first DL1ABC makes its repeat a multiplier: that rewrite is refused.
+        const QString refusePoints =
+            "CREATE TRIGGER REFUSE BEFORE UPDATE OF MULTI ON LOG WHEN OLD.CALS='DL1ABC' BEGIN "
+            "SELECT RAISE(ABORT,'refused'); END";
+        QTest::newRow("insert") << TEdit::Insert << refuseInsert;
+        QTest::newRow("replace") << TEdit::Replace << refuseInsert;
+        QTest::newRow("delete, later points") << TEdit::Delete << refusePoints;
+    }
+    void aChangeTheStoreRefusesChangesNothing()
+    {
+        QFETCH(TEdit, edit);
+        QFETCH(QString, trigger);
+        m_a->LogGolden("cq-ww-cw.golden");
+        m_a->book.Delete(13);
+        const TLogState before = StateOf(*m_a);
+        const int undoSteps = m_a->book.UndoStack().count();
+        m_a->s.database->Exec(trigger);
+        TQso bad = m_a->book.Qso(1);
+        bad.CALS = "BAD";
+        if (edit == TEdit::Insert)
+            QVERIFY_THROWS_EXCEPTION(TStoreError, m_a->book.Insert(1, bad));
+        else if (edit == TEdit::Replace)
+            QVERIFY_THROWS_EXCEPTION(TStoreError, m_a->book.Replace(1, bad));
+        else
+            QVERIFY_THROWS_EXCEPTION(TStoreError, m_a->book.Delete(1));
+        m_a->s.database->Exec("DROP TRIGGER REFUSE");
+        QCOMPARE(StateOf(*m_a), before);
+        CheckBookMatchesStore(*m_a);
+        QCOMPARE(m_a->book.UndoStack().count(), undoSteps);
+    }
+
+    void changesTheLogCannotTakeAreRefusedBeforeTheStore()
+    {
+        m_a->LogGolden("cq-ww-cw.golden");
+        const TLogState before = StateOf(*m_a);
+        TQso noCall = m_a->book.Qso(1);
+        noCall.CALS.clear();
+        QVERIFY_THROWS_EXCEPTION(TStoreError, m_a->book.Replace(1, noCall));
+        QVERIFY_THROWS_EXCEPTION(TStoreError, m_a->book.Append(noCall));
+        QVERIFY_THROWS_EXCEPTION(TKordvexError, m_a->book.Delete(14));
+        QVERIFY_THROWS_EXCEPTION(TKordvexError, m_a->book.Insert(0, m_a->book.Qso(1)));
+        QVERIFY_THROWS_EXCEPTION(TKordvexError, m_a->book.Insert(15, m_a->book.Qso(1)));
+        QCOMPARE(StateOf(*m_a), before);
+        QCOMPARE(m_a->book.UndoStack().count(), 0);
+    }
+
+    void undoStepsBackThroughTheOperatorsEdits()
+    {
+        m_a->LogGolden("cq-ww-cw.golden");
+        const QList<TQso> golden = ReadGoldenLog("cq-ww-cw.golden").qsos;
+        const TLogState original = StateOf(*m_a);
+        TQso edited = m_a->book.Qso(4);
+        edited.NOTE = "checked";
+        m_a->book.Replace(4, edited);
+        m_a->book.Delete(1);
+        m_a->book.Insert(2, golden[12]);
+        // A QSO logged meanwhile at the end stays when the edits are undone.
+        const TQso logged = m_a->Log(golden[11]);
+        QCOMPARE(m_a->book.UndoStack().count(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(m_a->book.Undo(), QString());
+        QCOMPARE(m_a->book.Undo(), QString()); // nothing left: nothing happens
+        QList<TQso> expected = original.qsos;
+        TQso again = logged;
+        again.MULTI = 0; // PY on 15 m was worked before
+        expected << again;
+        QCOMPARE(StoredQsos(*m_a->s.log), expected);
+        CheckBookMatchesStore(*m_a);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(m_a->book.Redo(), QString());
+        QCOMPARE(m_a->book.Qso(4).NOTE, QStringLiteral("checked"));
+        QCOMPARE(m_a->book.Qso(2).CALS, golden[12].CALS);
+        CheckBookMatchesStore(*m_a);
+        // A cleared log cannot be undone, nor can what came before it.
+        m_a->book.Erase();
+        QVERIFY(!m_a->book.UndoStack().canUndo());
+    }
+
+    void importScoresWhatItStores()
+    {
+        const QList<TQso> stored = m_a->LogGolden("cq-ww-cw.golden");
+        // The file keeps hours and minutes: a time with seconds could not come back the same.
+        TQso first = m_a->book.Qso(1);
+        first.DT = EncodeDateTime(2024, 11, 23, 0, 0, 0);
+        m_a->book.Replace(1, first);
+        const TLogState before = StateOf(*m_a);
+        const QString file = m_a->s.folders.programFolder + "round.adi";
+        ExportAdif(*m_a->s.log, file, "1.2.3.4");
+        QList<TQso> records = ReadAdifFile(file);
+        // Points in a file are what another program thought; they are worked out again.
+        for (TQso &q : records) {
+            q.SCORE = 99;
+            q.MULTI = 0;
+        }
+        QSignalSpy told(&m_a->book, &TLogBook::LogChanged);
+        m_a->book.ReplaceAll(records);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().first().value<TLogChange>().kind, TLogChange::Kind::Reset);
+        // The round trip gives the same log: times, calls and exchanges, points, the CRCs worked
+        // out afresh, hence the same checksum.
+        QCOMPARE(StateOf(*m_a), before);
+        for (const TQso &q : StoredQsos(*m_a->s.log))
+            QCOMPARE(q.CRC32, SignedCrc(QsoCrc32(q)));
+        CheckBookMatchesStore(*m_a);
+        QCOMPARE(stored.size(), m_a->book.Count());
+    }
+
+    void mergePutsQsosInTimeOrderAndScoresWhatFollows()
+    {
+        m_a->LogGolden("cq-ww-cw.golden"); // 2024-11-23 00:00:30 ... 00:30:00
+        auto qso = [](const QString &call, int seconds, int khz, const QString &rxnr) {
+            TQso q;
+            q.DT = EncodeDateTime(2024, 11, 23) + seconds / 86400.0;
+            q.FREQ = khz;
+            q.MODE = 1;
+            q.CALS = call;
+            q.TXNR = "599/16";
+            q.RXNR = rxnr;
+            return q;
+        };
+        // Older than all, in file order; one at the time of a QSO of the log goes before it;
+        // newer than all at the end.
+        m_a->book.Merge({qso("F5OLD", -120, 14005, "599 14"), qso("UA3OLD", -60, 14006, "599 16"),
+                         qso("EA5MID", 300, 7005, "599 14"), qso("ZS1NEW", 3600, 28020, "599 38")});
+        QStringList calls;
+        for (const TQso &q : m_a->book.Qsos())
+            calls << q.CALS;
+        QCOMPARE(calls, (QStringList{"F5OLD", "UA3OLD", "DL1ABC", "RA3AB", "UA9CDC", "JA1XYZ",
+                                     "OK1ABC", "EA5MID", "SP5ABC", "DL1ABC", "DL1ABC", "K1ABC",
+                                     "W1AW", "UA6AB", "PY2ABC", "ZS6ABC", "ZS1NEW"}));
+        // F5OLD takes zone 14 on 20 m, UA3OLD zone 16 and UA; EA5MID zone 14 on 40 m; zone 38
+        // and ZS are worked on 10 m.
+        const int multi[] = {2, 2, 1, 0, 2, 2, 2, 2, 1, 0, 1, 2, 0, 2, 2, 2, 0};
+        for (int n = 1; n <= 17; ++n)
+            QCOMPARE(int(m_a->book.Qso(n).MULTI), multi[n - 1]);
+        CheckBookMatchesStore(*m_a);
+    }
+
+    void mergeIsAllOrNothing()
+    {
+        m_a->LogGolden("cq-ww-cw.golden");
+        const TLogState before = StateOf(*m_a);
+        m_a->s.database->Exec("CREATE TRIGGER REFUSE BEFORE INSERT ON LOG WHEN NEW.CALS='BAD' "
+                              "BEGIN SELECT RAISE(ABORT,'refused'); END");
+        TQso good = m_a->book.Qso(2);
+        good.CALS = "UA3GOOD";
+        TQso bad = m_a->book.Qso(5);
+        bad.CALS = "BAD";
+        QVERIFY_THROWS_EXCEPTION(TStoreError, m_a->book.Merge({good, bad}));
+        QVERIFY_THROWS_EXCEPTION(TStoreError, m_a->book.ReplaceAll({good, bad}));
+        m_a->s.database->Exec("DROP TRIGGER REFUSE");
+        QCOMPARE(StateOf(*m_a), before);
+        CheckBookMatchesStore(*m_a);
+    }
+
+    void newRulesRestoreTheWorkedValuesOfTheLog()
+    {
+        m_a->LogGolden("cq-ww-cw.golden");
+        const QStringList worked = WorkedValues(m_a->Rules());
+        QVERIFY(m_a->Load("cq.xml", "CQ-WW-CW").isEmpty());
+        QCOMPARE(WorkedValues(m_a->Rules()), worked);
+    }
+
+    // A log that cannot be read whole takes no change until it can: the book and the store would
+    // otherwise go separate ways.
+    void anUnreadableLogTakesNoChange()
+    {
+        m_a->LogGolden("cq-ww-cw.golden");
+        const TQso q = m_a->book.Qso(1);
+        m_a->s.database->Exec("ALTER TABLE LOG RENAME TO LOGAWAY");
+        QVERIFY_THROWS_EXCEPTION(TStoreError, m_a->book.Load());
+        QVERIFY(!m_a->book.Loaded());
+        QVERIFY_THROWS_EXCEPTION(TStoreError, m_a->book.Append(q));
+        m_a->s.database->Exec("ALTER TABLE LOGAWAY RENAME TO LOG");
+        m_a->book.Append(q);
+        QVERIFY(m_a->book.Loaded());
+        QCOMPARE(m_a->book.Count(), 14);
+        CheckBookMatchesStore(*m_a);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLogBook)
+#include "tst_logbook.moc"
