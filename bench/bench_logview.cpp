@@ -105,7 +105,8 @@ int main(int argc, char *argv[])
     QList<TQso> log;
     for (int i = 0; i < qsos; ++i)
         log << RandomQso(random, start + i * 3.0 / 86400.0);
-    s.log->ReplaceLog(log);
+    // Stored through the log book, so that the points are those the rules give.
+    station.book.ReplaceAll(log);
     TDateTime next = start + qsos * 3.0 / 86400.0;
 
     TLogBook &book = station.book;

@@ -382,11 +382,17 @@ void TLogStore::ReplaceQso(int guid, const TQso &qso)
     const QString refusal = Refusal(qso);
     if (!refusal.isEmpty())
         throw TStoreError(refusal);
-    // Delete and insert stand or fall together, so the position never ends up empty.
-    m_database.Atomic([&] {
-        DeleteRow(guid);
-        InsertRow(guid, qso);
-    });
+    // The row is rewritten where it stands: the same as a deletion and an insertion at that
+    // position, without renumbering every later QSO twice, and the position never ends up empty.
+    QVariantMap values = ValuesOf(StoredForm(qso));
+    values.insert(QStringLiteral("GUID"), guid);
+    const QSqlQuery query =
+        Run(QStringLiteral("UPDATE $LOG SET DT=:DT, FREQ=:FREQ, MODE=:MODE, CALS=:CALS, "
+                           "TXNR=:TXNR, RXNR=:RXNR, CRC32=:CRC32, SCORE=:SCORE, MULTI=:MULTI, "
+                           "BONUS=:BONUS, OPERATOR=:OPERATOR, NOTE=:NOTE WHERE GUID=:GUID"),
+            values);
+    if (query.numRowsAffected() != 1)
+        throw TStoreError(QStringLiteral("В журнале нет связи номер %1.").arg(guid));
     m_database.Commit();
 }
 

@@ -214,8 +214,11 @@ private slots:
         const QString refusePoints =
             "CREATE TRIGGER REFUSE BEFORE UPDATE OF MULTI ON LOG WHEN OLD.CALS='DL1ABC' BEGIN "
             "SELECT RAISE(ABORT,'refused'); END";
+        const QString refuseRewrite =
+            "CREATE TRIGGER REFUSE BEFORE UPDATE OF CALS ON LOG WHEN NEW.CALS='BAD' BEGIN "
+            "SELECT RAISE(ABORT,'refused'); END";
         QTest::newRow("insert") << TEdit::Insert << refuseInsert;
-        QTest::newRow("replace") << TEdit::Replace << refuseInsert;
+        QTest::newRow("replace") << TEdit::Replace << refuseRewrite;
         QTest::newRow("delete, later points") << TEdit::Delete << refusePoints;
     }
     void aChangeTheStoreRefusesChangesNothing()
@@ -360,6 +363,7 @@ private slots:
         bad.CALS = "BAD";
         QVERIFY_THROWS_EXCEPTION(TStoreError, m_a->book.Merge({good, bad}));
         QVERIFY_THROWS_EXCEPTION(TStoreError, m_a->book.ReplaceAll({good, bad}));
+        QCOMPARE(StateOf(*m_a), before);
         m_a->s.database->Exec("DROP TRIGGER REFUSE");
         QCOMPARE(StateOf(*m_a), before);
         CheckBookMatchesStore(*m_a);

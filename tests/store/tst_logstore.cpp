@@ -173,10 +173,13 @@ private slots:
     {
         TTestStation s;
         Append(*s.log, {"A1", "A2"});
-        // An insert that the database refuses after the deletion has run.
-        s.database->Exec("CREATE TRIGGER REFUSE BEFORE INSERT ON LOG WHEN NEW.CALS='BAD' BEGIN "
+        // A rewrite that the database refuses.
+        s.database->Exec("CREATE TRIGGER REFUSE BEFORE UPDATE ON LOG WHEN NEW.CALS='BAD' BEGIN "
                          "SELECT RAISE(ABORT,'refused'); END");
         QVERIFY_THROWS_EXCEPTION(TStoreError, s.log->ReplaceQso(1, MakeQso("BAD")));
+        QCOMPARE(CallsInOrder(*s.log), (QStringList{"A1", "A2"}));
+        // Nothing to replace at a position the log does not have.
+        QVERIFY_THROWS_EXCEPTION(TStoreError, s.log->ReplaceQso(3, MakeQso("A3")));
         QCOMPARE(CallsInOrder(*s.log), (QStringList{"A1", "A2"}));
     }
 
