@@ -277,6 +277,35 @@ private slots:
         QCOMPARE(m_station->Log(again).MULTI, quint16(2));
     }
 
+    void undoAndRedoFromTheKeyboard_data()
+    {
+        QTest::addColumn<QKeyCombination>("redo");
+        QTest::newRow("Ctrl+Y") << QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+        QTest::newRow("Ctrl+Shift+Z")
+            << QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+    }
+    void undoAndRedoFromTheKeyboard()
+    {
+        QFETCH(QKeyCombination, redo);
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        ClickLine(Memo(), 1);
+        Prompts().confirmAnswers = {true};
+        Click(m_form.get(), "btRemove");
+        QStringList deleted = GoldenLines;
+        deleted.removeFirst();
+        deleted[5] = "DL1ABC:0"; // the repeat on 20 m is the multiplier now
+        QCOMPARE(DescribeLines(m_form->Lines()), deleted);
+
+        QTest::keyClick(Memo(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(DescribeLines(m_form->Lines()), GoldenLines);
+        QCOMPARE(DocumentLines(Memo())[0], QsoLineText(Log().SelectQso(1)));
+        QTest::keyClick(Memo(), redo.key(), redo.keyboardModifiers());
+        QCOMPARE(DescribeLines(m_form->Lines()), deleted);
+        QCOMPARE(Log().QsoCount(), 12);
+        QCOMPARE(Prompts().Texts(), QStringList{"Удалить DL1ABC"}); // asked once, not again
+    }
+
     void linesFollowQsosLoggedElsewhere()
     {
         TQso q = Log().SelectQso(13);
