@@ -341,26 +341,29 @@ void TLogBook::Replay(TLogChange::Kind kind, int guid, const TQso &qso, const TQ
     }
 }
 
-QString TLogBook::Undo()
+QString TLogBook::Step(bool back)
 {
-    if (!m_undo.canUndo())
+    if (back ? !m_undo.canUndo() : !m_undo.canRedo())
         return {};
     m_replayError.clear();
-    m_undo.undo();
+    if (back)
+        m_undo.undo();
+    else
+        m_undo.redo();
     if (m_replayError.isEmpty())
         return {};
+    // The history no longer fits the log: better none than one that changes the wrong QSO.
     m_undo.clear();
-    return QStringLiteral("Отменить нельзя: ") + m_replayError;
+    return (back ? QStringLiteral("Отменить нельзя: ") : QStringLiteral("Повторить нельзя: ")) +
+           m_replayError;
+}
+
+QString TLogBook::Undo()
+{
+    return Step(true);
 }
 
 QString TLogBook::Redo()
 {
-    if (!m_undo.canRedo())
-        return {};
-    m_replayError.clear();
-    m_undo.redo();
-    if (m_replayError.isEmpty())
-        return {};
-    m_undo.clear();
-    return QStringLiteral("Повторить нельзя: ") + m_replayError;
+    return Step(false);
 }

@@ -80,6 +80,7 @@ private:
     void Reset(QList<TQso> qsos, quint32 checksum);
     // Runs one step of an undo or redo; a failure is kept for Undo() and Redo() to report.
     void Replay(TLogChange::Kind kind, int guid, const TQso &qso, const TQso &expected);
+    QString Step(bool back);
 
     TDatabase &m_database;
     TLogStore &m_store;
