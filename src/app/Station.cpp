@@ -75,10 +75,14 @@ bool TStation::Start()
     m_mainForm = std::make_unique<TMainForm>(version, m_ini, m_prompts, std::move(services));
     QObject::connect(m_mainForm.get(), &TMainForm::ExitRequested, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    QObject::connect(m_mainForm.get(), &TMainForm::FileMenuOpening, m_mainForm.get(),
+                     [this] { RestoreMinimisedWindows(); });
     if (m_newQsoForm) {
         m_mainForm->SetEntryWindowPresent(true);
         QObject::connect(m_mainForm.get(), &TMainForm::FocusEntryWindowRequested,
                          m_newQsoForm.get(), &TNewQsoForm::TakeFocus);
+        QObject::connect(m_newQsoForm.get(), &TNewQsoForm::Activated, m_newQsoForm.get(),
+                         [this] { RestoreMinimisedWindows(); });
     }
     if (m_databaseOpen) {
         // The board waits hidden until the operator asks for it.
@@ -96,6 +100,14 @@ bool TStation::Start()
     if (!placed)
         PlaceWindowsFirstTime();
     return m_databaseOpen;
+}
+
+void TStation::RestoreMinimisedWindows()
+{
+    for (QWidget *window : std::initializer_list<QWidget *>{m_mainForm.get(), m_newQsoForm.get(),
+                                                            m_logForm.get(), m_boardForm.get()})
+        if (window && window->isVisible() && window->isMinimized())
+            window->showNormal();
 }
 
 void TStation::PlaceWindowsFirstTime()

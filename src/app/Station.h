@@ -52,6 +52,9 @@ public:
 
 private:
     void CreateEntryWindow();
+    // Brings back the program's windows that were minimised: a desktop without a panel has no
+    // other way to reach them.
+    void RestoreMinimisedWindows();
     void PlaceWindowsFirstTime();
 
     TFolders m_folders;

@@ -11,7 +11,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kordvex"));
-    QApplication::setApplicationDisplayName(QStringLiteral("KORDVEX"));
 
     // One option only: another program folder, for several stations on one computer.
     QCommandLineParser parser;

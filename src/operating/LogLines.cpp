@@ -19,7 +19,8 @@ TLogLines::TLogLines(const TLogBook &log, QObject *parent)
 
 TLogLines::TLine TLogLines::LineOf(const TQso &qso)
 {
-    return {QsoLineText(qso), MarkOf(qso)};
+    // Whole texts: a long call or exchange widens its column rather than losing characters.
+    return {QsoLineText(qso, true), MarkOf(qso)};
 }
 
 void TLogLines::LoadLogView()

@@ -35,4 +35,5 @@ struct TContestDefinition
     TKXMultiArrList BonusList;
     bool ErmakFlag = false;
     quint8 ScoreFormula = FormulaNone;
+    QString WorkModes; // the modes of the contest: "CW", "SSB", "CW/SSB"; empty when not said
 };

@@ -94,7 +94,9 @@ public:
             ReadScoreboard(section);
         else if (name == QLatin1String("ermak"))
             m_d.ErmakFlag = true;
-        // work and cabrilio belong to the selection dialog and the reports.
+        else if (name == QLatin1String("work"))
+            m_d.WorkModes = section.Attribute(QStringLiteral("mode")).value_or(m_d.WorkModes);
+        // cabrilio belongs to the reports.
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "Rules.h"
 
+#include "Bands.h"
 #include "LogStore.h"
 
 #include <algorithm>
@@ -28,6 +29,13 @@ void TRules::SetNetwork(int mode, const QString &ipSrv, const QString &trx)
     m_station.NetworkMode = mode;
     m_station.NetworkIpSrv = ipSrv;
     m_station.NetworkTrx = trx;
+}
+
+int TRules::ContestMode() const
+{
+    const QString modes = m_contest.WorkModes.trimmed();
+    const QString mode = modes.contains(QLatin1Char('/')) ? m_station.WorkMode : modes;
+    return mode.isEmpty() ? -1 : ModeOfName(mode.trimmed().toUpper());
 }
 
 QString TRules::MakeTxNr(int mode) const

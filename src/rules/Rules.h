@@ -18,6 +18,7 @@ struct TStationSettings
     int NetworkMode = 0;     // 0 none, 1 server, 2 client, 3 SQL server
     QString NetworkIpSrv;    // server address
     QString NetworkTrx;      // this station's name in the team
+    QString WorkMode;        // the mode chosen for a mixed-mode contest ("CW", "SSB"), or empty
 };
 
 // The rules of the current contest: what to send, what to expect, what is a repeat, what a QSO
@@ -44,6 +45,9 @@ public:
     const QString &RxMask() const { return m_contest.RxMask; }
     bool ErmakFlag() const { return m_contest.ErmakFlag; }
     quint8 ScoreFormula() const { return m_contest.ScoreFormula; }
+    // The mode the contest is worked in: its only mode, or the one chosen for a mixed-mode
+    // contest; -1 when the contest does not say.
+    int ContestMode() const;
     quint8 CurBand() const { return m_curBand; }
     quint8 CurMode() const { return m_curMode; }
 

@@ -56,6 +56,7 @@ QString TRulesHolder::LoadContestRules()
     station.Constant = text("MyConstanta");
     station.MyCall = text("MyCall");
     station.ContestName = text("MyContestName");
+    station.WorkMode = text("MyWorkMode");
 
     const QString file = m_config.ConfigGet(QStringLiteral("MyFileContest"));
     const QString id = m_config.ConfigGet(QStringLiteral("MyContest"));

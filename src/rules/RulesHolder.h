@@ -25,10 +25,10 @@ public:
     const TRules &Rules() const { return *m_rules; }
 
     // Builds new rules from the configuration (MyFileContest, MyContest, MyCall, MyContestName,
-    // MyWriteLog, MyConstanta, NetworkMode, NetworkIpSrv, NetworkTrx) and the contest file, and
-    // puts them in place of the old ones; their worked values start empty. Returns what the
-    // operator must be told, empty when all went well. A contest file that cannot be used leaves
-    // the new rules at the defaults of a contest that was not found.
+    // MyWriteLog, MyConstanta, MyWorkMode, NetworkMode, NetworkIpSrv, NetworkTrx) and the contest
+    // file, and puts them in place of the old ones; their worked values start empty. Returns what
+    // the operator must be told, empty when all went well. A contest file that cannot be used
+    // leaves the new rules at the defaults of a contest that was not found.
     QString LoadContestRules();
 
     // The selection dialog's look-ups in a contest file of the data folder.

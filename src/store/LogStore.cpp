@@ -135,7 +135,7 @@ QVariantMap ValuesOf(const TQso &q)
 
 } // namespace
 
-QString QsoLineText(const TQso &q)
+QString QsoLineText(const TQso &q, bool whole)
 {
     // Built in one buffer: the log view formats every QSO of the log at start-up.
     const TDateParts p = DecodeDateTime(q.DT);
@@ -148,7 +148,7 @@ QString QsoLineText(const TQso &q)
     auto right = [&](const QString &text, qsizetype width) {
         if (text.size() < width)
             line.append(QString(width - text.size(), QLatin1Char(' ')));
-        line.append(QStringView(text).right(width));
+        line.append(whole ? QStringView(text) : QStringView(text).right(width));
         line.append(QLatin1Char('|'));
     };
     line.append(QLatin1String(dateTime));
@@ -156,7 +156,7 @@ QString QsoLineText(const TQso &q)
     right(QString::number(q.FREQ), 6);
     line.append(ModeName(q.MODE));
     line.append(QLatin1Char('|'));
-    line.append(PadRight(q.CALS, 10));
+    line.append(whole && q.CALS.size() > 10 ? q.CALS : PadRight(q.CALS, 10));
     line.append(QLatin1Char('|'));
     right(q.TXNR, 8);
     right(q.RXNR, 8);

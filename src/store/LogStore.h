@@ -18,9 +18,11 @@ QString LogTableName(bool sqlServer, const QString &call);
 // Positions (GUID) run 1..N without gaps; LastGuid reads the last QSO or appends.
 constexpr int LastGuid = 65535;
 
-// The fixed-width line of one QSO as the log view shows it: date and time, frequency, mode, call,
-// both exchanges, points and multiplier plus bonus points, separated by "|".
-QString QsoLineText(const TQso &qso);
+// The fixed-width line of one QSO: date and time, frequency, mode, call, both exchanges, points and
+// multiplier plus bonus points, separated by "|". A text longer than its column is cut (a call
+// keeps its first characters, an exchange its last), unless whole is set: then the column
+// widens for it, as the log view shows it.
+QString QsoLineText(const TQso &qso, bool whole = false);
 // The marks in front of a log line: "%" when the QSO brought a multiplier, then "^" when it
 // brought a bonus.
 QString QsoLineMarks(const TQso &qso);

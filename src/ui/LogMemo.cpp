@@ -2,6 +2,7 @@
 
 #include "LogLines.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTextBlock>
 
@@ -129,6 +130,27 @@ void TLogMemo::resizeEvent(QResizeEvent *event)
     QPlainTextEdit::resizeEvent(event);
     const QRect area = contentsRect();
     m_gutter->setGeometry(QRect(area.left(), area.top(), GutterWidth(), area.height()));
+}
+
+void TLogMemo::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_Insert:
+            return emit AddRequested();
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return emit EditRequested();
+        case Qt::Key_Delete:
+            return emit DeleteRequested();
+        default:
+            break;
+        }
+    }
+    const int line = CaretLine();
+    QPlainTextEdit::keyPressEvent(event);
+    if (CaretLine() != line)
+        emit Clicked();
 }
 
 void TLogMemo::mouseReleaseEvent(QMouseEvent *event)

@@ -22,12 +22,18 @@ public:
     QWidget *Gutter() const { return m_gutter; }
 
 signals:
-    // A mouse click put the caret on a line.
+    // The operator put the caret on a line: a mouse click, or the arrow and page keys.
     void Clicked();
+    // The keys of the log view's commands on the caret's line: Insert adds a QSO before it, Enter
+    // edits it, Delete deletes it.
+    void AddRequested();
+    void EditRequested();
+    void DeleteRequested();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     friend class TLogGutter;

@@ -9,6 +9,7 @@
 #include "QsoEditor.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -35,6 +36,9 @@ TLogQsoForm::TLogQsoForm(TLogBook &log, TRulesHolder &rules, TIniStore &ini, TPr
     setWindowTitle(QStringLiteral("Log QSO"));
     connect(m_editor, &TQsoEditor::NetSend, this, &TLogQsoForm::NetSend);
     connect(m_memo, &TLogMemo::Clicked, this, &TLogQsoForm::LogMemoClick);
+    connect(m_memo, &TLogMemo::AddRequested, this, &TLogQsoForm::btAddClick);
+    connect(m_memo, &TLogMemo::EditRequested, this, &TLogQsoForm::btEditClick);
+    connect(m_memo, &TLogMemo::DeleteRequested, this, &TLogQsoForm::btRemoveClick);
     connect(m_lines, &TLogLines::LineAppended, this, &TLogQsoForm::LineAppended);
 
     auto shortcut = [&](const char *name, const QList<QKeySequence> &keys,
@@ -101,6 +105,16 @@ void TLogQsoForm::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     m_memo->CaretToEnd();
+}
+
+void TLogQsoForm::closeEvent(QCloseEvent *event)
+{
+    // The log view lives as long as the program: a close box the window manager draws anyway,
+    // or its Alt+F4, must not take it away for the rest of the run.
+    if (event->spontaneous())
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }
 
 void TLogQsoForm::LineAppended()

@@ -12,6 +12,7 @@
 #include "ReportFiles.h"
 #include "ToolIcons.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
 #include <QEvent>
@@ -66,6 +67,8 @@ void TMainForm::BuildToolBar()
         button->setIcon(ToolIcon(picture));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setFixedSize(40, 40);
+        // Reachable with Tab, and showing it: the tool bar works without a mouse.
+        button->setFocusPolicy(Qt::StrongFocus);
         QFont small = button->font();
         small.setPointSizeF(small.pointSizeF() * 0.75);
         button->setFont(small);
@@ -74,6 +77,7 @@ void TMainForm::BuildToolBar()
     };
     QToolButton *file = add("sbFile", QStringLiteral("File"), QStringLiteral("Contest, Save, Load"),
                             TToolPicture::File);
+    m_fileButton = file;
     connect(file, &QToolButton::clicked, this, &TMainForm::sbFileClick);
     // The setup dialog and the cluster are not part of this build yet.
     add("sbSetup", QStringLiteral("Setup"), QStringLiteral("Setup. \r\nНастройка программы"),
@@ -130,11 +134,29 @@ void TMainForm::BuildFileMenu()
 
     QAction *exit = item(m_fileMenu, "MenuExit", QStringLiteral("Выход"));
     connect(exit, &QAction::triggered, this, &TMainForm::ExitRequested);
+
+    // The File menu from the keyboard: Alt+F, and F10 as in most programs.
+    auto *open = new QAction(this);
+    open->setObjectName(QStringLiteral("acFileMenu"));
+    open->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_F), QKeySequence(Qt::Key_F10)});
+    connect(open, &QAction::triggered, this, &TMainForm::ShowFileMenuUnderButton);
+    addAction(open);
 }
 
 void TMainForm::sbFileClick()
 {
+    // A click opens the menu at the mouse; Space on the focused button under the button.
+    if (!m_fileButton->underMouse())
+        return ShowFileMenuUnderButton();
+    emit FileMenuOpening();
     m_fileMenu->popup(QCursor::pos());
+}
+
+void TMainForm::ShowFileMenuUnderButton()
+{
+    emit FileMenuOpening();
+    m_fileMenu->popup(m_fileButton->mapToGlobal(QPoint(0, m_fileButton->height())));
+    m_fileMenu->setActiveAction(m_fileMenu->actions().value(0));
 }
 
 void TMainForm::MenuNewContestClick()
@@ -265,6 +287,9 @@ void TMainForm::closeEvent(QCloseEvent *event)
 {
     SaveFormState();
     QWidget::closeEvent(event);
+    // The tool bar is the program: closing it ends the run, whatever other windows are open.
+    if (event->isAccepted())
+        emit ExitRequested();
 }
 
 void TMainForm::SaveFormState()

@@ -57,8 +57,10 @@ public:
 signals:
     // The QSO entry window should take the keyboard focus.
     void FocusEntryWindowRequested();
-    // The operator asked to leave the program.
+    // The operator asked to leave the program ("Выход", or the main window closed).
     void ExitRequested();
+    // The File menu is about to open: windows minimised on a desktop without a panel come back.
+    void FileMenuOpening();
     // The Board button: the information board should be shown.
     void BoardRequested();
 
@@ -71,6 +73,8 @@ private:
     void BuildToolBar();
     void BuildFileMenu();
     void sbFileClick();
+    // The File menu under its button, as the keyboard opens it.
+    void ShowFileMenuUnderButton();
     void SaveFormState();
     QString ChooseAdifFile();
     // Saves the log before it is cleared or replaced; false, after telling the operator, when the
@@ -82,6 +86,7 @@ private:
     TMainFormServices m_services;
     TLogBook *m_log;
     QMenu *m_fileMenu = nullptr;
+    QToolButton *m_fileButton = nullptr;
     int m_activationCount = 0;
     bool m_entryWindowPresent = false;
 };

@@ -82,6 +82,7 @@ void TNewQsoForm::BuildControls()
     ShowInCapitals(*m_callEd);
     m_callEd->setFont(BoldFont(21, {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")}));
     m_callEd->setMinimumWidth(190);
+    m_callEd->setMaxLength(QsoTextBytes); // what the log keeps of a call
     ShowCallAsRepeat(false);
 
     m_rxEd = new TEntryEdit(this);
@@ -235,6 +236,13 @@ void TNewQsoForm::closeEvent(QCloseEvent *event)
         QWidget::closeEvent(event);
 }
 
+void TNewQsoForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        emit Activated();
+}
+
 void TNewQsoForm::FormCreate()
 {
     ReOpen();
@@ -260,8 +268,15 @@ void TNewQsoForm::ReOpen()
     m_lbPodtur->setVisible(podturs);
     if (podturs)
         m_lbPodtur->setText(m_entry.PodturText());
-    // Rules chosen anew start from the first band and mode; the window's choice still holds.
+    // Rules chosen anew start from the first band and mode; the window's choice still holds,
+    // but a contest of one mode (or one worked in the mode chosen for it) puts the window there.
     m_entry.HandBandModeToRules();
+    const int contestMode = rules.ContestMode();
+    if (contestMode >= 0 && contestMode < TQsoEntry::ModePositions &&
+        contestMode != m_entry.Mode()) {
+        m_entry.SetMode(contestMode);
+        ModeChanged();
+    }
     ShowNetworkState();
 }
 
@@ -287,6 +302,8 @@ void TNewQsoForm::TakeFocus()
     // Asked for while another window is being shown: that window's own activation comes
     // first, then this one takes over.
     QTimer::singleShot(0, this, [this] {
+        if (isMinimized())
+            showNormal();
         raise();
         activateWindow();
     });
@@ -431,8 +448,11 @@ void TNewQsoForm::keyPressEvent(QKeyEvent *event)
 bool TNewQsoForm::FormKeyDown(QKeyEvent *event)
 {
     const int key = event->key();
-    const bool alt = event->modifiers() & Qt::AltModifier;
-    if (alt) {
+    // Ctrl+F1 ... Ctrl+F4 do what Alt+F1 ... Alt+F4 do: most desktops keep some Alt+F keys for
+    // themselves (Alt+F4 closes a window).
+    const bool ctrlF =
+        (event->modifiers() & Qt::ControlModifier) && key >= Qt::Key_F1 && key <= Qt::Key_F4;
+    if ((event->modifiers() & Qt::AltModifier) || ctrlF) {
         switch (key) {
         case Qt::Key_A:
             NewQso();

@@ -61,6 +61,9 @@ signals:
     void CwRequested(const TDataMessage &message, const QString &entryText);
     // The band or mode changed: the information board counts for the new one.
     void BandModeChanged();
+    // The operator turned to this window: windows minimised on a desktop without a panel come
+    // back.
+    void Activated();
     // The band changed while the transceiver link is on: the frequency last used there.
     void CatFrequencyRequested(int frequency);
 
@@ -69,6 +72,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void BuildControls();

@@ -61,6 +61,9 @@ TQsoEditForm::TQsoEditForm(TQsoEditor &editor, TIniStore &ini, QWidget *parent)
     UpperCase(m_call);
     UpperCase(m_tx);
     UpperCase(m_rx);
+    // What the log keeps of each: nothing typed is cut off later without being seen.
+    for (QLineEdit *text : {m_call, m_tx, m_rx})
+        text->setMaxLength(QsoTextBytes);
     m_freq->setMaxLength(5);
     m_freq->setValidator(new QIntValidator(0, 99999, m_freq));
     m_mode->setObjectName(QStringLiteral("lbMode"));

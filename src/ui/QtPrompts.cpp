@@ -7,6 +7,10 @@
 
 namespace {
 
+// The caption of every message box. Not the application's display name: on X11 Qt appends that to
+// every window title, and the windows' own captions are exact.
+const QString BoxTitle = QStringLiteral("KORDVEX");
+
 QMessageBox::Icon IconOf(TPrompts::Kind kind)
 {
     switch (kind) {
@@ -25,8 +29,7 @@ QMessageBox::Icon IconOf(TPrompts::Kind kind)
 bool Ask(QWidget *parent, TPrompts::Kind kind, const QString &text, QMessageBox::StandardButton yes,
          TPrompts::Default button)
 {
-    QMessageBox box(IconOf(kind), QApplication::applicationDisplayName(), text,
-                    yes | QMessageBox::Cancel, parent);
+    QMessageBox box(IconOf(kind), BoxTitle, text, yes | QMessageBox::Cancel, parent);
     box.setDefaultButton(button == TPrompts::Default::Cancel ? QMessageBox::Cancel : yes);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == yes;
@@ -36,8 +39,7 @@ bool Ask(QWidget *parent, TPrompts::Kind kind, const QString &text, QMessageBox:
 
 void TQtPrompts::Inform(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok, m_parent);
+    QMessageBox box(QMessageBox::NoIcon, BoxTitle, text, QMessageBox::Ok, m_parent);
     box.exec();
 }
 

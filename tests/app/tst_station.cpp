@@ -96,7 +96,8 @@ private slots:
         call->setFocus();
         QTest::keyClicks(call, "dl1abc");
         QTest::keyClick(call, Qt::Key_Return);
-        QCOMPARE(rx->text().remove(' '), QStringLiteral("5914")); // SSB: 59 and the zone of DL
+        // A CW contest puts the window on CW: 599 and the zone of DL.
+        QCOMPARE(rx->text().remove(' '), QStringLiteral("59914"));
         QTest::keyClick(rx, Qt::Key_Return);
 
         QCOMPARE(station.Log().QsoCount(), 1);
@@ -190,20 +191,21 @@ private slots:
         QVERIFY(entry->isVisible());
         QCOMPARE(entry->windowTitle(), QStringLiteral("R1ABC :: CQ WPX CW"));
         auto *txEd = entry->findChild<QLineEdit *>("TxEd");
-        QCOMPARE(txEd->text(), QStringLiteral("59 001"));
+        // A CW contest: the window is on CW, with the CW report.
+        QCOMPARE(entry->Entry().Mode(), 1);
+        QCOMPARE(txEd->text(), QStringLiteral("599 001"));
 
         // The main window hands the keyboard to the entry window.
         station.MainForm().show();
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(entry));
 
         // The serial number follows the log, also when the log is cleared under the window.
-        TQso q = MakeQso("DL1ABC", 0, "59 001", "59 001");
-        station.Log().InsertQso(LastGuid, q);
-        entry->RefreshTxText();
-        QCOMPARE(txEd->text(), QStringLiteral("59 002"));
+        TQso q = MakeQso("DL1ABC", 0, "599 001", "599 001");
+        station.Book().Append(q);
+        QCOMPARE(txEd->text(), QStringLiteral("599 002"));
         prompts.confirmAnswers = {true};
         station.MainForm().ClearLogClick();
-        QCOMPARE(txEd->text(), QStringLiteral("59 001"));
+        QCOMPARE(txEd->text(), QStringLiteral("599 001"));
 
         // A new contest brings its title and its exchange.
         station.Config().ConfigSet("MyContest", "CQ-WW-CW");
@@ -211,7 +213,15 @@ private slots:
         station.Config().ConfigSet("MyConstanta", "16");
         station.Rules().LoadContestRules();
         QCOMPARE(entry->windowTitle(), QStringLiteral("R1ABC :: CQ WW CW"));
-        QCOMPARE(txEd->text(), QStringLiteral("59 16"));
+        QCOMPARE(txEd->text(), QStringLiteral("599 16"));
+
+        // A mixed-mode contest: the mode chosen for it.
+        station.Config().ConfigSet("MyFileContest", "international.xml");
+        station.Config().ConfigSet("MyContest", "IARU-HF");
+        station.Config().ConfigSet("MyWorkMode", "SSB");
+        station.Rules().LoadContestRules();
+        QCOMPARE(entry->Entry().Mode(), 0);
+        QCOMPARE(station.Rules().Rules().CurMode(), quint8(0));
     }
 };
 

@@ -210,7 +210,8 @@ private slots:
         // This contest has no sub-rounds, and the exchange is RST and zone.
         QVERIFY(Label("lbPodtur")->isHidden());
         QVERIFY(Label("lbPodturText")->isHidden());
-        QCOMPARE(TxEd()->text(), QStringLiteral("59 16"));
+        QCOMPARE(TxEd()->text(), QStringLiteral("599 16")); // a CW contest: on CW at once
+        QCOMPARE(Text("stMode"), QStringLiteral("  CW"));
         QCOMPARE(Focused(), CallEd());
 
         // A new contest: the window is told and shows it.
@@ -399,6 +400,12 @@ private slots:
         QCOMPARE(Text("stBand"), QStringLiteral(" 80M"));
         QCOMPARE(changed.size(), 3);
         QVERIFY(CallEd()->text().isEmpty()); // Alt keys type nothing
+        // The Ctrl pair, for desktops that keep Alt+F1 and Alt+F2.
+        Key(CallEd(), Qt::Key_F1, Qt::ControlModifier);
+        QCOMPARE(Text("stBand"), QStringLiteral("160M"));
+        Key(CallEd(), Qt::Key_F2, Qt::ControlModifier);
+        QCOMPARE(Text("stBand"), QStringLiteral(" 80M"));
+        QCOMPARE(changed.size(), 5);
 
         // The arrows wrap the same way.
         auto *band = Form().findChild<TUpDown *>("UpDownBand");
@@ -413,7 +420,7 @@ private slots:
 
     void modeKeysWrapRound()
     {
-        Open("cq.xml", "CQ-WW-CW", {{"MyConstanta", "16"}});
+        Open("cq.xml", "CQ-WW-SSB", {{"MyConstanta", "16"}});
         QCOMPARE(TxEd()->text(), QStringLiteral("59 16"));
         Key(CallEd(), Qt::Key_F3, Qt::AltModifier);
         QCOMPARE(Text("stMode"), QStringLiteral("  CW"));
@@ -427,6 +434,18 @@ private slots:
         Key(CallEd(), Qt::Key_F4, Qt::AltModifier);
         QCOMPARE(Text("stMode"), QStringLiteral(" SSB"));
         QVERIFY(Form().isVisible()); // Alt+F4 does not close it
+
+        // Ctrl+F3 and Ctrl+F4 do the same where the desktop takes Alt+F4 for itself; they ask
+        // for no CW message.
+        QSignalSpy cw(&Form(), &TNewQsoForm::CwRequested);
+        Key(CallEd(), Qt::Key_F3, Qt::ControlModifier);
+        QCOMPARE(Text("stMode"), QStringLiteral("  CW"));
+        Key(CallEd(), Qt::Key_F4, Qt::ControlModifier);
+        QCOMPARE(Text("stMode"), QStringLiteral(" SSB"));
+        Key(RxEd(), Qt::Key_F4, Qt::ControlModifier);
+        QCOMPARE(Text("stMode"), QStringLiteral("  CW"));
+        QCOMPARE(cw.size(), 0);
+        QVERIFY(Form().isVisible());
 
         // The arrows stop at either end.
         auto *mode = Form().findChild<TUpDown *>("UpDownMode");
@@ -513,7 +532,7 @@ private slots:
 
     void writeLogWithoutAStartTime()
     {
-        Open("cq.xml", "CQ-WW-CW", {{"MyConstanta", "16"}, {"MyWriteLog", "1"}}, false);
+        Open("cq.xml", "CQ-WW-SSB", {{"MyConstanta", "16"}, {"MyWriteLog", "1"}}, false);
         Form().show();
         // "{}" is no date: the operator is told, and the set-up stops there.
         QCOMPARE(Prompts().shown.size(), 1);
@@ -614,7 +633,7 @@ private slots:
 
     void spaceClearsTheCallAndOffersTheRst()
     {
-        Open("cq.xml", "CQ-WW-CW", {{"MyConstanta", "16"}});
+        Open("cq.xml", "CQ-WW-SSB", {{"MyConstanta", "16"}});
         Type(CallEd(), "DL1 ABC");
         QCOMPARE(CallEd()->text(), QStringLiteral("ABC"));
         RxEd()->setFocus();
