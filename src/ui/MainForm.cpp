@@ -135,12 +135,18 @@ void TMainForm::BuildFileMenu()
     QAction *exit = item(m_fileMenu, "MenuExit", QStringLiteral("Выход"));
     connect(exit, &QAction::triggered, this, &TMainForm::ExitRequested);
 
-    // The File menu from the keyboard: Alt+F, and F10 as in most programs.
-    auto *open = new QAction(this);
-    open->setObjectName(QStringLiteral("acFileMenu"));
-    open->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_F), QKeySequence(Qt::Key_F10)});
-    connect(open, &QAction::triggered, this, &TMainForm::ShowFileMenuUnderButton);
-    addAction(open);
+    // The File menu from the keyboard: Alt+F from any of the program's windows (the tool bar
+    // hands the keyboard to the entry window), and F10 on the tool bar as in most programs.
+    auto shortcut = [&](const char *name, const QKeySequence &keys, Qt::ShortcutContext context) {
+        auto *open = new QAction(this);
+        open->setObjectName(QLatin1String(name));
+        open->setShortcut(keys);
+        open->setShortcutContext(context);
+        connect(open, &QAction::triggered, this, &TMainForm::ShowFileMenuUnderButton);
+        addAction(open);
+    };
+    shortcut("acFileMenu", QKeySequence(Qt::ALT | Qt::Key_F), Qt::ApplicationShortcut);
+    shortcut("acFileMenuF10", QKeySequence(Qt::Key_F10), Qt::WindowShortcut);
 }
 
 void TMainForm::sbFileClick()
@@ -155,6 +161,10 @@ void TMainForm::sbFileClick()
 void TMainForm::ShowFileMenuUnderButton()
 {
     emit FileMenuOpening();
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
     m_fileMenu->popup(m_fileButton->mapToGlobal(QPoint(0, m_fileButton->height())));
     m_fileMenu->setActiveAction(m_fileMenu->actions().value(0));
 }
