@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -31,27 +32,57 @@ constexpr ZoneTable ChampVsDvTable{{
     {20, 17, 14, 13, 12, 11, 10},
 }};
 
+bool InRange(int value, int low, int high)
+{
+    return value >= low && value <= high;
+}
+
+// The squares of the map: a column digit, then a row up to 19 (the exchange carries no more).
+constexpr int LastRow = 19;
+
+struct TSquare
+{
+    int x = 0, y = 0;
+};
+
+// The own square from the constant: its first character is the column, the rest the row.
+std::optional<TSquare> OwnSquare(const QString &c)
+{
+    const auto x = WholeNumber(c.left(1));
+    const auto y = WholeNumber(c.mid(1));
+    if (!x || !y || !InRange(*x, 0, 9) || !InRange(*y, 0, LastRow))
+        return std::nullopt;
+    return TSquare{*x, *y};
+}
+
 int GeoCoord(const QString &r, const QString &c)
 {
     if (r.size() < 5)
         return 0;
-    const auto x1 = WholeNumber(c.left(1));
-    const auto y1 = WholeNumber(c.mid(1));
+    const auto own = OwnSquare(c);
     const auto x2 = WholeNumber(r.left(1));
     const auto y2 = WholeNumber(r[1] == QLatin1Char('1') ? r.mid(1, 2) : r.mid(1, 1));
-    if (!x1 || !y1 || !x2 || !y2)
+    if (!own || !x2 || !y2)
         return 0;
-    return std::abs(*x1 - *x2) + std::abs(*y1 - *y2);
+    return std::abs(own->x - *x2) + std::abs(own->y - *y2);
+}
+
+std::optional<int> OwnZone(const QString &c)
+{
+    const auto zone = WholeNumber(c);
+    if (!zone || !InRange(*zone, 1, 7))
+        return std::nullopt;
+    return zone;
 }
 
 // Zones outside 1..7 lie outside the tables and give nothing.
 int ZonePoints(const ZoneTable &table, const QString &r, const QString &c)
 {
-    const int own = WholeNumber(c).value_or(0);
+    const auto own = OwnZone(c);
     const int other = r.isEmpty() ? 0 : WholeNumber(r.left(1)).value_or(0);
-    if (own < 1 || own > 7 || other < 1 || other > 7)
+    if (!own || other < 1 || other > 7)
         return 0;
-    return table[size_t(own - 1)][size_t(other - 1)];
+    return table[size_t(*own - 1)][size_t(other - 1)];
 }
 
 struct TCoordinates
@@ -62,7 +93,8 @@ struct TCoordinates
     QChar longitudeLetter;
 };
 
-// "55N37O": latitude up to the first S (or N), longitude up to the first O (or W).
+// "55N37O": latitude up to the first S (or N), longitude up to the first O (or W). Degrees
+// outside 0..90 and 0..180 are no place on earth: such a text cannot be split either.
 std::optional<TCoordinates> SplitCoordinates(const QString &text)
 {
     qsizetype lat = text.indexOf(QLatin1Char('S'));
@@ -81,6 +113,8 @@ std::optional<TCoordinates> SplitCoordinates(const QString &text)
     result.latitude = WholeNumber(text.left(lat)).value_or(0);
     result.longitudeLetter = rest[lon];
     result.longitude = WholeNumber(rest.left(lon)).value_or(0);
+    if (!InRange(result.latitude, 0, 90) || !InRange(result.longitude, 0, 180))
+        return std::nullopt;
     return result;
 }
 
@@ -245,9 +279,12 @@ int TScoreItemRules::ItemScore(const TQsoFacts &qso, const QString &constant) co
         else if (!all && M != NotGiven)
             s = M;
     }
-    if (function != TScoreFunction::None)
-        s += ScoreFunctionValue(function, qso.Qso(), constant);
-    return s;
+    if (function == TScoreFunction::None)
+        return s;
+    // The base comes from the contest file and rxnr passes on any number received.
+    const qint64 sum = qint64(s) + ScoreFunctionValue(function, qso.Qso(), constant);
+    return int(
+        std::clamp<qint64>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int TScoreList::ListScore(const TQsoFacts &qso, const QString &constant) const
