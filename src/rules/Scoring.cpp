@@ -2,6 +2,7 @@
 
 #include "RulesText.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -267,6 +268,47 @@ int LocatorDistance(const QString &a, const QString &b)
     return int(std::nearbyint(degrees * 111.25)); // the default rounding mode: halves to even
 }
 
+QString ConstantProblem(TScoreFunction function, const QString &constant)
+{
+    auto hasForm = [&](const char *pattern) {
+        return QRegularExpression(QLatin1String(pattern)).match(AsciiUpper(constant)).hasMatch();
+    };
+    switch (function) {
+    case TScoreFunction::None:
+    case TScoreFunction::RxNr:
+        return {};
+    case TScoreFunction::GeoCoord:
+        if (hasForm("^[0-9]{2,3}$") && OwnSquare(constant))
+            return {};
+        return QStringLiteral("Номер квадрата \"%1\" не подходит для подсчета очков: нужны "
+                              "цифра столбца и номер строки от 0 до %2 (например 512).")
+            .arg(constant)
+            .arg(LastRow);
+    case TScoreFunction::ChampRf:
+    case TScoreFunction::ChampVsDv:
+        if (hasForm("^[0-9]+$") && OwnZone(constant))
+            return {};
+        return QStringLiteral("Номер зоны \"%1\" не подходит для подсчета очков: нужно число "
+                              "от 1 до 7.")
+            .arg(constant);
+    case TScoreFunction::Raem:
+        if (hasForm("^[0-9]{1,2}[NS][0-9]{1,3}[OW]$") && SplitCoordinates(AsciiUpper(constant)))
+            return {};
+        return QStringLiteral("Координаты \"%1\" не подходят для подсчета очков: нужны широта "
+                              "от 0 до 90 с буквой N или S и долгота от 0 до 180 с буквой O или "
+                              "W (например 55N37O).")
+            .arg(constant);
+    case TScoreFunction::WwLoc:
+    case TScoreFunction::CupRf:
+        if (hasForm("^[A-R]{2}[0-9]{2}([A-X]{2})?$"))
+            return {};
+        return QStringLiteral("QTH-локатор \"%1\" не подходит для подсчета очков: нужны 4 или "
+                              "6 знаков (например KO85).")
+            .arg(constant);
+    }
+    return {};
+}
+
 int TScoreItemRules::ItemScore(const TQsoFacts &qso, const QString &constant) const
 {
     int s = 0;
@@ -295,4 +337,12 @@ int TScoreList::ListScore(const TQsoFacts &qso, const QString &constant) const
             return s;
     }
     return 0;
+}
+
+QString TScoreList::ConstantProblem(const QString &constant) const
+{
+    for (const TScoreItemRules &item : items)
+        if (QString problem = ::ConstantProblem(item.function, constant); !problem.isEmpty())
+            return problem;
+    return {};
 }

@@ -3,6 +3,7 @@
 
 #include <QTest>
 #include <limits>
+#include <tuple>
 
 class TestScoring : public QObject
 {
@@ -349,6 +350,82 @@ private slots:
         const auto f = ScoreFunctionOfKeyword(function.toUpper());
         QVERIFY(f);
         QCOMPARE(ScoreFunctionValue(*f, RulesQso(call, 14000, 1, rxnr), constant), points);
+    }
+
+    void constantProblem_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<QString>("constant");
+        QTest::addColumn<bool>("usable");
+        const QList<std::tuple<const char *, const char *, bool>> rows{
+            {"geocoord", "512", true},
+            {"geocoord", "50", true},
+            {"geocoord", "519", true},
+            {"geocoord", "520", false},
+            {"geocoord", "5", false},
+            {"geocoord", "1-5", false},
+            {"geocoord", "1-2147483648", false},
+            {"geocoord", "5 12", false},
+            {"geocoord", "A4", false},
+            {"champrf", "3", true},
+            {"champrf", "7", true},
+            {"champrf", "0", false},
+            {"champrf", "8", false},
+            {"champrf", "+3", false},
+            {"champvsdv", "1", true},
+            {"champvsdv", "MO", false},
+            {"raem", "55N37O", true},
+            {"raem", "55n37o", true},
+            {"raem", "90S180W", true},
+            {"raem", "0N0O", true},
+            {"raem", "91N37O", false},
+            {"raem", "55N181O", false},
+            {"raem", "-5N37O", false},
+            {"raem", "2147483647N1O", false},
+            {"raem", "XN37O", false}, // the function would read it as 0N37O
+            {"raem", "55N37E", false},
+            {"raem", "KO85", false},
+            {"raem", "", false},
+            {"wwloc", "KO85", true},
+            {"wwloc", "ko85ab", true},
+            {"wwloc", "KO8", false},
+            {"wwloc", "KOXX", false},
+            {"wwloc", "SS00", false},
+            {"wwloc", "KO85YA", false},
+            {"cuprf", "KO85", true},
+            {"cuprf", "55N37O", false},
+            {"rxnr", "anything", true},
+            {"", "anything", true},
+        };
+        for (const auto &[function, constant, usable] : rows)
+            QTest::addRow("%s %s", function, constant) << function << constant << usable;
+    }
+    void constantProblem()
+    {
+        QFETCH(QString, function);
+        QFETCH(QString, constant);
+        QFETCH(bool, usable);
+        const auto f = ScoreFunctionOfKeyword(function);
+        QVERIFY(f);
+        const QString problem = ConstantProblem(*f, constant);
+        QCOMPARE(problem.isEmpty(), usable);
+        if (!usable)
+            QVERIFY2(problem.contains('"' + constant + '"'), qPrintable(problem));
+    }
+
+    void listNamesTheFirstConstantProblem()
+    {
+        TScoreList list;
+        for (const TScoreFunction f :
+             {TScoreFunction::None, TScoreFunction::RxNr, TScoreFunction::Raem}) {
+            TScoreItemRules item;
+            item.function = f;
+            list.items.push_back(item);
+        }
+        QCOMPARE(list.ConstantProblem("55N37O"), QString());
+        QCOMPARE(list.ConstantProblem("KO85"), ConstantProblem(TScoreFunction::Raem, "KO85"));
+        list.items.pop_back();
+        QCOMPARE(list.ConstantProblem("KO85"), QString());
     }
 
     void cupRfDistanceBands_data()
