@@ -2,6 +2,7 @@
 #include "MainForm.h"
 #include "QtPrompts.h"
 #include "Station.h"
+#include "StationLock.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -29,9 +30,15 @@ int main(int argc, char *argv[])
     }
 
     const TFolders folders = TFolders::FromProgramFolder(folder);
+    TQtPrompts prompts;
+    // Two copies on one folder would write one database: the second one leaves at once.
+    TStationLock lock(folders.programFolder);
+    if (lock.TryLock() != TStationLock::Result::Taken) {
+        prompts.Inform(lock.Problem());
+        return 1;
+    }
     CopyMissingFiles(QCoreApplication::applicationDirPath() + QStringLiteral("/data"),
                      folders.dataFolder);
-    TQtPrompts prompts;
     TStation station(folders, prompts);
     station.Start();
     station.MainForm().show();

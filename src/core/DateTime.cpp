@@ -25,8 +25,8 @@ double TimeFraction(int hour, int minute, int second, int msec)
 // The fields in conversion order: y, m, d, h, n, s.
 constexpr std::array<char, 6> FieldLetters{'y', 'm', 'd', 'h', 'n', 's'};
 
-// Values of the six fields; returns false when a field stopped the conversion.
-bool ReadFields(const QString &text, const QString &format, std::array<int, 6> &values)
+// Values of the six fields; returns the index of the field that stopped the conversion, or 6.
+size_t ReadFields(const QString &text, const QString &format, std::array<int, 6> &values)
 {
     values.fill(0);
     for (size_t f = 0; f < FieldLetters.size(); ++f) {
@@ -46,10 +46,10 @@ bool ReadFields(const QString &text, const QString &format, std::array<int, 6> &
         for (const QChar c : field)
             ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
         if (!ok)
-            return false; // this field and every later one stay 0
+            return f; // this field and every later one stay 0
         values[f] = field.toInt();
     }
-    return true;
+    return FieldLetters.size();
 }
 
 QString Invalid(const QString &text)
@@ -127,7 +127,10 @@ QString FormatDateTime(const QString &format, TDateTime value)
 TDateTime ParseDateTime(const QString &text, const QString &format, int localYear)
 {
     std::array<int, 6> v{};
-    if (ReadFields(text, format, v) && v[0] < 100) {
+    // A two-digit year gets its century whatever follows it: "16-02-09" with "yy-mm-dd hh:nn"
+    // is in 2016 as much as with "yy-mm-dd". Only a year that is not a number stays 0.
+    const size_t stoppedAt = ReadFields(text, format, v);
+    if (stoppedAt > 0 && v[0] < 100) {
         const int year = localYear > 0 ? localYear : QDate::currentDate().year();
         v[0] += year / 100 * 100;
     }

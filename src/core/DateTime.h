@@ -20,8 +20,9 @@ TDateParts DecodeDateTime(TDateTime value);
 // Formats with the letters yyyy, yy, mm, dd, hh, nn, ss; other characters are copied.
 QString FormatDateTime(const QString &format, TDateTime value);
 
-// Reads a text by the positions of the format's letters (y, m, d, h, n, s). A two-digit year
-// gets the century of localYear (0: the local clock's year). Throws TConversionError when the
+// Reads a text by the positions of the format's letters (y, m, d, h, n, s). A field that is not
+// a number leaves it and the later fields 0. A two-digit year gets the century of localYear (0:
+// the local clock's year), also when a later field is missing. Throws TConversionError when the
 // result is not a valid date and time.
 TDateTime ParseDateTime(const QString &text, const QString &format, int localYear = 0);
 

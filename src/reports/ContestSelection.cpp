@@ -192,6 +192,13 @@ QString TContestSelection::CheckEntries(const TContestChoice &choice, const TCon
     // Only this dialog sets the constant, and it clears the log: an empty one is caught here.
     if (!params.txText.isEmpty() && choice.constant.value_or(QString()).trimmed().isEmpty())
         return QStringLiteral("Не заполнено поле \"%1\".").arg(params.txText);
+    // A constant the score functions cannot read would score every QSO of the contest wrong.
+    if (choice.constant) {
+        const QString problem = m_services.rules->ConstantProblem(params.fileName, params.id,
+                                                                  choice.constant->trimmed());
+        if (!problem.isEmpty())
+            return problem;
+    }
     if (choice.writeLog == 1 && (!choice.firstQsoDate.isValid() || !choice.firstQsoTime.isValid()))
         return QStringLiteral("Неверные дата и время первого QSO.");
     if (choice.writeLog != 0 && choice.writeLog != 1)

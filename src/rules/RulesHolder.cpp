@@ -90,3 +90,13 @@ bool TRulesHolder::IsMixedMode(const QString &fileName, const QString &id) const
 {
     return IsPlainFileName(fileName) && ::IsMixedMode(m_dataFolder + fileName, id);
 }
+
+QString TRulesHolder::ConstantProblem(const QString &fileName, const QString &id,
+                                      const QString &constant) const
+{
+    TContestDefinition contest;
+    if (!IsPlainFileName(fileName) ||
+        !LoadContestDefinition(m_dataFolder + fileName, id, {}, contest).isEmpty())
+        return {};
+    return contest.ScoreList.ConstantProblem(constant);
+}

@@ -34,6 +34,10 @@ public:
     // The selection dialog's look-ups in a contest file of the data folder.
     QString GetTxText(const QString &fileName, const QString &id) const;
     bool IsMixedMode(const QString &fileName, const QString &id) const;
+    // Why the contest's score functions cannot use constant (see TScoreList::ConstantProblem);
+    // empty when they can, and when the file cannot be read (loading the rules reports that).
+    QString ConstantProblem(const QString &fileName, const QString &id,
+                            const QString &constant) const;
 
 signals:
     // New rules are in place: worked values must be rebuilt from the log.

@@ -2,9 +2,11 @@
 
 #include "RulesText.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -31,27 +33,57 @@ constexpr ZoneTable ChampVsDvTable{{
     {20, 17, 14, 13, 12, 11, 10},
 }};
 
+bool InRange(int value, int low, int high)
+{
+    return value >= low && value <= high;
+}
+
+// The squares of the map: a column digit, then a row up to 19 (the exchange carries no more).
+constexpr int LastRow = 19;
+
+struct TSquare
+{
+    int x = 0, y = 0;
+};
+
+// The own square from the constant: its first character is the column, the rest the row.
+std::optional<TSquare> OwnSquare(const QString &c)
+{
+    const auto x = WholeNumber(c.left(1));
+    const auto y = WholeNumber(c.mid(1));
+    if (!x || !y || !InRange(*x, 0, 9) || !InRange(*y, 0, LastRow))
+        return std::nullopt;
+    return TSquare{*x, *y};
+}
+
 int GeoCoord(const QString &r, const QString &c)
 {
     if (r.size() < 5)
         return 0;
-    const auto x1 = WholeNumber(c.left(1));
-    const auto y1 = WholeNumber(c.mid(1));
+    const auto own = OwnSquare(c);
     const auto x2 = WholeNumber(r.left(1));
     const auto y2 = WholeNumber(r[1] == QLatin1Char('1') ? r.mid(1, 2) : r.mid(1, 1));
-    if (!x1 || !y1 || !x2 || !y2)
+    if (!own || !x2 || !y2)
         return 0;
-    return std::abs(*x1 - *x2) + std::abs(*y1 - *y2);
+    return std::abs(own->x - *x2) + std::abs(own->y - *y2);
+}
+
+std::optional<int> OwnZone(const QString &c)
+{
+    const auto zone = WholeNumber(c);
+    if (!zone || !InRange(*zone, 1, 7))
+        return std::nullopt;
+    return zone;
 }
 
 // Zones outside 1..7 lie outside the tables and give nothing.
 int ZonePoints(const ZoneTable &table, const QString &r, const QString &c)
 {
-    const int own = WholeNumber(c).value_or(0);
+    const auto own = OwnZone(c);
     const int other = r.isEmpty() ? 0 : WholeNumber(r.left(1)).value_or(0);
-    if (own < 1 || own > 7 || other < 1 || other > 7)
+    if (!own || other < 1 || other > 7)
         return 0;
-    return table[size_t(own - 1)][size_t(other - 1)];
+    return table[size_t(*own - 1)][size_t(other - 1)];
 }
 
 struct TCoordinates
@@ -62,7 +94,8 @@ struct TCoordinates
     QChar longitudeLetter;
 };
 
-// "55N37O": latitude up to the first S (or N), longitude up to the first O (or W).
+// "55N37O": latitude up to the first S (or N), longitude up to the first O (or W). Degrees
+// outside 0..90 and 0..180 are no place on earth: such a text cannot be split either.
 std::optional<TCoordinates> SplitCoordinates(const QString &text)
 {
     qsizetype lat = text.indexOf(QLatin1Char('S'));
@@ -81,6 +114,8 @@ std::optional<TCoordinates> SplitCoordinates(const QString &text)
     result.latitude = WholeNumber(text.left(lat)).value_or(0);
     result.longitudeLetter = rest[lon];
     result.longitude = WholeNumber(rest.left(lon)).value_or(0);
+    if (!InRange(result.latitude, 0, 90) || !InRange(result.longitude, 0, 180))
+        return std::nullopt;
     return result;
 }
 
@@ -233,6 +268,47 @@ int LocatorDistance(const QString &a, const QString &b)
     return int(std::nearbyint(degrees * 111.25)); // the default rounding mode: halves to even
 }
 
+QString ConstantProblem(TScoreFunction function, const QString &constant)
+{
+    auto hasForm = [&](const char *pattern) {
+        return QRegularExpression(QLatin1String(pattern)).match(AsciiUpper(constant)).hasMatch();
+    };
+    switch (function) {
+    case TScoreFunction::None:
+    case TScoreFunction::RxNr:
+        return {};
+    case TScoreFunction::GeoCoord:
+        if (hasForm("^[0-9]{2,3}$") && OwnSquare(constant))
+            return {};
+        return QStringLiteral("Номер квадрата \"%1\" не подходит для подсчета очков: нужны "
+                              "цифра столбца и номер строки от 0 до %2 (например 512).")
+            .arg(constant)
+            .arg(LastRow);
+    case TScoreFunction::ChampRf:
+    case TScoreFunction::ChampVsDv:
+        if (hasForm("^[0-9]+$") && OwnZone(constant))
+            return {};
+        return QStringLiteral("Номер зоны \"%1\" не подходит для подсчета очков: нужно число "
+                              "от 1 до 7.")
+            .arg(constant);
+    case TScoreFunction::Raem:
+        if (hasForm("^[0-9]{1,2}[NS][0-9]{1,3}[OW]$") && SplitCoordinates(AsciiUpper(constant)))
+            return {};
+        return QStringLiteral("Координаты \"%1\" не подходят для подсчета очков: нужны широта "
+                              "от 0 до 90 с буквой N или S и долгота от 0 до 180 с буквой O или "
+                              "W (например 55N37O).")
+            .arg(constant);
+    case TScoreFunction::WwLoc:
+    case TScoreFunction::CupRf:
+        if (hasForm("^[A-R]{2}[0-9]{2}([A-X]{2})?$"))
+            return {};
+        return QStringLiteral("QTH-локатор \"%1\" не подходит для подсчета очков: нужны 4 или "
+                              "6 знаков (например KO85).")
+            .arg(constant);
+    }
+    return {};
+}
+
 int TScoreItemRules::ItemScore(const TQsoFacts &qso, const QString &constant) const
 {
     int s = 0;
@@ -245,9 +321,12 @@ int TScoreItemRules::ItemScore(const TQsoFacts &qso, const QString &constant) co
         else if (!all && M != NotGiven)
             s = M;
     }
-    if (function != TScoreFunction::None)
-        s += ScoreFunctionValue(function, qso.Qso(), constant);
-    return s;
+    if (function == TScoreFunction::None)
+        return s;
+    // The base comes from the contest file and rxnr passes on any number received.
+    const qint64 sum = qint64(s) + ScoreFunctionValue(function, qso.Qso(), constant);
+    return int(
+        std::clamp<qint64>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int TScoreList::ListScore(const TQsoFacts &qso, const QString &constant) const
@@ -258,4 +337,12 @@ int TScoreList::ListScore(const TQsoFacts &qso, const QString &constant) const
             return s;
     }
     return 0;
+}
+
+QString TScoreList::ConstantProblem(const QString &constant) const
+{
+    for (const TScoreItemRules &item : items)
+        if (QString problem = ::ConstantProblem(item.function, constant); !problem.isEmpty())
+            return problem;
+    return {};
 }

@@ -25,6 +25,11 @@ std::optional<TScoreFunction> ScoreFunctionOfKeyword(const QString &keyword);
 // coordinates; the QSO's RXNR is taken as FormatRxNr left it.
 int ScoreFunctionValue(TScoreFunction function, const TQso &qso, const QString &constant);
 
+// Why constant cannot be the own square, zone, coordinates or locator that the function measures
+// from, in words for the operator; empty when it can or when the function needs no constant.
+// Stricter than the functions' own reading: a text they would read only in part is refused too.
+QString ConstantProblem(TScoreFunction function, const QString &constant);
+
 // Great-circle distance in whole kilometres between the centres of two six-character Maidenhead
 // subsquares; -1 when either is not such a locator (fewer than six characters, a field letter
 // outside A-R or a subsquare letter outside X). A square character that is not a digit counts
@@ -51,4 +56,6 @@ struct TScoreList
     std::vector<TScoreItemRules> items;
 
     int ListScore(const TQsoFacts &qso, const QString &constant) const;
+    // The first ConstantProblem of the items' functions; empty when there is none.
+    QString ConstantProblem(const QString &constant) const;
 };

@@ -4,6 +4,7 @@
 #include "Errors.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -17,7 +18,70 @@ QString FoldCase(const QString &text)
     return folded;
 }
 
+bool IsDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Suffixes that leave the station in its home call's country.
+bool IsPlainSuffix(const QString &part)
+{
+    static const QStringList suffixes{
+        QStringLiteral("P"),    QStringLiteral("M"),  QStringLiteral("A"),  QStringLiteral("QRP"),
+        QStringLiteral("QRPP"), QStringLiteral("LH"), QStringLiteral("LGT")};
+    return suffixes.contains(part);
+}
+
+bool IsMobileAtSeaOrInAir(const QString &part)
+{
+    return part == QLatin1String("MM") || part == QLatin1String("AM");
+}
+
+// The prefix of a call (up to its last digit) with that digit run replaced by the area digit;
+// a call without a digit keeps its whole text.
+QString PrefixInArea(const QString &call, QChar area)
+{
+    qsizetype end = call.size();
+    while (end > 0 && !IsDigit(call[end - 1]))
+        --end;
+    if (end == 0)
+        return call;
+    qsizetype start = end - 1;
+    while (start > 0 && IsDigit(call[start - 1]))
+        --start;
+    return call.left(start) + area;
+}
+
 } // namespace
+
+TPortableCall SplitPortableCall(const QString &call)
+{
+    if (!call.contains(QLatin1Char('/')))
+        return {TPortableCall::Home, call};
+    const QStringList written = call.split(QLatin1Char('/'));
+    QStringList parts;
+    QChar area;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const QString &part = written[i];
+        if (i > 0 && IsMobileAtSeaOrInAir(part))
+            return {TPortableCall::NoCountry, {}};
+        if (part.isEmpty() || (i > 0 && IsPlainSuffix(part)))
+            continue;
+        if (i > 0 && part.size() == 1 && IsDigit(part[0]))
+            area = part[0];
+        else
+            parts << part;
+    }
+    if (parts.isEmpty())
+        return {TPortableCall::NoCountry, {}};
+    if (parts.size() == 1)
+        return area.isNull()
+                   ? TPortableCall{TPortableCall::Home, parts[0]}
+                   : TPortableCall{TPortableCall::OtherArea, PrefixInArea(parts[0], area)};
+    const auto shortest = std::min_element(parts.cbegin(), parts.cend(),
+                                           [](auto &a, auto &b) { return a.size() < b.size(); });
+    return {TPortableCall::Location, *shortest};
+}
 
 TCallLookup::TCallLookup(TDatabase &database)
     : m_database(database)
@@ -99,11 +163,15 @@ CountryInfo TCallLookup::LookupCountry(const QString &call) const
     const QString key = FoldCase(call);
     auto found = m_countryEntries.constFind(QLatin1Char('=') + key);
     if (found == m_countryEntries.cend()) {
-        for (qsizetype length = key.size(); length >= 1; --length) {
-            found = m_countryEntries.constFind(key.left(length));
-            if (found != m_countryEntries.cend())
-                break;
-        }
+        const TPortableCall portable = SplitPortableCall(key);
+        if (portable.kind == TPortableCall::NoCountry)
+            return info;
+        const QString &text = portable.text;
+        if (portable.kind == TPortableCall::Home && text != key)
+            found = m_countryEntries.constFind(QLatin1Char('=') + text);
+        for (qsizetype length = text.size(); found == m_countryEntries.cend() && length >= 1;
+             --length)
+            found = m_countryEntries.constFind(text.left(length));
     }
     if (found == m_countryEntries.cend())
         return info;
@@ -125,8 +193,16 @@ OblastInfo TCallLookup::LookupOblast(const QString &call) const
     OblastInfo info;
     const QString key = FoldCase(call);
     info.Id = m_oblastExact.value(QLatin1Char('=') + key, 0);
-    for (qsizetype length = key.size(); info.Id == 0 && length > 1; --length)
-        info.Id = m_oblastPrefixes.value(key.left(length), 0);
+    if (info.Id == 0) {
+        const TPortableCall portable = SplitPortableCall(key);
+        if (portable.kind != TPortableCall::Home)
+            return info;
+        const QString &text = portable.text;
+        if (text != key)
+            info.Id = m_oblastExact.value(QLatin1Char('=') + text, 0);
+        for (qsizetype length = text.size(); info.Id == 0 && length > 1; --length)
+            info.Id = m_oblastPrefixes.value(text.left(length), 0);
+    }
     const auto oblast = m_oblasts.constFind(info.Id);
     if (info.Id != 0 && oblast != m_oblasts.cend()) {
         info.Name = oblast->name;

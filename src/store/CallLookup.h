@@ -36,6 +36,21 @@ struct OblastInfo
     bool operator==(const OblastInfo &) const = default;
 };
 
+// How an upper-case call written with slashes is read. Plain suffixes after the home call (/P, /M,
+// /A, /QRP, /QRPP, /LH, /LGT) say nothing about the place and are dropped: Home. A single digit
+// moves the home call to that call area: OtherArea, text = the home call's prefix with the digit
+// (R3AB/9 -> R9). Two calls left: the shorter side is a location prefix (EA8/DL1ABC and
+// DL1ABC/EA8 -> EA8; the first side when both are as long): Location. Maritime and aeronautical
+// mobile stations (/MM, /AM) and a text without a call are in no country: NoCountry. A call
+// without a slash is Home.
+struct TPortableCall
+{
+    enum Kind { Home, OtherArea, Location, NoCountry };
+    Kind kind = Home;
+    QString text; // the home call, the prefix in the other area, or the location prefix
+};
+TPortableCall SplitPortableCall(const QString &call);
+
 // Resolves calls against the country and oblast tables of the database. The tables are read once
 // into memory (they change only when the database is opened); Reload() reads them again.
 //
@@ -43,6 +58,11 @@ struct OblastInfo
 // call that equals an entry. Oblast: an exact "=" entry; otherwise, shortening the call down to
 // two characters, the first entry (in table order) that begins with it. Letters compare without
 // regard to case; entries and calls are plain text, with no wildcards.
+//
+// A call with slashes that has no exact entry of its own is read by SplitPortableCall: the
+// country of a home call is looked up as above, that of another area or a location by its
+// prefix only (another station's exact entry must not answer for it). Only a home call has an
+// oblast: the file cannot tell in which oblast of another area or country the station is.
 class TCallLookup
 {
 public:

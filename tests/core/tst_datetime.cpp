@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QTest>
+#include <cmath>
 
 class TestDateTime : public QObject
 {
@@ -42,6 +43,21 @@ private slots:
         QTest::newRow("two-digit year gets the century") << "16.08.20 08:30"
                                                          << "yy.mm.dd hh:nn"
                                                          << "2016-08-20 08:30:00";
+        QTest::newRow("yy-mm-dd") << "16-02-09"
+                                  << "yy-mm-dd"
+                                  << "2016-02-09 00:00:00";
+        QTest::newRow("one-digit day at the end") << "16-02-9"
+                                                  << "yy-mm-dd"
+                                                  << "2016-02-09 00:00:00";
+        QTest::newRow("missing time keeps the century") << "16-02-09"
+                                                        << "yy-mm-dd hh:nn"
+                                                        << "2016-02-09 00:00:00";
+        QTest::newRow("time not a number keeps the century") << "16-02-09 xx:30"
+                                                             << "yy-mm-dd hh:nn"
+                                                             << "2016-02-09 00:00:00";
+        QTest::newRow("minute not a number keeps the hour") << "16-02-09 08:xx"
+                                                            << "yy-mm-dd hh:nn"
+                                                            << "2016-02-09 08:00:00";
         QTest::newRow("adif date") << "20231125"
                                    << "yyyymmdd"
                                    << "2023-11-25 00:00:00";
@@ -58,6 +74,43 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QString, expected);
         QCOMPARE(FormatDateTime(DbDateTimeFormat, ParseDateTime(text, format, 2026)), expected);
+    }
+
+    // The last second of a day stays on that day through formatting and reading back.
+    void lastSecondOfTheDay_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("database") << QDate(2020, 12, 31) << DbDateTimeFormat;
+        QTest::newRow("leap day") << QDate(2016, 2, 29) << DbDateTimeFormat;
+        QTest::newRow("log line") << QDate(2016, 8, 20) << LogLineDateTimeFormat;
+        QTest::newRow("write-log time") << QDate(2016, 8, 20) << WriteLogTimeFormat;
+        QTest::newRow("two-digit year") << QDate(2016, 8, 20) << QStringLiteral("yymmddhhnnss");
+    }
+    void lastSecondOfTheDay()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, format);
+        const TDateTime day = EncodeDateTime(date.year(), date.month(), date.day());
+        const TDateTime late = EncodeDateTime(date.year(), date.month(), date.day(), 23, 59, 59);
+        const QString text = FormatDateTime(format, late);
+        const TDateTime parsed = ParseDateTime(text, format, 2026);
+        QCOMPARE(FormatDateTime(format, parsed), text);
+        QCOMPARE(std::floor(parsed), day);
+        QVERIFY(parsed < day + 1);
+        const TDateParts parts = DecodeDateTime(parsed);
+        QCOMPARE(QDate(parts.year, parts.month, parts.day), date);
+        QCOMPARE(parts.hour, 23);
+        QCOMPARE(parts.minute, 59);
+        if (format.contains("ss")) {
+            QCOMPARE(parsed, late);
+            QCOMPARE(parts.second, 59);
+        }
+        // Nor does the last millisecond round over into the next day.
+        const TDateParts last =
+            DecodeDateTime(EncodeDateTime(date.year(), date.month(), date.day(), 23, 59, 59, 999));
+        QCOMPARE(QDate(last.year, last.month, last.day), date);
+        QCOMPARE(last.msec, 999);
     }
 
     void twoDigitYearUsesTheLocalCentury()

@@ -334,6 +334,63 @@ private slots:
         QCOMPARE(st.s.config->ConfigGet("MyConstanta"), QStringLiteral("16"));
     }
 
+    // A constant the contest's score functions cannot read is refused before anything changes.
+    void constantForTheScoreFunctions_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("constant");
+        QTest::addColumn<QString>("message"); // empty: chosen
+        const QString raem = QStringLiteral("Мемориал Э.Т. Кренкеля (RAEM)");
+        const QString squares = QStringLiteral("Чемпионат России по радиосвязи на КВ — квадраты");
+        const QString zones = QStringLiteral("Чемпионат России по радиосвязи на КВ — телеграф");
+        const QString cup = QStringLiteral("Кубок России по радиосвязи на КВ — телеграф");
+        QTest::newRow("raem, absurd latitude")
+            << raem << "2147483647N1O"
+            << "Координаты \"2147483647N1O\" не подходят для подсчета очков";
+        QTest::newRow("raem, locator") << raem << "KO85"
+                                       << "Координаты \"KO85\"";
+        QTest::newRow("raem, coordinates") << raem << " 55n37o "
+                                           << "";
+        QTest::newRow("squares, absurd row") << squares << "1-2147483648"
+                                             << "Номер квадрата \"1-2147483648\"";
+        QTest::newRow("squares, square") << squares << "512"
+                                         << "";
+        QTest::newRow("zones, zone 8") << zones << "8"
+                                       << "Номер зоны \"8\"";
+        QTest::newRow("zones, zone 7") << zones << "7"
+                                       << "";
+        QTest::newRow("cup, short locator") << cup << "KO8"
+                                            << "QTH-локатор \"KO8\"";
+        QTest::newRow("cup, locator") << cup << "KO85"
+                                      << "";
+    }
+    void constantForTheScoreFunctions()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, constant);
+        QFETCH(QString, message);
+        TSelectionStation st;
+        st.s.config->ConfigSet("MyConstanta", "OLD");
+        st.AddQsos(1);
+        const QStringList before = st.ConfigSnapshot();
+        TContestSelection selection(st.Services(), st.s.prompts);
+        st.s.prompts.confirmAnswers = {true};
+        TContestChoice choice = Choice(RussianGroup, title, "UA3ABC");
+        choice.constant = constant;
+        if (message.isEmpty()) {
+            QCOMPARE(selection.Confirm(choice), TContestSelection::Outcome::Chosen);
+            QCOMPARE(st.holder.Rules().Constant(), constant.trimmed());
+            return;
+        }
+        QCOMPARE(selection.Confirm(choice), TContestSelection::Outcome::Refused);
+        QCOMPARE(st.s.prompts.shown.size(), 1);
+        QCOMPARE(st.s.prompts.shown[0].kind, QStringLiteral("inform"));
+        QVERIFY2(st.s.prompts.shown[0].text.startsWith(message),
+                 qPrintable(st.s.prompts.shown[0].text));
+        QCOMPARE(st.ConfigSnapshot(), before);
+        QCOMPARE(st.s.log->QsoCount(), 1);
+    }
+
     void mixedModeContest()
     {
         TSelectionStation st;

@@ -119,6 +119,34 @@ private slots:
                                                 << "UA1AA 14020 1 08:31:00" << false;
         QTest::newRow("kind 3, on the boundary") << 3 << TwoRounds << "UA1AA 14020 1 08:10:00"
                                                  << "UA1AA 14020 1 08:30:00" << true;
+        // Around the end of a sub-round: the end belongs to it, the next second does not.
+        QTest::newRow("kind 3, last second before the end")
+            << 3 << TwoRounds << "UA1AA 14020 1 08:10:00"
+            << "UA1AA 14020 1 08:29:59" << true;
+        QTest::newRow("kind 3, first second after the end")
+            << 3 << TwoRounds << "UA1AA 14020 1 08:10:00"
+            << "UA1AA 14020 1 08:30:01" << false;
+        QTest::newRow("kind 3, end of the last sub-round")
+            << 3 << TwoRounds << "UA1AA 14020 1 08:45:00"
+            << "UA1AA 14020 1 09:00:00" << true;
+        QTest::newRow("kind 3, first second after the last sub-round")
+            << 3 << TwoRounds << "UA1AA 14020 1 08:45:00"
+            << "UA1AA 14020 1 09:00:01" << false;
+        QTest::newRow("kind 3, one sub-round, at its end") << 3 << "08:00/08:30"
+                                                           << "UA1AA 14020 1 08:10:00"
+                                                           << "UA1AA 14020 1 08:30:00" << true;
+        QTest::newRow("kind 3, one sub-round, first second after it")
+            << 3 << "08:00/08:30"
+            << "UA1AA 14020 1 08:10:00"
+            << "UA1AA 14020 1 08:30:01" << false;
+        // The search window includes the start of the sub-round and excludes its end: a QSO
+        // logged at a shared boundary is found from the next sub-round, not from its own.
+        QTest::newRow("kind 3, logged at the boundary, found from the next sub-round")
+            << 3 << TwoRounds << "UA1AA 14020 1 08:30:00"
+            << "UA1AA 14020 1 08:45:00" << true;
+        QTest::newRow("kind 3, logged at the boundary, not found from its own sub-round")
+            << 3 << TwoRounds << "UA1AA 14020 1 08:30:00"
+            << "UA1AA 14020 1 08:20:00" << false;
         QTest::newRow("kind 3, next day") << 3 << TwoRounds << "UA1AA 14020 1 08:10:00 20"
                                           << "UA1AA 14020 1 08:10:00 21" << false;
         QTest::newRow("kind 3, outside every sub-round")

@@ -2,6 +2,8 @@
 #include "Scoring.h"
 
 #include <QTest>
+#include <limits>
+#include <tuple>
 
 class TestScoring : public QObject
 {
@@ -193,6 +195,26 @@ private slots:
                                                       << "A4"
                                                       << "UA3ABC"
                                                       << "52345" << 0;
+        QTest::newRow("geocoord, own Y at the top") << "geocoord"
+                                                    << "519"
+                                                    << "UA3ABC"
+                                                    << "51234" << 7;
+        QTest::newRow("geocoord, own Y beyond the map") << "geocoord"
+                                                        << "520"
+                                                        << "UA3ABC"
+                                                        << "51234" << 0;
+        QTest::newRow("geocoord, negative own Y") << "geocoord"
+                                                  << "1-5"
+                                                  << "UA3ABC"
+                                                  << "51234" << 0;
+        QTest::newRow("geocoord, smallest integer as own Y") << "geocoord"
+                                                             << "1-2147483648"
+                                                             << "UA3ABC"
+                                                             << "51234" << 0;
+        QTest::newRow("geocoord, largest integer as own Y") << "geocoord"
+                                                            << "12147483647"
+                                                            << "UA3ABC"
+                                                            << "52345" << 0;
         QTest::newRow("champrf 3 to 5") << "champrf"
                                         << "3"
                                         << "UA3ABC"
@@ -241,6 +263,42 @@ private slots:
                                                       << "KO85"
                                                       << "UA3ABC"
                                                       << "599 66N40O" << 0;
+        QTest::newRow("raem, received at the edges") << "raem"
+                                                     << "55N37O"
+                                                     << "UA3ABC"
+                                                     << "599 90S180W" << 389;
+        QTest::newRow("raem, own at the edges") << "raem"
+                                                << "90S180W"
+                                                << "UA3ABC"
+                                                << "599 0N0O" << 270;
+        QTest::newRow("raem, received latitude 91") << "raem"
+                                                    << "55N37O"
+                                                    << "UA3ABC"
+                                                    << "599 91N37O" << 0;
+        QTest::newRow("raem, received longitude 181") << "raem"
+                                                      << "55N37O"
+                                                      << "UA3ABC"
+                                                      << "599 55N181O" << 0;
+        QTest::newRow("raem, own latitude 91") << "raem"
+                                               << "91N37O"
+                                               << "UA3ABC"
+                                               << "599 55N37O" << 0;
+        QTest::newRow("raem, negative own longitude") << "raem"
+                                                      << "55N-37O"
+                                                      << "UA3ABC"
+                                                      << "599 55N37O" << 0;
+        QTest::newRow("raem, largest integer as own latitude") << "raem"
+                                                               << "2147483647N1O"
+                                                               << "UA3ABC"
+                                                               << "599 1S1O" << 0;
+        QTest::newRow("raem, smallest integer as own latitude") << "raem"
+                                                                << "-2147483648N1O"
+                                                                << "UA3ABC"
+                                                                << "599 10N1O" << 0;
+        QTest::newRow("raem, largest integer received") << "raem"
+                                                        << "55N37O"
+                                                        << "UA3ABC"
+                                                        << "599 55N2147483647W" << 0;
         QTest::newRow("wwloc, same square") << "wwloc"
                                             << "KO85"
                                             << "UA3ABC"
@@ -292,6 +350,82 @@ private slots:
         const auto f = ScoreFunctionOfKeyword(function.toUpper());
         QVERIFY(f);
         QCOMPARE(ScoreFunctionValue(*f, RulesQso(call, 14000, 1, rxnr), constant), points);
+    }
+
+    void constantProblem_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<QString>("constant");
+        QTest::addColumn<bool>("usable");
+        const QList<std::tuple<const char *, const char *, bool>> rows{
+            {"geocoord", "512", true},
+            {"geocoord", "50", true},
+            {"geocoord", "519", true},
+            {"geocoord", "520", false},
+            {"geocoord", "5", false},
+            {"geocoord", "1-5", false},
+            {"geocoord", "1-2147483648", false},
+            {"geocoord", "5 12", false},
+            {"geocoord", "A4", false},
+            {"champrf", "3", true},
+            {"champrf", "7", true},
+            {"champrf", "0", false},
+            {"champrf", "8", false},
+            {"champrf", "+3", false},
+            {"champvsdv", "1", true},
+            {"champvsdv", "MO", false},
+            {"raem", "55N37O", true},
+            {"raem", "55n37o", true},
+            {"raem", "90S180W", true},
+            {"raem", "0N0O", true},
+            {"raem", "91N37O", false},
+            {"raem", "55N181O", false},
+            {"raem", "-5N37O", false},
+            {"raem", "2147483647N1O", false},
+            {"raem", "XN37O", false}, // the function would read it as 0N37O
+            {"raem", "55N37E", false},
+            {"raem", "KO85", false},
+            {"raem", "", false},
+            {"wwloc", "KO85", true},
+            {"wwloc", "ko85ab", true},
+            {"wwloc", "KO8", false},
+            {"wwloc", "KOXX", false},
+            {"wwloc", "SS00", false},
+            {"wwloc", "KO85YA", false},
+            {"cuprf", "KO85", true},
+            {"cuprf", "55N37O", false},
+            {"rxnr", "anything", true},
+            {"", "anything", true},
+        };
+        for (const auto &[function, constant, usable] : rows)
+            QTest::addRow("%s %s", function, constant) << function << constant << usable;
+    }
+    void constantProblem()
+    {
+        QFETCH(QString, function);
+        QFETCH(QString, constant);
+        QFETCH(bool, usable);
+        const auto f = ScoreFunctionOfKeyword(function);
+        QVERIFY(f);
+        const QString problem = ConstantProblem(*f, constant);
+        QCOMPARE(problem.isEmpty(), usable);
+        if (!usable)
+            QVERIFY2(problem.contains('"' + constant + '"'), qPrintable(problem));
+    }
+
+    void listNamesTheFirstConstantProblem()
+    {
+        TScoreList list;
+        for (const TScoreFunction f :
+             {TScoreFunction::None, TScoreFunction::RxNr, TScoreFunction::Raem}) {
+            TScoreItemRules item;
+            item.function = f;
+            list.items.push_back(item);
+        }
+        QCOMPARE(list.ConstantProblem("55N37O"), QString());
+        QCOMPARE(list.ConstantProblem("KO85"), ConstantProblem(TScoreFunction::Raem, "KO85"));
+        list.items.pop_back();
+        QCOMPARE(list.ConstantProblem("KO85"), QString());
     }
 
     void cupRfDistanceBands_data()
@@ -352,6 +486,33 @@ private slots:
         QCOMPARE(ScoreFunctionOfKeyword(""), TScoreFunction::None);
         QCOMPARE(ScoreFunctionOfKeyword("RAEM"), TScoreFunction::Raem);
         QVERIFY(!ScoreFunctionOfKeyword("raem2"));
+    }
+
+    // A base from the contest file and a function value add up without overflowing an int.
+    void itemScoreAddsWithoutOverflow_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("rxnr");
+        QTest::addColumn<int>("points");
+        QTest::newRow("largest base")
+            << std::numeric_limits<int>::max() << "599 5" << std::numeric_limits<int>::max();
+        QTest::newRow("largest number received")
+            << 1 << "599 2147483647" << std::numeric_limits<int>::max();
+        QTest::newRow("smallest base")
+            << std::numeric_limits<int>::min() << "599 -1" << std::numeric_limits<int>::min();
+        QTest::newRow("ordinary") << 50 << "599 25" << 75;
+    }
+    void itemScoreAddsWithoutOverflow()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, rxnr);
+        QFETCH(int, points);
+        TRulesStation st;
+        TScoreItemRules item;
+        item.N = n;
+        item.function = TScoreFunction::RxNr;
+        const TQso qso = RulesQso("UA3ABC", 14000, 1, rxnr);
+        QCOMPARE(item.ItemScore(TQsoFacts(qso, st.lookup), {}), points);
     }
 
     void scoreIsKeptIn16Bits()

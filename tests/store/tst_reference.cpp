@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -24,7 +25,7 @@ int Rows(TDatabase &db, const QString &table)
 }
 
 // The lookups as plain LIKE queries over the tables, the slow way, to hold the fast ones against.
-CountryInfo LiteralCountry(TDatabase &db, const QString &call)
+CountryInfo LiteralCountry(TDatabase &db, const QString &call, bool exact = true)
 {
     CountryInfo info;
     auto first = [&](const QString &pattern, QSqlQuery &row) {
@@ -32,7 +33,7 @@ CountryInfo LiteralCountry(TDatabase &db, const QString &call)
         return row.next();
     };
     QSqlQuery row;
-    bool found = first("=" + call, row);
+    bool found = exact && first("=" + call, row);
     for (QString s = call; !found && !s.isEmpty(); s.chop(1)) {
         QSqlQuery probe;
         if (first(s + "%", probe))
@@ -50,6 +51,17 @@ CountryInfo LiteralCountry(TDatabase &db, const QString &call)
         info.Cont = entity.value("dCont").toString();
     }
     return info;
+}
+
+// A slashed call: the exact entry of its whole text, else its split as the lookup reads it.
+CountryInfo LiteralPortableCountry(TDatabase &db, const QString &call)
+{
+    if (db.Exec("SELECT 1 FROM pref WHERE ppref LIKE :P", {{"P", "=" + call}}).next())
+        return LiteralCountry(db, call);
+    const TPortableCall portable = SplitPortableCall(call);
+    if (portable.kind == TPortableCall::NoCountry)
+        return {};
+    return LiteralCountry(db, portable.text, portable.kind == TPortableCall::Home);
 }
 
 OblastInfo LiteralOblast(TDatabase &db, const QString &call)
@@ -71,6 +83,14 @@ OblastInfo LiteralOblast(TDatabase &db, const QString &call)
         info.Cont = oblast.value("rCont").toString();
     }
     return info;
+}
+
+OblastInfo LiteralPortableOblast(TDatabase &db, const QString &call)
+{
+    if (db.Exec("SELECT 1 FROM CTY_RUSPREF WHERE rpPref LIKE :P", {{"P", "=" + call}}).next())
+        return LiteralOblast(db, call);
+    const TPortableCall portable = SplitPortableCall(call);
+    return portable.kind == TPortableCall::Home ? LiteralOblast(db, portable.text) : OblastInfo();
 }
 
 QStringList CallsFromList(int step)
@@ -113,6 +133,21 @@ Second Oblast: 17: 30: AS: 56.00: 60.00: 5: SO:
 class TestReference : public QObject
 {
     Q_OBJECT
+
+    // One station with the real country and oblast files, read once for the rows that need it.
+    std::unique_ptr<TTestStation> m_real;
+    std::unique_ptr<TCallLookup> m_realLookup;
+
+    const TCallLookup &RealLookup()
+    {
+        if (!m_realLookup) {
+            m_real = std::make_unique<TTestStation>();
+            LoadCountryFile(m_real->database->Connection(), KORDVEX_COUNTRY_FILE);
+            LoadOblastFile(m_real->database->Connection(), KORDVEX_OBLAST_FILE);
+            m_realLookup = std::make_unique<TCallLookup>(*m_real->database);
+        }
+        return *m_realLookup;
+    }
 
 private slots:
     void parsesEntriesAndOverrides_data()
@@ -316,6 +351,82 @@ private slots:
         }
     }
 
+    void splitPortableCall_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no slash") << "DL1ABC" << int(TPortableCall::Home) << "DL1ABC";
+        QTest::newRow("portable") << "DL1ABC/P" << int(TPortableCall::Home) << "DL1ABC";
+        QTest::newRow("two plain suffixes")
+            << "DL1ABC/M/QRP" << int(TPortableCall::Home) << "DL1ABC";
+        QTest::newRow("lighthouse") << "DL1ABC/LH" << int(TPortableCall::Home) << "DL1ABC";
+        QTest::newRow("trailing slash") << "DL1ABC/" << int(TPortableCall::Home) << "DL1ABC";
+        QTest::newRow("other area") << "R3AB/9" << int(TPortableCall::OtherArea) << "R9";
+        QTest::newRow("area and suffix") << "UA3ABC/0/P" << int(TPortableCall::OtherArea) << "UA0";
+        QTest::newRow("digit run replaced") << "R25EMW/9" << int(TPortableCall::OtherArea) << "R9";
+        QTest::newRow("call beginning with a digit")
+            << "4X5KE/2" << int(TPortableCall::OtherArea) << "4X2";
+        QTest::newRow("call without a digit")
+            << "RAEM/9" << int(TPortableCall::OtherArea) << "RAEM";
+        QTest::newRow("prefix in front") << "EA8/DL1ABC" << int(TPortableCall::Location) << "EA8";
+        QTest::newRow("prefix behind") << "DL1ABC/EA8" << int(TPortableCall::Location) << "EA8";
+        QTest::newRow("as long: the first side")
+            << "VP2E/K1AB" << int(TPortableCall::Location) << "VP2E";
+        QTest::newRow("A in front is a prefix")
+            << "A/DL1ABC" << int(TPortableCall::Location) << "A";
+        QTest::newRow("maritime mobile") << "DL1ABC/MM" << int(TPortableCall::NoCountry) << "";
+        QTest::newRow("aeronautical mobile")
+            << "DL1ABC/AM/P" << int(TPortableCall::NoCountry) << "";
+        QTest::newRow("MM in front is a prefix")
+            << "MM/DL1ABC" << int(TPortableCall::Location) << "MM";
+        QTest::newRow("nothing but a suffix") << "/P" << int(TPortableCall::NoCountry) << "";
+    }
+    void splitPortableCall()
+    {
+        QFETCH(QString, call);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        const TPortableCall split = SplitPortableCall(call);
+        QCOMPARE(int(split.kind), kind);
+        QCOMPARE(split.text, text);
+    }
+
+    // Only a home call has an oblast; the one of its home area must not answer for another area.
+    void portableCallOblast_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("home"); // the call whose oblast it has; empty: none
+        QTest::newRow("portable") << "R3AB/P"
+                                  << "R3AB";
+        QTest::newRow("mobile, lower case") << "ua9cdc/m"
+                                            << "UA9CDC";
+        QTest::newRow("other area") << "R3AB/9"
+                                    << "";
+        QTest::newRow("its own area") << "R3AB/3"
+                                      << "";
+        QTest::newRow("location prefix in front") << "UA9/R3AB"
+                                                  << "";
+        QTest::newRow("location prefix behind") << "R3AB/EA8"
+                                                << "";
+        QTest::newRow("maritime mobile") << "R3AB/MM"
+                                         << "";
+    }
+    void portableCallOblast()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, home);
+        const TCallLookup &lookup = RealLookup();
+        const OblastInfo oblast = lookup.LookupOblast(call);
+        if (home.isEmpty()) {
+            QCOMPARE(oblast, OblastInfo());
+            QVERIFY(lookup.LookupOblast(call.section('/', 0, 0)).Id != 0); // the home call has one
+        } else {
+            QVERIFY(oblast.Id != 0);
+            QCOMPARE(oblast, lookup.LookupOblast(home));
+        }
+    }
+
     void realCountryFile_data()
     {
         QTest::addColumn<QString>("call");
@@ -360,6 +471,29 @@ private slots:
                                              << "EU"
                                              << "14"
                                              << "28";
+        const QStringList germany{"Fed. Rep. of Germany", "DL", "EU", "14", "28"};
+        const QStringList canaries{"Canary Islands", "EA8", "AF", "33", "36"};
+        const QStringList asiaticRussia{"Asiatic Russia", "UA9", "AS", "17", "30"};
+        const QStringList none{"", "", "", "", ""};
+        const QList<std::pair<const char *, QStringList>> portable{
+            {"DL1ABC/M", germany},
+            {"DL1ABC/QRP", germany},
+            {"DL1ABC/A", germany},
+            {"DL1ABC/3", germany},
+            {"DL1ABC/EA8", canaries},
+            {"DL1ABC/EA8/P", canaries},
+            {"R3AB/9", asiaticRussia},
+            {"r3ab/9/p", asiaticRussia},
+            {"UA3ABC/0", {"Asiatic Russia", "UA9", "AS", "19", "33"}}, // the UA0 entry's zones
+            {"UA9ABC/3", {"European Russia", "UA", "EU", "16", "29"}},
+            {"R5K/2", {"Kaliningrad", "UA2", "EU", "15", "29"}}, // exact entry of the whole text
+            {"MM/DL1ABC", {"Scotland", "GM", "EU", "14", "27"}},
+            {"DL1ABC/MM", none},
+            {"DL1ABC/AM", none},
+            {"/P", none},
+        };
+        for (const auto &[call, row] : portable)
+            QTest::newRow(call) << QString(call) << row[0] << row[1] << row[2] << row[3] << row[4];
         QTest::newRow("exact call with its own zones") << "7O2A"
                                                        << "Yemen"
                                                        << "7O"
@@ -376,9 +510,7 @@ private slots:
         QFETCH(QString, cq);
         QFETCH(QString, itu);
         QVERIFY2(QFile::exists(KORDVEX_COUNTRY_FILE), "the hamradio-files package is missing");
-        TTestStation s;
-        LoadCountryFile(s.database->Connection(), KORDVEX_COUNTRY_FILE);
-        const CountryInfo info = TCallLookup(*s.database).LookupCountry(call);
+        const CountryInfo info = RealLookup().LookupCountry(call);
         QCOMPARE(info.Name, name);
         QCOMPARE(info.Prefix, prefix);
         QCOMPARE(info.Cont, cont);
@@ -404,17 +536,19 @@ private slots:
                 call.startsWith("UI"))
                 calls << call;
         QVERIFY2(calls.size() > 2500, qPrintable(QString::number(calls.size())));
-        int countries = 0, oblasts = 0;
+        int countries = 0, oblasts = 0, slashed = 0;
         for (const QString &call : calls) {
             const CountryInfo country = lookup.LookupCountry(call);
-            QCOMPARE(country, LiteralCountry(*s.database, call));
+            QCOMPARE(country, LiteralPortableCountry(*s.database, call));
             countries += country.DxccId != 0;
             const OblastInfo oblast = lookup.LookupOblast(call);
-            QCOMPARE(oblast, LiteralOblast(*s.database, call));
+            QCOMPARE(oblast, LiteralPortableOblast(*s.database, call));
             oblasts += oblast.Id != 0;
+            slashed += call.contains('/');
         }
         QVERIFY(countries > calls.size() * 9 / 10);
         QVERIFY(oblasts > 500);
+        QVERIFY2(slashed > 20, qPrintable(QString::number(slashed)));
     }
 };
 
