@@ -134,7 +134,7 @@ int main(int argc, char *argv[])
         book.Append(RandomQso(random, next));
         next += 3.0 / 86400.0;
     };
-    const double bookOnly = MedianMs(rounds, append);
+    const std::vector<double> bookOnly = TimesMs(rounds, append);
 
     TLogQsoForm form(book, holder, ini, s.prompts);
     form.show();
@@ -209,9 +209,9 @@ int main(int argc, char *argv[])
     std::printf("| for scale: the score query alone (median of 5) | %.1f |\n", scoreQuery);
     std::printf("| for scale: the sub-round query alone, 80 m (median of 5) | %.1f |\n",
                 podturQuery);
-    std::printf("| append through the log book, nobody listening, commit included (median of %d) "
-                "| %.2f |\n",
-                rounds, bookOnly);
+    std::printf("| append through the log book, nobody listening, commit included: median / 99th "
+                "percentile (%d) | %.2f / %.2f |\n",
+                rounds, Median(bookOnly), Percentile(bookOnly, 0.99));
     std::printf("| one QSO: Enter until stored, line and score page painted: median / 99th "
                 "percentile (%d) | %.2f / %.2f |\n",
                 rounds, Median(withScore), Percentile(withScore, 0.99));
