@@ -100,6 +100,7 @@ TCabrilioForm::TCabrilioForm(const TReportContext &context, const TLogStore &log
     layout->addLayout(linkRow);
     layout->addWidget(save, 0, Qt::AlignRight);
     adjustSize();
+    FormState::CentreOnScreen(*this);
     FormState::Restore(*this, m_ini, Section, FormState::Left | FormState::Top);
 }
 

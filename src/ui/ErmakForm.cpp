@@ -83,6 +83,7 @@ TErmakForm::TErmakForm(const TReportContext &context, const TLogStore &log,
     m_group->setCurrentIndex(0);
     cbGroupChange(0);
     adjustSize();
+    FormState::CentreOnScreen(*this);
     FormState::Restore(*this, m_ini, Section, FormState::Left | FormState::Top);
 }
 

@@ -1,5 +1,6 @@
 #include "FormSelCall.h"
 
+#include "FormState.h"
 #include "OperatorRegister.h"
 
 #include <QListWidget>
@@ -23,6 +24,7 @@ TFormSelCall::TFormSelCall(const TOperatorRegister &operators, QWidget *parent)
     layout->addWidget(m_list);
     layout->addWidget(ok);
     resize(260, 320);
+    FormState::CentreOnScreen(*this);
 }
 
 QString TFormSelCall::Choose()

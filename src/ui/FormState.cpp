@@ -2,6 +2,8 @@
 
 #include "IniStore.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace FormState {
@@ -38,6 +40,21 @@ void Save(const QWidget &window, TIniStore &ini, const QString &section, Propert
     if (properties & Height)
         ini.SetValue(section, QStringLiteral("Height"), window.height());
     ini.Sync();
+}
+
+void CentreOnScreen(QWidget &window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+}
+
+void KeepClearOf(QWidget &window, const QWidget &other)
+{
+    if (!other.isVisible() || !window.frameGeometry().intersects(other.frameGeometry()))
+        return;
+    // The frame's title bar above the window's own top.
+    const int frameTop = window.y() - window.frameGeometry().y();
+    window.move(window.x(), other.frameGeometry().bottom() + 1 + frameTop);
 }
 
 } // namespace FormState

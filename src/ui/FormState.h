@@ -20,6 +20,13 @@ Q_DECLARE_FLAGS(Properties, Property)
 void Restore(QWidget &window, const TIniStore &ini, const QString &section, Properties properties);
 void Save(const QWidget &window, TIniStore &ini, const QString &section, Properties properties);
 
+// Puts a window in the middle of the screen: where a dialog opens until the operator has put it
+// somewhere else (Restore afterwards).
+void CentreOnScreen(QWidget &window);
+
+// Moves a window that would cover another one (the tool bar's buttons) just below it.
+void KeepClearOf(QWidget &window, const QWidget &other);
+
 } // namespace FormState
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(FormState::Properties)

@@ -169,13 +169,22 @@ void TMainForm::ShowFileMenuUnderButton()
     m_fileMenu->setActiveAction(m_fileMenu->actions().value(0));
 }
 
+void TMainForm::ShowDialog(QDialog *dialog)
+{
+    // Wherever it was kept, a dialog never hides the tool bar's buttons.
+    FormState::KeepClearOf(*dialog, *this);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
 void TMainForm::MenuNewContestClick()
 {
     if (!m_services.newContestDialog)
         return;
     // A new dialog on every command, shown without blocking the other windows.
     if (QDialog *dialog = m_services.newContestDialog(this))
-        dialog->show();
+        ShowDialog(dialog);
 }
 
 void TMainForm::LogToCbrClick()
@@ -188,7 +197,7 @@ void TMainForm::LogToCbrClick()
         dialog = new TErmakForm(context, m_log->Store(), *m_services.operators, m_prompts);
     else
         dialog = new TCabrilioForm(context, m_log->Store(), m_prompts, m_ini);
-    dialog->show();
+    ShowDialog(dialog);
 }
 
 void TMainForm::LogToAdifClick()

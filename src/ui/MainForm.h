@@ -77,6 +77,7 @@ private:
     void ShowFileMenuUnderButton();
     void SaveFormState();
     QString ChooseAdifFile();
+    void ShowDialog(QDialog *dialog);
     // Saves the log before it is cleared or replaced; false, after telling the operator, when the
     // backup could not be written (the log must then stay).
     bool BackupLog();

@@ -11,7 +11,9 @@
 #include "RulesHolder.h"
 #include "UpDown.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -302,6 +304,10 @@ void TNewQsoForm::TakeFocus()
     // Asked for while another window is being shown: that window's own activation comes
     // first, then this one takes over.
     QTimer::singleShot(0, this, [this] {
+        // A dialog opened meanwhile (from the File menu, say) keeps the keyboard.
+        for (const QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && qobject_cast<const QDialog *>(window))
+                return;
         if (isMinimized())
             showNormal();
         raise();

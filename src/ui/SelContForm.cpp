@@ -13,8 +13,8 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTimeEdit>
@@ -76,8 +77,7 @@ TSelContForm::TSelContForm(TContestSelectionServices services, TPrompts &prompts
     adjustSize();
 
     // Centred on the screen until a position has been stored.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    FormState::CentreOnScreen(*this);
     FormState::Restore(*this, m_ini, Section, Stored);
 }
 
@@ -97,9 +97,13 @@ QWidget *TSelContForm::BuildContestPage()
     m_contests = new QListWidget(page);
     m_contests->setObjectName(QStringLiteral("LBCnt"));
     m_contests->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_contests->installEventFilter(this);
     connect(m_contests, &QListWidget::itemDoubleClicked, this, [this] { btNextClick(); });
     QPushButton *next = Button(page, "btNext", QStringLiteral(">>>"));
     connect(next, &QPushButton::clicked, this, [this] { btNextClick(); });
+    m_nextButton = next;
+    QWidget::setTabOrder(m_group, m_contests);
+    QWidget::setTabOrder(m_contests, next);
 
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(m_group);
@@ -195,6 +199,18 @@ QWidget *TSelContForm::BuildParamPage()
     buttons->addStretch(1);
     buttons->addWidget(ok);
 
+    // Tab goes down the page as it reads, the buttons last.
+    QList<QWidget *> order;
+    for (QAbstractButton *b : m_contestButtons->buttons())
+        order << b;
+    order << m_firstQsoDate << m_firstQsoTime;
+    for (QAbstractButton *b : m_modeButtons->buttons())
+        order << b;
+    order << m_prompt << m_call << last << ok;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    m_okButton = ok;
+
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(m_rgContest);
     layout->addWidget(m_firstQsoLabel);
@@ -233,7 +249,8 @@ void TSelContForm::FormShow()
             m_group->setCurrentIndex(0);
         }
         CbGroupChange();
-        m_pages->setCurrentWidget(m_tabContest);
+        ShowPage(m_tabContest);
+        m_contests->setFocus();
     }
     if (!problems.isEmpty())
         m_prompts.Inform(problems.join(QLatin1Char('\n')));
@@ -246,9 +263,34 @@ void TSelContForm::CbGroupChange()
             m_selection->TitlesOfGroup(m_group->currentText())) {
         m_contests->clear();
         m_contests->addItems(*titles);
+        ShowWholeTitles();
     } else if (m_group->currentText().isEmpty()) {
         m_contests->clear();
     }
+}
+
+void TSelContForm::ShowWholeTitles()
+{
+    // The list grows to its longest title, as far as the screen allows; a title still too long
+    // shows whole in its tooltip.
+    for (int i = 0; i < m_contests->count(); ++i)
+        m_contests->item(i)->setToolTip(m_contests->item(i)->text());
+    int wanted = m_contests->sizeHintForColumn(0) + 2 * m_contests->frameWidth() +
+                 m_contests->verticalScrollBar()->sizeHint().width() + 8;
+    if (const QScreen *screen = this->screen())
+        wanted = std::min(wanted, screen->availableGeometry().width() * 3 / 4);
+    if (wanted > m_contests->width()) {
+        m_contests->setMinimumWidth(wanted);
+        adjustSize();
+    }
+}
+
+void TSelContForm::ShowPage(QWidget *page)
+{
+    // Enter goes on from the list and confirms on the parameters.
+    m_pages->setCurrentWidget(page);
+    m_nextButton->setDefault(page == m_tabContest);
+    m_okButton->setDefault(page == m_tabParam);
 }
 
 void TSelContForm::btNextClick()
@@ -257,13 +299,15 @@ void TSelContForm::btNextClick()
         m_prompts.Inform(TContestSelection::NoContestText);
         return;
     }
-    m_pages->setCurrentWidget(m_tabParam);
+    ShowPage(m_tabParam);
     TabParamShow();
+    m_contestButtons->checkedButton()->setFocus();
 }
 
 void TSelContForm::btLastClick()
 {
-    m_pages->setCurrentWidget(m_tabContest);
+    ShowPage(m_tabContest);
+    m_contests->setFocus();
 }
 
 std::optional<TContestParams> TSelContForm::GetIDContest(const QString &group, const QString &title)
@@ -332,6 +376,17 @@ bool TSelContForm::eventFilter(QObject *watched, QEvent *event)
             break;
         default:
             break;
+        }
+    }
+    // Nothing chosen yet: the first arrow key chooses the line the list stands on (the first),
+    // instead of passing over it.
+    if (watched == m_contests && event->type() == QEvent::KeyPress &&
+        m_contests->selectedItems().isEmpty() && m_contests->count() > 0) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            m_contests->setCurrentRow(std::max(m_contests->currentRow(), 0));
+            m_contests->currentItem()->setSelected(true);
+            return true;
         }
     }
     return QDialog::eventFilter(watched, event);

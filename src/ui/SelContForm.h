@@ -62,6 +62,8 @@ private:
     // The chosen contest's file, ID and parameters; shows the link exactly when it has an address.
     std::optional<TContestParams> GetIDContest(const QString &group, const QString &title);
     void SetUrlStruckOut(bool on);
+    void ShowWholeTitles();
+    void ShowPage(QWidget *page);
 
     std::unique_ptr<TContestSelection> m_selection;
     TPrompts &m_prompts;
@@ -85,4 +87,6 @@ private:
     QLineEdit *m_prompt = nullptr;
     QLineEdit *m_call = nullptr;
     QLabel *m_urlLabel = nullptr;
+    QPushButton *m_nextButton = nullptr;
+    QPushButton *m_okButton = nullptr;
 };

@@ -308,6 +308,61 @@ private slots:
         QTRY_VERIFY(form.isNull()); // closed and released
     }
 
+    // The whole choice from the keyboard: an arrow chooses the first contest, Enter goes on, Tab
+    // walks down the page, Enter confirms.
+    void keyboardAlone()
+    {
+        TFormStation st;
+        std::unique_ptr<TSelContForm> form(st.NewForm());
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto *contests = Child<QListWidget>(form.get(), "LBCnt");
+        QCOMPARE(QApplication::focusWidget(), contests);
+        QTest::keyClick(contests, Qt::Key_Down);
+        QCOMPARE(contests->selectedItems().size(), 1);
+        QCOMPARE(contests->selectedItems().first()->text(), CqWwCw);
+        QTest::keyClick(contests, Qt::Key_Return);
+        auto *pages = Child<QStackedWidget>(form.get(), "PageControl");
+        QCOMPARE(pages->currentIndex(), 1);
+
+        QWidget *at = QApplication::focusWidget();
+        QCOMPARE(at->objectName(), QStringLiteral("rgContest0"));
+        QStringList order;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order, (QStringList{"lbPrompt", "lbCall", "btLast", "btOK"}));
+        Child<QLineEdit>(form.get(), "lbPrompt")->setText("16");
+        QLineEdit *call = Child<QLineEdit>(form.get(), "lbCall");
+        call->setFocus();
+        QTest::keyClicks(call, "ra3dx");
+        QTest::keyClick(call, Qt::Key_Return);
+        QCOMPARE(st.s.prompts.Texts(),
+                 QStringList{"Программу надо выключить и\r\n включить заново"});
+        QCOMPARE(st.s.config->ConfigGet("MyContest"), QStringLiteral("CQ-WW-CW"));
+        QCOMPARE(st.s.config->ConfigGet("MyCall"), QStringLiteral("RA3DX"));
+    }
+
+    void contestTitlesShowWhole()
+    {
+        TFormStation st;
+        std::unique_ptr<TSelContForm> form(st.NewForm());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto *contests = Child<QListWidget>(form.get(), "LBCnt");
+        ChooseGroup(Child<QComboBox>(form.get(), "CbGroup"), RussianGroup);
+        QVERIFY(contests->count() > 0);
+        for (int i = 0; i < contests->count(); ++i) {
+            QListWidgetItem *item = contests->item(i);
+            QCOMPARE(item->toolTip(), item->text());
+            QVERIFY2(contests->fontMetrics().horizontalAdvance(item->text()) <=
+                         contests->viewport()->width(),
+                     qPrintable(item->text()));
+        }
+    }
+
     void positionIsKept()
     {
         TFormStation st;
