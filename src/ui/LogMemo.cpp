@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 
 class TLogGutter : public QWidget
@@ -30,6 +31,9 @@ constexpr int MinimumGutterWidth = 48;
 constexpr int MarkSide = 12;
 constexpr int GutterMargin = 3;
 constexpr int NumberDigits = 4;
+// The longest line a QSO can give: date and time 16, frequency 6, mode 4, call and both exchanges
+// 16 each, points 5 and multiplier plus bonus 6, and 8 separators.
+constexpr int WidestLineCharacters = 92;
 
 } // namespace
 
@@ -81,6 +85,12 @@ TLogMemo::TLogMemo(const TLogLines &lines, QWidget *parent)
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
     setFont(font);
+    // Every line whole, without a scroll bar across the only line of a short log.
+    setMinimumWidth(
+        GutterWidth() +
+        fontMetrics().horizontalAdvance(QString(WidestLineCharacters, QLatin1Char('W'))) +
+        2 * (frameWidth() + int(document()->documentMargin())) +
+        verticalScrollBar()->sizeHint().width());
 
     connect(this, &QPlainTextEdit::blockCountChanged, this, &TLogMemo::UpdateGutterWidth);
     connect(this, &QPlainTextEdit::updateRequest, this, &TLogMemo::UpdateGutter);

@@ -152,7 +152,7 @@ void TMainForm::BuildFileMenu()
 void TMainForm::sbFileClick()
 {
     // A click opens the menu at the mouse; Space on the focused button under the button.
-    if (!m_fileButton->underMouse())
+    if (!m_fileButton->rect().contains(m_fileButton->mapFromGlobal(QCursor::pos())))
         return ShowFileMenuUnderButton();
     emit FileMenuOpening();
     m_fileMenu->popup(QCursor::pos());

@@ -9,11 +9,13 @@
 #include "UpDown.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -277,6 +279,85 @@ private slots:
         QCOMPARE(m_station->Log(again).MULTI, quint16(2));
     }
 
+    // Insert adds before the caret's line, Enter edits it, Delete deletes it, and the highlight
+    // follows the arrow keys.
+    void commandsFromTheKeyboard()
+    {
+        ClickLine(Memo(), 2);
+        QTest::keyClick(Memo(), Qt::Key_Down);
+        QTest::keyClick(Memo(), Qt::Key_Down);
+        QCOMPARE(Memo()->CaretLine(), 4);
+        QCOMPARE(m_form->Lines().SelectedLine(), 4);
+        QTest::keyClick(Memo(), Qt::Key_Up);
+        QCOMPARE(m_form->Lines().SelectedLine(), 3);
+
+        WhenEditorShows([](TQsoEditForm *editor) {
+            QCOMPARE(Child<QLineEdit>(editor, "CallEdit")->text(), QStringLiteral("UA9CDC"));
+            Retype(Child<QLineEdit>(editor, "CallEdit"), "UA9CDD");
+            Click(editor, "btOK");
+        });
+        QTest::keyClick(Memo(), Qt::Key_Return);
+        QCOMPARE(Log().SelectQso(3).CALS, QStringLiteral("UA9CDD"));
+
+        WhenEditorShows([](TQsoEditForm *editor) {
+            QCOMPARE(Child<QLineEdit>(editor, "CallEdit")->text(), QString()); // a new QSO
+            QTest::keyClicks(Child<QLineEdit>(editor, "CallEdit"), "OH2XYZ");
+            QTest::keyClicks(Child<QLineEdit>(editor, "RxEdit"), "599 15");
+            Click(editor, "btOK");
+        });
+        QTest::keyClick(Memo(), Qt::Key_Insert);
+        QCOMPARE(Log().SelectQso(3).CALS, QStringLiteral("OH2XYZ"));
+        QCOMPARE(Log().QsoCount(), 14);
+
+        // The caret stayed with its QSO, now one line lower; Delete asks about that one.
+        QCOMPARE(Memo()->CaretLine(), 4);
+        Prompts().confirmAnswers = {false};
+        QTest::keyClick(Memo(), Qt::Key_Delete);
+        QCOMPARE(Prompts().Texts().last(), QStringLiteral("Удалить UA9CDD"));
+        QTest::keyClick(Memo(), Qt::Key_Up);
+        Prompts().confirmAnswers = {true};
+        QTest::keyClick(Memo(), Qt::Key_Delete);
+        QCOMPARE(Prompts().Texts().last(), QStringLiteral("Удалить OH2XYZ"));
+        QCOMPARE(Log().QsoCount(), 13);
+        QCOMPARE(Log().SelectQso(3).CALS, QStringLiteral("UA9CDD"));
+    }
+
+    // A window's close box (drawn by some window managers whatever the window asks) and Alt+F4
+    // leave the log view where it is.
+    void theWindowManagerCannotCloseIt()
+    {
+        // What the window system asks when its close box is clicked.
+        // (sendEvent would clear the mark of an event from the window system).
+        struct Handler : TLogQsoForm
+        {
+            using TLogQsoForm::closeEvent;
+        };
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        (m_form.get()->*(&Handler::closeEvent))(&close);
+        QVERIFY(!close.isAccepted());
+        QVERIFY(m_form->isVisible());
+        // The program itself may still close it.
+        QVERIFY(m_form->close());
+    }
+
+    // A long call or exchange widens its column instead of losing characters, also with one QSO.
+    void longTextsShowWhole()
+    {
+        m_station->book.Erase();
+        TQso q = MakeQso("VP2V/W1ABCDEFGH", 0, "599 12345678901", "599 DLMOSCOWCITY");
+        m_station->book.Append(q);
+        const QString line = DocumentLines(Memo()).value(0);
+        QVERIFY2(line.contains("|VP2V/W1ABCDEFGH|"), qPrintable(line));
+        QVERIFY2(line.contains("|599 12345678901|"), qPrintable(line));
+        QVERIFY2(line.contains("|599 DLMOSCOWCITY|"), qPrintable(line));
+        // The window is wide enough for the whole line.
+        const QFontMetrics metrics(Memo()->font());
+        QVERIFY(metrics.horizontalAdvance(line) <= Memo()->viewport()->width());
+        // Short texts keep the fixed columns.
+        QCOMPARE(QsoLineText(MakeQso("UA3ABC"), true), QsoLineText(MakeQso("UA3ABC")));
+    }
+
     void undoAndRedoFromTheKeyboard_data()
     {
         QTest::addColumn<QKeyCombination>("redo");
@@ -323,14 +404,16 @@ private slots:
 
     void positionIsKeptInTheIniFile()
     {
+        // Wider than its lines need (it is never narrower), lower than it opens.
+        const QSize size(m_form->minimumSizeHint().width() + 50, 300);
         m_form->move(40, 50);
-        m_form->resize(600, 300);
+        m_form->resize(size);
         m_form.reset();
-        QCOMPARE(m_ini->Value("LOG", "Width").toInt(), 600);
+        QCOMPARE(m_ini->Value("LOG", "Width").toInt(), size.width());
         QCOMPARE(m_ini->Value("LOG", "Height").toInt(), 300);
         m_form =
             std::make_unique<TLogQsoForm>(m_station->book, m_station->holder, *m_ini, Prompts());
-        QCOMPARE(m_form->size(), QSize(600, 300));
+        QCOMPARE(m_form->size(), size);
     }
 
     void workedMultipliersAfterARestartEqualThoseOfTheStoredLog()

@@ -1,16 +1,21 @@
 #include "Adif.h"
+#include "BoardForm.h"
 #include "ConfigStore.h"
 #include "IniStore.h"
+#include "LogQsoForm.h"
 #include "LogStore.h"
 #include "MainForm.h"
+#include "NewQsoForm.h"
 #include "ScriptedPrompts.h"
 #include "Station.h"
 #include "TestStation.h"
 #include "Version.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -219,14 +224,27 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    void exitEndsTheLoop_data()
+    {
+        QTest::addColumn<bool>("byClosing");
+        QTest::newRow("Выход") << false;
+        QTest::newRow("the tool bar closed") << true;
+    }
     void exitEndsTheLoop()
     {
+        QFETCH(bool, byClosing);
         QTemporaryDir dir;
         TScriptedPrompts prompts;
         TStation station(TFolders::FromProgramFolder(dir.path()), prompts);
         station.Start();
+        station.MainForm().show();
         QSignalSpy exit(&station.MainForm(), &TMainForm::ExitRequested);
-        station.MainForm().FileMenu()->actions().at(4)->trigger();
+        // The other windows stay open: they must not keep the program running.
+        QVERIFY(station.NewQsoForm()->isVisible() && station.LogForm()->isVisible());
+        if (byClosing)
+            QVERIFY(station.MainForm().close());
+        else
+            station.MainForm().FileMenu()->actions().at(4)->trigger();
         QCOMPARE(exit.count(), 1);
         // The quit is queued: the event loop started next ends at once.
         QTimer guard;
@@ -239,6 +257,80 @@ private slots:
         guard.start(10000);
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!timedOut);
+    }
+
+    // Shutdown after the tool bar closed: every window keeps its place in the INI file.
+    void closingTheToolBarKeepsEveryWindowsPlace()
+    {
+        QTemporaryDir dir;
+        const TFolders folders = TFolders::FromProgramFolder(dir.path());
+        {
+            TScriptedPrompts prompts;
+            TStation station(folders, prompts);
+            station.Start();
+            station.MainForm().show();
+            station.BoardForm()->show();
+            station.NewQsoForm()->move(30, 140);
+            station.LogForm()->move(30, 400);
+            station.BoardForm()->move(600, 20);
+            QVERIFY(station.MainForm().close());
+        }
+        TIniStore ini(folders.programFolder + "kordvex.ini");
+        for (const char *section : {"MAIN", "NEWQSO", "LOG", "BOARD"})
+            QVERIFY2(ini.Value(section, "Left").isValid(), section);
+        QCOMPARE(ini.Value("NEWQSO", "Top").toInt(), 140);
+        QCOMPARE(ini.Value("LOG", "Top").toInt(), 400);
+        QCOMPARE(ini.Value("BOARD", "Left").toInt(), 600);
+    }
+
+    // The File menu from the keyboard opens under its button; a click opens it at the mouse.
+    void fileMenuFromTheKeyboard()
+    {
+        QTemporaryDir dir;
+        TScriptedPrompts prompts;
+        TStation station(TFolders::FromProgramFolder(dir.path()), prompts);
+        station.Start();
+        TMainForm &form = station.MainForm();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *file = form.findChild<QToolButton *>("sbFile");
+        QCOMPARE(file->focusPolicy(), Qt::StrongFocus);
+        const QPoint below = file->mapToGlobal(QPoint(0, file->height()));
+        // From the entry window, where the tool bar hands the keyboard.
+        station.NewQsoForm()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(station.NewQsoForm()));
+        auto *call = station.NewQsoForm()->findChild<QLineEdit *>("CallEd");
+        QTest::keyClick(call, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(form.FileMenu()->isVisible());
+        QCOMPARE(form.FileMenu()->pos(), below);
+        QCOMPARE(call->text(), QString()); // nothing typed
+        form.FileMenu()->hide();
+        // Space on the focused button, the mouse elsewhere.
+        QCursor::setPos(QPoint(700, 500));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        file->setFocus();
+        QTest::keyClick(file, Qt::Key_Space);
+        QTRY_VERIFY(form.FileMenu()->isVisible());
+        QCOMPARE(form.FileMenu()->pos(), below);
+        form.FileMenu()->hide();
+    }
+
+    // A desktop without a panel has no other way back to a minimised window.
+    void minimisedWindowsComeBackWithTheFileMenu()
+    {
+        QTemporaryDir dir;
+        TScriptedPrompts prompts;
+        TStation station(TFolders::FromProgramFolder(dir.path()), prompts);
+        station.Start();
+        station.MainForm().show();
+        station.LogForm()->showMinimized();
+        station.NewQsoForm()->showMinimized();
+        QTRY_VERIFY(station.LogForm()->isMinimized());
+        station.MainForm().findChild<QAction *>("acFileMenu")->trigger();
+        QVERIFY(!station.LogForm()->isMinimized());
+        QVERIFY(!station.NewQsoForm()->isMinimized());
+        station.MainForm().FileMenu()->hide();
     }
 
     void positionAndWidthRule()

@@ -631,6 +631,18 @@ private slots:
         QCOMPARE(Text("stCrc"), QStringLiteral("00000000"));
     }
 
+    // The log keeps 16 characters of a call: the box takes no more, so nothing is cut unseen.
+    void theCallBoxTakesWhatTheLogKeeps()
+    {
+        Open("cq.xml", "CQ-WW-CW", {{"MyConstanta", "16"}});
+        Type(CallEd(), "VP2V/W1ABCDEFGHIJKL");
+        QCOMPARE(CallEd()->text(), QStringLiteral("VP2V/W1ABCDEFGHI"));
+        Key(CallEd(), Qt::Key_Return);
+        RxEd()->setText("599 08");
+        Key(RxEd(), Qt::Key_Return);
+        QCOMPARE(Log().SelectQso(1).CALS, QStringLiteral("VP2V/W1ABCDEFGHI"));
+    }
+
     void spaceClearsTheCallAndOffersTheRst()
     {
         Open("cq.xml", "CQ-WW-SSB", {{"MyConstanta", "16"}});
