@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -18,7 +19,16 @@ QString Field(const QString &name, const QString &value)
     return QStringLiteral("<%1:%2>%3").arg(name).arg(value.size()).arg(value);
 }
 
-QString RecordLine(const TQso &q)
+// A text that reads as an amateur call sign (R1ABC, RA3DX/P, EA8/DL1ABC): the station names of a
+// team ("OP1", "2") are not.
+bool LooksLikeCall(const QString &text)
+{
+    static const QRegularExpression call(QStringLiteral(
+        "^([A-Z0-9]{1,4}/)?[A-Z0-9]{0,2}[A-Z][0-9]{1,2}[A-Z]{1,4}(/[A-Z0-9]{1,4})?$"));
+    return call.match(text).hasMatch();
+}
+
+QString RecordLine(const TQso &q, const TAdifStation &station)
 {
     QString line =
         Field(QStringLiteral("QSO_DATE"), FormatDateTime(QStringLiteral("yyyymmdd"), q.DT)) +
@@ -37,7 +47,35 @@ QString RecordLine(const TQso &q)
         line += Field(QStringLiteral("QMULTI"), QString::number(q.MULTI));
     if (q.BONUS != 0)
         line += Field(QStringLiteral("QBONUS"), QString::number(q.BONUS));
+    // The standard fields that log checkers and general loggers read the exchanges and the
+    // contest from, after all of our own.
+    line += Field(QStringLiteral("STX_STRING"), q.TXNR) +
+            Field(QStringLiteral("SRX_STRING"),
+                  QString(q.RXNR).replace(QLatin1Char('/'), QLatin1Char(' ')));
+    if (!station.contestId.isEmpty())
+        line += Field(QStringLiteral("CONTEST_ID"), station.contestId);
+    if (!station.stationCall.isEmpty())
+        line += Field(QStringLiteral("STATION_CALLSIGN"), station.stationCall);
+    if (LooksLikeCall(q.OPERATOR))
+        line += Field(QStringLiteral("OPERATOR"), q.OPERATOR);
     return line + QStringLiteral("<EOR>");
+}
+
+// The exchange strings of a record, joined to the reports when the record is complete.
+struct TExchangeStrings
+{
+    std::optional<QString> sent, received;
+};
+
+// A report and an exchange string: other programs write "599" and "15" apart, this one the whole
+// exchange in both.
+QString WithExchange(const QString &report, const QString &exchange)
+{
+    if (exchange.isEmpty())
+        return report;
+    if (report.isEmpty() || exchange.startsWith(report))
+        return QsoText(exchange);
+    return QsoText(report + QLatin1Char(' ') + exchange);
 }
 
 quint16 Low16(const QString &value)
@@ -50,7 +88,7 @@ quint16 Low16(const QString &value)
 }
 
 // What one field does to the QSO being read.
-void Apply(TQso &q, const QString &name, const QString &value)
+void Apply(TQso &q, TExchangeStrings &strings, const QString &name, const QString &value)
 {
     if (name == QLatin1String("BAND")) {
         q.FREQ = FrequencyOfBandName(value);
@@ -80,6 +118,10 @@ void Apply(TQso &q, const QString &name, const QString &value)
         q.MULTI = Low16(value);
     } else if (name == QLatin1String("QBONUS")) {
         q.BONUS = Low16(value);
+    } else if (name == QLatin1String("STX_STRING")) {
+        strings.sent = value;
+    } else if (name == QLatin1String("SRX_STRING")) {
+        strings.received = value;
     } else if (name == QLatin1String("QOPER")) {
         q.OPERATOR = value == QLatin1String("{}") ? QString() : QsoText(value);
     }
@@ -92,7 +134,8 @@ QString AdifFrequency(int khz)
     return QString::number(double(khz) / 1000.0, 'g', 15);
 }
 
-void ExportAdif(const TLogStore &log, const QString &fileName, const QString &version)
+void ExportAdif(const TLogStore &log, const QString &fileName, const QString &version,
+                const TAdifStation &station)
 {
     TReportWriter out(fileName);
     out.Line(QStringLiteral("# Kordvex ver ") + version + QStringLiteral(" Contest Logger ADIF"));
@@ -104,13 +147,14 @@ void ExportAdif(const TLogStore &log, const QString &fileName, const QString &ve
     out.Line(QStringLiteral("<USERDEF3:6:N>QBONUS"));
     out.Line(QStringLiteral("<USERDEF4:5:N>QOPER"));
     out.Line(QStringLiteral("<EOH>"));
-    ForEachReportedQso(log, [&](const TQso &q) { out.Line(RecordLine(q)); });
+    ForEachReportedQso(log, [&](const TQso &q) { out.Line(RecordLine(q, station)); });
     out.Close();
 }
 
 TQso ParseAdifRecord(const QString &line)
 {
     TQso q;
+    TExchangeStrings strings;
     qsizetype pos = 0;
     while (true) {
         // A ">" before the next "<" is stray text and is passed over.
@@ -127,9 +171,13 @@ TQso ParseAdifRecord(const QString &line)
             next = line.size();
         if (name == QLatin1String("EOR"))
             break;
-        Apply(q, name, TrimControl(line.mid(close + 1, next - close - 1)));
+        Apply(q, strings, name, TrimControl(line.mid(close + 1, next - close - 1)));
         pos = next;
     }
+    if (strings.sent)
+        q.TXNR = WithExchange(q.TXNR, *strings.sent);
+    if (strings.received)
+        q.RXNR = WithExchange(q.RXNR, *strings.received);
     return q;
 }
 

@@ -4,8 +4,10 @@
 //   <QSO_DATE:8>20161112<TIME_ON:4>0905<BAND:3>20M<FREQ:6>14.025<MODE:2>CW<CALL:6>UA3XYZ
 //   <RST_SENT:7>599 001<RST_RCVD:7>599 077<QOPER:1>2<QSCORE:1>1<EOR>
 // after a header that declares the user fields QSCORE, QMULTI, QBONUS (the contest results of a
-// QSO) and QOPER (the network station that logged it). The reader takes every line that holds
-// "<EOR>" as one record; a field's value runs to the next "<" whatever length it declares.
+// QSO) and QOPER (the network station that logged it); then STX_STRING, SRX_STRING, CONTEST_ID,
+// STATION_CALLSIGN and OPERATOR for other programs. The reader takes every line that holds "<EOR>"
+// as one record; a field's value runs to the next "<" whatever length it declares. An exchange
+// string (STX_STRING, SRX_STRING) joins the report before it unless it already starts with it.
 
 #include "Qso.h"
 
@@ -15,8 +17,20 @@
 
 class TLogStore;
 
-// Writes the whole log. Throws TKordvexError on a file error (what was written stays).
-void ExportAdif(const TLogStore &log, const QString &fileName, const QString &version);
+// What every record says of the station and the contest, for other programs; empty values are
+// left out.
+struct TAdifStation
+{
+    QString contestId;   // the contest's name in Cabrillo reports (CONTEST_ID)
+    QString stationCall; // the call the station used (STATION_CALLSIGN)
+};
+
+// Writes the whole log. Besides the fields of this program every record carries the standard
+// STX_STRING and SRX_STRING (the exchanges), CONTEST_ID and STATION_CALLSIGN when known, and
+// OPERATOR when the QSO's operator is a call sign. Throws TKordvexError on a file error (what was
+// written stays).
+void ExportAdif(const TLogStore &log, const QString &fileName, const QString &version,
+                const TAdifStation &station = {});
 
 // One record line read into a QSO (fields it lacks stay zero or empty). Throws TConversionError
 // for a number, date or time that does not read.

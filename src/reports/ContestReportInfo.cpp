@@ -90,3 +90,17 @@ TErmakInfo ReadErmakInfo(const QString &fileName, const QString &contestId)
     });
     return info;
 }
+
+TAdifStation AdifStationOf(const QString &contestFile, const QString &contestId,
+                           const QString &call)
+{
+    auto known = [](const QString &text) {
+        const QString value = text.trimmed();
+        return value == QLatin1String("{}") || value == QLatin1String("+++") ? QString() : value;
+    };
+    TAdifStation station;
+    if (!known(contestId).isEmpty())
+        station.contestId = known(ReadCabrilioInfo(contestFile, contestId).name);
+    station.stationCall = known(call).toUpper();
+    return station;
+}

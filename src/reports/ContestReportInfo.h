@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Adif.h"
 #include "Cabrillo.h"
 
 #include <QList>
@@ -22,6 +23,11 @@ struct TErmakInfo
 // gives empty values (and for the personal-data report, entry 0 alone).
 TCabrilioInfo ReadCabrilioInfo(const QString &fileName, const QString &contestId);
 TErmakInfo ReadErmakInfo(const QString &fileName, const QString &contestId);
+
+// What ADIF records say of the station: the contest's Cabrillo name from its file and the call
+// (either left empty when unknown or "{}").
+TAdifStation AdifStationOf(const QString &contestFile, const QString &contestId,
+                           const QString &call);
 
 // Entry 0 of every personal-data report: a check log.
 TErmakGroup CheckLogGroup();

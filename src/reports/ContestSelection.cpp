@@ -2,6 +2,7 @@
 
 #include "Adif.h"
 #include "ConfigStore.h"
+#include "ContestReportInfo.h"
 #include "Database.h"
 #include "Errors.h"
 #include "LogStore.h"
@@ -265,7 +266,9 @@ TContestSelection::Outcome TContestSelection::Confirm(const TContestChoice &choi
                                        TPrompts::Default::Cancel))
             return Outcome::Cancelled;
         try {
-            ExportAdif(log, backup, m_services.version);
+            ExportAdif(log, backup, m_services.version,
+                       AdifStationOf(Path(config.ConfigGet(QStringLiteral("MyFileContest"))),
+                                     oldContest, oldCall));
         } catch (const TKordvexError &error) {
             m_prompts.Inform(error.Text() +
                              QStringLiteral("\nЖурнал связей не сохранен и не очищен, контест не "

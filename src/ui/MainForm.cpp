@@ -2,6 +2,7 @@
 
 #include "Adif.h"
 #include "CabrilioForm.h"
+#include "ContestReportInfo.h"
 #include "ErmakForm.h"
 #include "Errors.h"
 #include "FormState.h"
@@ -208,7 +209,10 @@ void TMainForm::LogToAdifClick()
     const QString fileName = ConfirmedReportFile(context, m_prompts, QStringLiteral(".adi"), false);
     if (fileName.isEmpty())
         return;
-    RunShowingFailure(m_prompts, [&] { ExportAdif(m_log->Store(), fileName, context.version); });
+    RunShowingFailure(m_prompts, [&] {
+        ExportAdif(m_log->Store(), fileName, context.version,
+                   AdifStationOf(context.contestFile, context.contestId, context.configuredCall));
+    });
 }
 
 QString TMainForm::ChooseAdifFile()
@@ -227,7 +231,8 @@ bool TMainForm::BackupLog()
     const QString fileName =
         LogBackupFileName(context.programFolder, context.configuredCall, context.contestId, now);
     try {
-        ExportAdif(m_log->Store(), fileName, context.version);
+        ExportAdif(m_log->Store(), fileName, context.version,
+                   AdifStationOf(context.contestFile, context.contestId, context.configuredCall));
     } catch (const TKordvexError &error) {
         m_prompts.Inform(error.Text() +
                          QStringLiteral("\nЖурнал не сохранен в файле и не изменен."));

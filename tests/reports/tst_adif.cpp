@@ -29,6 +29,8 @@ QStringList StorableCalls(const QList<TQso> &records)
     return calls;
 }
 
+const TAdifStation Station{QStringLiteral("CQ-WW-CW"), QStringLiteral("R1ABC/P")};
+
 } // namespace
 
 class TestAdif : public QObject
@@ -41,7 +43,7 @@ private slots:
         TTestStation s;
         FillReportLog(*s.log);
         const QString file = s.folders.programFolder + "out.adi";
-        ExportAdif(*s.log, file, "1.2.3.4");
+        ExportAdif(*s.log, file, "1.2.3.4", Station);
         QCOMPARE(ReadBytes(file), ReadBytes(Golden("export.adi")));
     }
 
@@ -104,7 +106,7 @@ private slots:
         TTestStation s;
         FillReportLog(*s.log);
         const QString file = s.folders.programFolder + "out.adi";
-        ExportAdif(*s.log, file, "1.2.3.4");
+        ExportAdif(*s.log, file, "1.2.3.4", Station);
         QProcess node;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("NODE_PATH", KORDVEX_NODE_MODULES);
@@ -134,7 +136,78 @@ private slots:
             QCOMPARE(rec["qscore"].toString().toInt(), int(q.SCORE));
             QCOMPARE(rec["qmulti"].toString().toInt(), int(q.MULTI));
             QCOMPARE(rec["qbonus"].toString().toInt(), int(q.BONUS));
+            // What log checkers and other loggers read.
+            QCOMPARE(rec["stx_string"].toString(), q.TXNR);
+            QCOMPARE(rec["srx_string"].toString(), QString(q.RXNR).replace('/', ' '));
+            QCOMPARE(rec["contest_id"].toString(), Station.contestId);
+            QCOMPARE(rec["station_callsign"].toString(), Station.stationCall);
         }
+    }
+
+    // OPERATOR is written for an operator's call sign only; a team's station names are no calls.
+    void operatorField_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("call") << "RA3DX" << true;
+        QTest::newRow("portable call") << "RA3DX/P" << true;
+        QTest::newRow("station number") << "2" << false;
+        QTest::newRow("station name") << "OP1" << false;
+        QTest::newRow("none") << "" << false;
+    }
+    void operatorField()
+    {
+        QFETCH(QString, op);
+        QFETCH(bool, written);
+        TTestStation s;
+        TQso q = MakeQso("UA3XYZ");
+        q.OPERATOR = op;
+        s.log->InsertQso(LastGuid, q);
+        const QString file = s.folders.programFolder + "out.adi";
+        ExportAdif(*s.log, file, "1.2.3.4");
+        const QByteArray text = ReadBytes(file);
+        QCOMPARE(
+            text.contains("<OPERATOR:" + QByteArray::number(op.size()) + ">" + op.toLatin1() + "<"),
+            written);
+        // Nothing is said of a station or contest that is not known.
+        QVERIFY(!text.contains("<STATION_CALLSIGN") && !text.contains("<CONTEST_ID"));
+    }
+
+    // The exchange strings of other loggers join the reports; ours repeat them whole.
+    void exchangeStrings_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("txnr");
+        QTest::addColumn<QString>("rxnr");
+        QTest::newRow("report and number apart")
+            << "<CALL:4>K1AB<RST_SENT:3>599<STX_STRING:2>15<RST_RCVD:3>599<SRX_STRING:3>005<EOR>"
+            << "599 15"
+            << "599 005";
+        QTest::newRow("strings before the reports")
+            << "<CALL:4>K1AB<SRX_STRING:2>MA<STX_STRING:2>16<RST_SENT:2>59<RST_RCVD:2>57<EOR>"
+            << "59 16"
+            << "57 MA";
+        QTest::newRow("whole exchanges, as this program writes them")
+            << "<CALL:4>K1AB<RST_SENT:7>599 001<RST_RCVD:6>599 12<STX_STRING:7>599 001"
+               "<SRX_STRING:6>599 12<EOR>"
+            << "599 001"
+            << "599 12";
+        QTest::newRow("strings alone") << "<CALL:4>K1AB<STX_STRING:3>001<SRX_STRING:2>MO<EOR>"
+                                       << "001"
+                                       << "MO";
+        QTest::newRow("empty strings keep the reports")
+            << "<CALL:4>K1AB<RST_SENT:3>599<STX_STRING:0><RST_RCVD:3>579<SRX_STRING:0><EOR>"
+            << "599"
+            << "579";
+    }
+    void exchangeStrings()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, txnr);
+        QFETCH(QString, rxnr);
+        const TQso q = ParseAdifRecord(line);
+        QCOMPARE(q.TXNR, txnr);
+        QCOMPARE(q.RXNR, rxnr);
     }
 
     void recordLines_data()

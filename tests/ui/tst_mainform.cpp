@@ -153,6 +153,12 @@ private slots:
         prompts.confirmAnswers = {true};
         form.LogToAdifClick();
         QVERIFY(QFile::exists(adi));
+        {
+            QFile written(adi);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            const QByteArray text = written.readAll();
+            QCOMPARE(text.count("<STATION_CALLSIGN:7>R1ABC/P<EOR>"), 2);
+        }
 
         // Replacing: no file chosen, then Cancel, change nothing.
         station.Book().Append(MakeQso("K1ZZ", 2));
