@@ -18,5 +18,12 @@ git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h' \
     | xargs -0 -r clang-format --dry-run --Werror
 
 echo "== tests"
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+(
+    export QT_QPA_PLATFORM=offscreen
+    ctest --test-dir build --output-on-failure -j "$(nproc)"
+)
+
+# The program on a desktop with a window manager, driven by keys: what offscreen tests cannot see.
+echo "== desktop"
+kordvex_install xvfb openbox xdotool sqlite3
+timeout 180 scripts/desktop_test.sh build/kordvex
