@@ -2,6 +2,7 @@
 
 #include "IniStore.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -46,6 +47,19 @@ void CentreOnScreen(QWidget &window)
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
+}
+
+void CentreOn(QWidget &window, const QWidget &owner)
+{
+    const QRect area = owner.frameGeometry();
+    window.move(area.center() - window.rect().center());
+}
+
+void KeepClearOfToolBar(QWidget &window)
+{
+    for (const QWidget *top : QApplication::topLevelWidgets())
+        if (top != &window && top->objectName() == QLatin1String("MainForm"))
+            KeepClearOf(window, *top);
 }
 
 void KeepClearOf(QWidget &window, const QWidget &other)

@@ -24,8 +24,13 @@ void Save(const QWidget &window, TIniStore &ini, const QString &section, Propert
 // somewhere else (Restore afterwards).
 void CentreOnScreen(QWidget &window);
 
+// Puts a window in the middle of another one (a dialog over the window it belongs to).
+void CentreOn(QWidget &window, const QWidget &owner);
+
 // Moves a window that would cover another one (the tool bar's buttons) just below it.
 void KeepClearOf(QWidget &window, const QWidget &other);
+// The same for the program's tool bar (the window named "MainForm"), wherever it is.
+void KeepClearOfToolBar(QWidget &window);
 
 } // namespace FormState
 

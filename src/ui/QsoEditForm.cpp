@@ -2,6 +2,7 @@
 
 #include "Bands.h"
 #include "FormState.h"
+#include "IniStore.h"
 #include "QsoEditor.h"
 #include "UpDown.h"
 
@@ -104,6 +105,7 @@ TQsoEditForm::TQsoEditForm(TQsoEditor &editor, TIniStore &ini, QWidget *parent)
     layout->addLayout(form);
     layout->addLayout(buttons);
     resize(320, 360);
+    m_placed = m_ini.Value(Section, QStringLiteral("Left")).isValid();
     FormState::Restore(*this, m_ini, Section, Stored);
 }
 
@@ -116,6 +118,11 @@ QLineEdit *TQsoEditForm::Edit(const char *name)
 
 bool TQsoEditForm::Execute()
 {
+    // Over the log view until the operator has put it somewhere; never over the tool bar.
+    if (!m_placed && parentWidget())
+        FormState::CentreOn(*this, *parentWidget()->window());
+    m_placed = true;
+    FormState::KeepClearOfToolBar(*this);
     FormShow();
     return exec() == QDialog::Accepted;
 }

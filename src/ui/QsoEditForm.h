@@ -46,4 +46,5 @@ private:
     QLineEdit *m_tx;
     QLineEdit *m_rx;
     QPlainTextEdit *m_note;
+    bool m_placed = false; // a position was kept from an earlier run
 };
