@@ -292,15 +292,7 @@ void TLogBook::ReplaceAll(const QList<TQso> &qsos)
             next.append(TLogStore::StoredForm(q));
     if (next.isEmpty())
         throw TKordvexError(QStringLiteral("Нет ни одной связи, которую можно записать в журнал."));
-    try {
-        Rescore(next, 0);
-        m_store.ReplaceLog(next);
-    } catch (...) {
-        RestoreWorked(m_qsos, m_qsos.size());
-        throw;
-    }
-    const quint32 sum = SumOfCrcs(next);
-    Reset(std::move(next), sum);
+    StoreWhole(std::move(next), 0);
 }
 
 void TLogBook::Merge(const QList<TQso> &qsos)
@@ -315,17 +307,22 @@ void TLogBook::Merge(const QList<TQso> &qsos)
         next.insert(at, TLogStore::StoredForm(q));
         first = std::min(first, at);
     }
+    StoreWhole(std::move(next), first);
+}
+
+void TLogBook::StoreWhole(QList<TQso> qsos, qsizetype from)
+{
     try {
-        Rescore(next, first);
-        // Written whole in one transaction: all or nothing, and no renumbering of the later QSOs
-        // for every single one added.
-        m_store.ReplaceLog(next);
+        Rescore(qsos, from);
+        // Written whole in one transaction: all or nothing, and for a merge no renumbering of the
+        // later QSOs for every single one added.
+        m_store.ReplaceLog(qsos);
     } catch (...) {
         RestoreWorked(m_qsos, m_qsos.size());
         throw;
     }
-    const quint32 sum = SumOfCrcs(next);
-    Reset(std::move(next), sum);
+    const quint32 sum = SumOfCrcs(qsos);
+    Reset(std::move(qsos), sum);
 }
 
 void TLogBook::Replay(TLogChange::Kind kind, int guid, const TQso &qso, const TQso &expected)

@@ -78,6 +78,8 @@ private:
     // multiplier or bonus changed.
     QList<qsizetype> Rescore(QList<TQso> &qsos, qsizetype from);
     void Reset(QList<TQso> qsos, quint32 checksum);
+    // The log replaced by these QSOs, scored again from index from on.
+    void StoreWhole(QList<TQso> qsos, qsizetype from);
     // Runs one step of an undo or redo; a failure is kept for Undo() and Redo() to report.
     void Replay(TLogChange::Kind kind, int guid, const TQso &qso, const TQso &expected);
     QString Step(bool back);
