@@ -93,6 +93,18 @@ TDateParts DecodeDateTime(TDateTime value)
     return parts;
 }
 
+TDateTime WholeSeconds(TDateTime value)
+{
+    if (value == 0)
+        return 0;
+    const TDateParts p = DecodeDateTime(value);
+    try {
+        return EncodeDateTime(p.year, p.month, p.day, p.hour, p.minute, p.second);
+    } catch (const TConversionError &) {
+        return value; // outside the calendar: left as it is
+    }
+}
+
 QString FormatDateTime(const QString &format, TDateTime value)
 {
     const TDateParts p = DecodeDateTime(value);

@@ -17,6 +17,10 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute 
                          int msec = 0);
 TDateParts DecodeDateTime(TDateTime value);
 
+// The moment as its whole-second parts compose it: a time built another way (a date plus times of
+// day) may differ from that in its last bits, and QSO checksums cover all 8 bytes.
+TDateTime WholeSeconds(TDateTime value);
+
 // Formats with the letters yyyy, yy, mm, dd, hh, nn, ss; other characters are copied.
 QString FormatDateTime(const QString &format, TDateTime value);
 

@@ -28,7 +28,9 @@ bool LooksLikeCall(const QString &text)
     return call.match(text).hasMatch();
 }
 
-QString RecordLine(const TQso &q, const TAdifStation &station)
+} // namespace
+
+QString AdifRecordLine(const TQso &q, const TAdifStation &station)
 {
     QString line =
         Field(QStringLiteral("QSO_DATE"), FormatDateTime(QStringLiteral("yyyymmdd"), q.DT)) +
@@ -60,6 +62,8 @@ QString RecordLine(const TQso &q, const TAdifStation &station)
         line += Field(QStringLiteral("OPERATOR"), q.OPERATOR);
     return line + QStringLiteral("<EOR>");
 }
+
+namespace {
 
 // The exchange strings of a record, joined to the reports when the record is complete.
 struct TExchangeStrings
@@ -147,7 +151,7 @@ void ExportAdif(const TLogStore &log, const QString &fileName, const QString &ve
     out.Line(QStringLiteral("<USERDEF3:6:N>QBONUS"));
     out.Line(QStringLiteral("<USERDEF4:5:N>QOPER"));
     out.Line(QStringLiteral("<EOH>"));
-    ForEachReportedQso(log, [&](const TQso &q) { out.Line(RecordLine(q, station)); });
+    ForEachReportedQso(log, [&](const TQso &q) { out.Line(AdifRecordLine(q, station)); });
     out.Close();
 }
 
@@ -174,6 +178,8 @@ TQso ParseAdifRecord(const QString &line)
         Apply(q, strings, name, TrimControl(line.mid(close + 1, next - close - 1)));
         pos = next;
     }
+    // A date and times of day added up: the time the same parts give when stored and read back.
+    q.DT = WholeSeconds(q.DT);
     if (strings.sent)
         q.TXNR = WithExchange(q.TXNR, *strings.sent);
     if (strings.received)
@@ -186,7 +192,11 @@ QList<TQso> ReadAdifFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw TKordvexError(fileName + QStringLiteral(": ") + file.errorString());
-    const QString text = QString::fromUtf8(file.readAll());
+    return ReadAdifText(QString::fromUtf8(file.readAll()), fileName);
+}
+
+QList<TQso> ReadAdifText(const QString &text, const QString &fileName)
+{
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     const QStringList lines = text.split(lineEnd);
     QList<TQso> records;

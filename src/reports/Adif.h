@@ -32,6 +32,9 @@ struct TAdifStation
 void ExportAdif(const TLogStore &log, const QString &fileName, const QString &version,
                 const TAdifStation &station = {});
 
+// The record line of one QSO, as the export writes it (without the line end).
+QString AdifRecordLine(const TQso &qso, const TAdifStation &station = {});
+
 // One record line read into a QSO (fields it lacks stay zero or empty). Throws TConversionError
 // for a number, date or time that does not read.
 TQso ParseAdifRecord(const QString &line);
@@ -41,6 +44,8 @@ TQso ParseAdifRecord(const QString &line);
 // record (an empty or binary file, or another format), which would otherwise pass for an empty
 // log.
 QList<TQso> ReadAdifFile(const QString &fileName);
+// The same for the text of a file already read; fileName only names it in the messages.
+QList<TQso> ReadAdifText(const QString &text, const QString &fileName);
 
 // The file that keeps a log before it is cleared or replaced: program folder + call ("/" as "_")
 // + "_" + contest ID + "_" + yyyymmdd-hhnnss + ".adi", with characters a file name cannot hold as

@@ -302,15 +302,8 @@ QString TLogStore::CompleteCall(const QString &part) const
 
 TQso TLogStore::StoredForm(TQso q)
 {
-    // The date-time as it comes back from its stored text, whole seconds: a time composed another
-    // way (a date plus a time of day) may differ in its last bits, and the CRC covers them.
-    if (q.DT != 0) {
-        const TDateParts p = DecodeDateTime(q.DT);
-        try {
-            q.DT = EncodeDateTime(p.year, p.month, p.day, p.hour, p.minute, p.second);
-        } catch (const TConversionError &) {
-        }
-    }
+    // The date-time as it comes back from its stored text: the CRC covers its bytes.
+    q.DT = WholeSeconds(q.DT);
     q.CALS = QsoText(q.CALS);
     q.TXNR = QsoText(q.TXNR);
     q.RXNR = QsoText(q.RXNR);

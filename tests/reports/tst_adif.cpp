@@ -4,6 +4,7 @@
 #include "ReportFixture.h"
 
 #include <QJsonArray>
+#include <bit>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -256,6 +257,32 @@ private slots:
         QCOMPARE(FormatDateTime(DbDateTimeFormat, q.DT), dt);
         QCOMPARE(q.FREQ, freq);
         QCOMPARE(q.RXNR, rxnr);
+    }
+
+    // A record's time is exactly the one its stored text gives back, however it was composed:
+    // the checksum of a QSO covers the 8 bytes of its time (found by fuzzing).
+    void timesAreWholeSeconds_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::newRow("date and time")
+            << "<QSO_DATE:8>20161112<TIME_ON:4>1205<EOR>" << QDateTime(QDate(2016, 11, 12), QTime(12, 5));
+        QTest::newRow("two times over midnight")
+            << "<QSO_DATE:8>20161112<TIME_ON:4>1205<TIME_ON:4>1205<EOR>"
+            << QDateTime(QDate(2016, 11, 13), QTime(0, 10));
+        QTest::newRow("time before the date") << "<TIME_ON:4>0010<QSO_DATE:8>20161113<EOR>"
+                                              << QDateTime(QDate(2016, 11, 13), QTime(0, 0));
+    }
+    void timesAreWholeSeconds()
+    {
+        QFETCH(QString, line);
+        QFETCH(QDateTime, expected);
+        const TQso q = ParseAdifRecord(line);
+        const TDateTime exact =
+            EncodeDateTime(expected.date().year(), expected.date().month(), expected.date().day(),
+                           expected.time().hour(), expected.time().minute());
+        // All 8 bytes, not the fuzzy comparison of doubles.
+        QCOMPARE(std::bit_cast<quint64>(q.DT), std::bit_cast<quint64>(exact));
     }
 
     void numbersAndMarkers()

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of fuzz/ with clang (libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) into build-fuzz/ and runs each for the given number of seconds, one
+# at a time. Fails on the first finding; its reproducer stays in fuzz/findings/<target>/.
+#
+# Usage: ./fuzz.sh [seconds] [target...]   (default 60 seconds, every target)
+# A finding is replayed with: build-fuzz/fuzz/<target> fuzz/findings/<target>/<file>
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/install.sh
+
+seconds=${1:-60}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_adif fuzz_datetime fuzz_contest fuzz_exchange fuzz_cty)
+
+kordvex_install cmake make clang libclang-rt-14-dev qt6-base-dev libqt6sql6-sqlite libgl-dev \
+    hamradio-files
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKORDVEX_FUZZ=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
+
+# Seeds: the project's own files of each kind, and the real country file. A target whose input
+# starts with a choice byte gets seeds with every choice.
+seed_dir() {
+    local target=$1 dir=build-fuzz/seeds/$1
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    local n=0 f choice
+    case $target in
+    fuzz_adif)
+        for f in tests/data/reports/*.adi; do cp "$f" "$dir/$((n++))"; done
+        printf '<CALL:4>K1AB<QSO_DATE:8>20161112<TIME_ON:4>1205<FREQ:6>14.025<MODE:2>CW<RST_SENT:3>599<STX_STRING:2>15<SRX_STRING:6>599 MA<QSCORE:1>3<QOPER:1>2<EOR>\n' >"$dir/$((n++))"
+        ;;
+    fuzz_datetime)
+        for choice in 0 1 2 3 4 5 6 7 8; do
+            printf "\\x0$choice%s" "2016-11-12 09:05:07" >"$dir/$((n++))"
+            printf "\\x0$choice%s" "16-02-9 23:59" >"$dir/$((n++))"
+            printf "\\x0$choice%s" "12.11.2016 2359" >"$dir/$((n++))"
+        done
+        ;;
+    fuzz_contest)
+        for f in data/*.xml tests/data/rules/*.xml; do cp "$f" "$dir/$((n++))"; done
+        ;;
+    fuzz_exchange)
+        for choice in 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do
+            printf "\\x$(printf %02x "$choice")\\x0%dDL1ABC\n599 14" $((choice % 6)) >"$dir/$((n++))"
+            printf "\\x$(printf %02x "$choice")\\x07RA3AB/9\n59MO" >"$dir/$((n++))"
+        done
+        ;;
+    fuzz_cty)
+        { printf '\x00'; head -c 4000 /usr/share/hamradio-files/cty.dat; } >"$dir/$((n++))"
+        { printf '\x01'; head -c 4000 data/cty_rus.dat; } >"$dir/$((n++))"
+        for f in tests/data/reference/*; do
+            [ -f "$f" ] || continue
+            { printf '\x00'; head -c 4000 "$f"; } >"$dir/$((n++))"
+        done
+        ;;
+    esac
+}
+
+for target in "${targets[@]}"; do
+    seed_dir "$target"
+    corpus=build-fuzz/corpus/$target
+    findings=fuzz/findings/$target
+    mkdir -p "$corpus" "$findings"
+    echo "== $target: $seconds s"
+    if ! "build-fuzz/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "build-fuzz/seeds/$target" \
+        >"build-fuzz/$target.log" 2>&1; then
+        tail -n 40 "build-fuzz/$target.log" >&2
+        echo "fuzz: $target found a fault; the reproducer is in $findings/" >&2
+        exit 1
+    fi
+    grep -E '^stat::number_of_executed_units|^Done' "build-fuzz/$target.log" || true
+done
+echo "fuzz: no findings"
