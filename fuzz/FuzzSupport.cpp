@@ -33,8 +33,8 @@ TFuzzStation &TFuzzStation::Get(bool referenceFiles)
         new QCoreApplication(argc, argv);
 
     station = std::make_unique<TFuzzStation>();
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
-                                                                   : QDir::tempPath();
+    const QString base =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     station->folder = QStringLiteral("%1/kordvex-fuzz-%2/").arg(base).arg(getpid());
     QDir(station->folder).removeRecursively();
     QDir().mkpath(station->folder);

@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_REQUIRE(!"a written record does not read");
         }
         if (!(back == AsWrittenBack(q)))
-            std::fprintf(stderr, "read:    %s\nwritten: %s\nback:    %s\n",
-                         qPrintable(Describe(q)), qPrintable(written), qPrintable(Describe(back)));
+            std::fprintf(stderr, "read:    %s\nwritten: %s\nback:    %s\n", qPrintable(Describe(q)),
+                         qPrintable(written), qPrintable(Describe(back)));
         FUZZ_REQUIRE(back == AsWrittenBack(q));
     }
     return 0;

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     TContestDefinition definition;
     definition.TxPrompt = QStringLiteral("unchanged");
-    const QString problem = LoadContestDefinition(path, id, {QStringLiteral("EU"), "UA"}, definition);
+    const QString problem =
+        LoadContestDefinition(path, id, {QStringLiteral("EU"), "UA"}, definition);
     if (!problem.isEmpty()) {
         FUZZ_REQUIRE(definition.TxPrompt == QLatin1String("unchanged"));
         return 0;

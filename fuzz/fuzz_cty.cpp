@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     station.lookup->Reload();
-    entries << QStringLiteral("R3AB/9") << QStringLiteral("EA8/DL1ABC") << QStringLiteral("K1ABC/MM");
+    entries << QStringLiteral("R3AB/9") << QStringLiteral("EA8/DL1ABC")
+            << QStringLiteral("K1ABC/MM");
     for (const QString &entry : entries) {
         const QString call = entry.startsWith(QLatin1Char('=')) ? entry.mid(1) : entry;
         const CountryInfo country = station.lookup->LookupCountry(call);

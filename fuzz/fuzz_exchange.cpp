@@ -43,8 +43,8 @@ std::vector<std::unique_ptr<TRules>> &ShippedContests(TFuzzStation &station)
             TStationSettings settings;
             settings.MyCall = QStringLiteral("RA3DX");
             settings.Constant = QStringLiteral("16");
-            contests.push_back(std::make_unique<TRules>(settings, std::move(definition), log,
-                                                        *station.lookup));
+            contests.push_back(
+                std::make_unique<TRules>(settings, std::move(definition), log, *station.lookup));
         }
     }
     if (contests.empty())

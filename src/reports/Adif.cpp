@@ -14,6 +14,13 @@
 
 namespace {
 
+// A text field as the log keeps it: cut to 16 bytes, and nothing left at the end of the cut that
+// a reader trims (it would not come back when the record is written and read again).
+QString Cut(const QString &value)
+{
+    return TrimControl(QsoText(value));
+}
+
 QString Field(const QString &name, const QString &value)
 {
     return QStringLiteral("<%1:%2>%3").arg(name).arg(value.size()).arg(value);
@@ -78,8 +85,8 @@ QString WithExchange(const QString &report, const QString &exchange)
     if (exchange.isEmpty())
         return report;
     if (report.isEmpty() || exchange.startsWith(report))
-        return QsoText(exchange);
-    return QsoText(report + QLatin1Char(' ') + exchange);
+        return Cut(exchange);
+    return Cut(report + QLatin1Char(' ') + exchange);
 }
 
 quint16 Low16(const QString &value)
@@ -107,15 +114,15 @@ void Apply(TQso &q, TExchangeStrings &strings, const QString &name, const QStrin
     } else if (name == QLatin1String("TIME_ON")) {
         q.DT += ParseTime(value, QStringLiteral("hhnn"));
     } else if (name == QLatin1String("CALL")) {
-        q.CALS = QsoText(value);
+        q.CALS = Cut(value);
     } else if (name == QLatin1String("RST_SENT")) {
-        q.TXNR = QsoText(value);
+        q.TXNR = Cut(value);
     } else if (name == QLatin1String("RST_RCVD")) {
-        q.RXNR = QsoText(value);
+        q.RXNR = Cut(value);
     } else if (name == QLatin1String("STX")) {
-        q.TXNR = QsoText(q.TXNR + QLatin1Char(' ') + value);
+        q.TXNR = Cut(q.TXNR + QLatin1Char(' ') + value);
     } else if (name == QLatin1String("SRX")) {
-        q.RXNR = QsoText(q.RXNR + QLatin1Char(' ') + value);
+        q.RXNR = Cut(q.RXNR + QLatin1Char(' ') + value);
     } else if (name == QLatin1String("QSCORE")) {
         q.SCORE = Low16(value);
     } else if (name == QLatin1String("QMULTI")) {
@@ -127,7 +134,7 @@ void Apply(TQso &q, TExchangeStrings &strings, const QString &name, const QStrin
     } else if (name == QLatin1String("SRX_STRING")) {
         strings.received = value;
     } else if (name == QLatin1String("QOPER")) {
-        q.OPERATOR = value == QLatin1String("{}") ? QString() : QsoText(value);
+        q.OPERATOR = value == QLatin1String("{}") ? QString() : Cut(value);
     }
 }
 

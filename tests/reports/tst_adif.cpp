@@ -4,12 +4,12 @@
 #include "ReportFixture.h"
 
 #include <QJsonArray>
-#include <bit>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <bit>
 
 namespace {
 
@@ -244,6 +244,15 @@ private slots:
         QTest::newRow("long call cut") << "<CALL:20>R1ABCDEFGHIJKLMNOPQR<EOR>"
                                        << "R1ABCDEFGHIJKLMN"
                                        << "1899-12-30 00:00:00" << 0 << "";
+        // Cut where blanks or control characters follow: they would be lost when written and
+        // read again (found by fuzzing).
+        QTest::newRow("cut before blanks")
+            << "<CALL:19>JA1XYZABCDEFG   XYZ<RST_RCVD:18>599 12345678901  9<EOR>"
+            << "JA1XYZABCDEFG"
+            << "1899-12-30 00:00:00" << 0 << "599 12345678901";
+        QTest::newRow("cut before control characters")
+            << QStringLiteral("<CALL:19>JA1XYZABCDEFG\x01\x02\x03XYZ<EOR>") << "JA1XYZABCDEFG"
+            << "1899-12-30 00:00:00" << 0 << "";
     }
     void recordLines()
     {
@@ -265,8 +274,8 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QDateTime>("expected");
-        QTest::newRow("date and time")
-            << "<QSO_DATE:8>20161112<TIME_ON:4>1205<EOR>" << QDateTime(QDate(2016, 11, 12), QTime(12, 5));
+        QTest::newRow("date and time") << "<QSO_DATE:8>20161112<TIME_ON:4>1205<EOR>"
+                                       << QDateTime(QDate(2016, 11, 12), QTime(12, 5));
         QTest::newRow("two times over midnight")
             << "<QSO_DATE:8>20161112<TIME_ON:4>1205<TIME_ON:4>1205<EOR>"
             << QDateTime(QDate(2016, 11, 13), QTime(0, 10));
