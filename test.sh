@@ -27,3 +27,8 @@ echo "== tests"
 echo "== desktop"
 kordvex_install xvfb openbox xdotool sqlite3
 timeout 180 scripts/desktop_test.sh build/kordvex
+
+# Every fuzz target briefly, so that they keep building and finding nothing; ./fuzz.sh with more
+# seconds fuzzes longer.
+echo "== fuzzing"
+./fuzz.sh 20

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <filesystem>
+#include <string>
 #include <unistd.h>
 
 QString FuzzText(const uint8_t *data, size_t size)
@@ -22,7 +24,9 @@ QStringList FuzzLines(const QString &text)
 
 TFuzzStation &TFuzzStation::Get(bool referenceFiles)
 {
-    static std::unique_ptr<TFuzzStation> station;
+    // Kept to the end of the process and never destroyed: the database connection must not be
+    // closed after Qt's own globals are gone. Its scratch folder goes at exit.
+    static TFuzzStation *station = nullptr;
     if (station)
         return *station;
     // The SQL drivers are plugins: they need an application object.
@@ -32,12 +36,14 @@ TFuzzStation &TFuzzStation::Get(bool referenceFiles)
     if (!QCoreApplication::instance())
         new QCoreApplication(argc, argv);
 
-    station = std::make_unique<TFuzzStation>();
+    station = new TFuzzStation;
     const QString base =
         QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     station->folder = QStringLiteral("%1/kordvex-fuzz-%2/").arg(base).arg(getpid());
     QDir(station->folder).removeRecursively();
     QDir().mkpath(station->folder);
+    static std::string scratch = station->folder.toStdString();
+    std::atexit([] { std::filesystem::remove_all(scratch); });
     const TFolders folders = TFolders::FromProgramFolder(station->folder);
     station->database = std::make_unique<TDatabase>(folders);
     if (!station->database->OpenDatabase(station->prompts))
