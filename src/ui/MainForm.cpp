@@ -209,10 +209,13 @@ void TMainForm::LogToAdifClick()
     const QString fileName = ConfirmedReportFile(context, m_prompts, QStringLiteral(".adi"), false);
     if (fileName.isEmpty())
         return;
-    RunShowingFailure(m_prompts, [&] {
-        ExportAdif(m_log->Store(), fileName, context.version,
-                   AdifStationOf(context.contestFile, context.contestId, context.configuredCall));
-    });
+    RunShowingFailure(m_prompts, [&] { WriteAdif(context, fileName); });
+}
+
+void TMainForm::WriteAdif(const TReportContext &context, const QString &fileName) const
+{
+    ExportAdif(m_log->Store(), fileName, context.version,
+               AdifStationOf(context.contestFile, context.contestId, context.configuredCall));
 }
 
 QString TMainForm::ChooseAdifFile()
@@ -231,8 +234,7 @@ bool TMainForm::BackupLog()
     const QString fileName =
         LogBackupFileName(context.programFolder, context.configuredCall, context.contestId, now);
     try {
-        ExportAdif(m_log->Store(), fileName, context.version,
-                   AdifStationOf(context.contestFile, context.contestId, context.configuredCall));
+        WriteAdif(context, fileName);
     } catch (const TKordvexError &error) {
         m_prompts.Inform(error.Text() +
                          QStringLiteral("\nЖурнал не сохранен в файле и не изменен."));

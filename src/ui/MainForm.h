@@ -81,6 +81,8 @@ private:
     // Saves the log before it is cleared or replaced; false, after telling the operator, when the
     // backup could not be written (the log must then stay).
     bool BackupLog();
+    // The log as an ADIF file that says which station and contest it is.
+    void WriteAdif(const TReportContext &context, const QString &fileName) const;
 
     TIniStore &m_ini;
     TPrompts &m_prompts;
