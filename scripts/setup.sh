@@ -3,8 +3,8 @@
 # it into build/. Sourced by run.sh and test.sh; safe to run again.
 set -euo pipefail
 
-KORDVEX_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libqt6sql6-sqlite libgl-dev
-                  hamradio-files clang-format)
+KORDVEX_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite
+                  libgl-dev hamradio-files clang-format)
 
 source "$(dirname "${BASH_SOURCE[0]}")/install.sh"
 

@@ -1,0 +1,80 @@
+#include "QtSerialPort.h"
+
+#include <QDeadlineTimer>
+
+bool TQtSerialPort::Open(const QString &name, int baud)
+{
+    Close();
+    m_port.setPortName(name);
+    if (!m_port.open(QIODevice::ReadWrite))
+        return false;
+    if (!m_port.setBaudRate(baud) || !m_port.setDataBits(QSerialPort::Data8) ||
+        !m_port.setParity(QSerialPort::NoParity) || !m_port.setStopBits(QSerialPort::OneStop) ||
+        !m_port.setFlowControl(QSerialPort::NoFlowControl)) {
+        m_port.close();
+        return false;
+    }
+    return true;
+}
+
+void TQtSerialPort::Close()
+{
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+bool TQtSerialPort::IsOpen() const
+{
+    return m_port.isOpen();
+}
+
+QString TQtSerialPort::ErrorText() const
+{
+    return m_port.error() == QSerialPort::NoError ? QString() : m_port.errorString();
+}
+
+bool TQtSerialPort::SetDtr(bool on)
+{
+    return m_port.isOpen() && m_port.setDataTerminalReady(on);
+}
+
+bool TQtSerialPort::SetRts(bool on)
+{
+    return m_port.isOpen() && m_port.setRequestToSend(on);
+}
+
+bool TQtSerialPort::Discard()
+{
+    return m_port.isOpen() && m_port.clear(QSerialPort::AllDirections);
+}
+
+bool TQtSerialPort::Write(const QByteArray &bytes)
+{
+    if (!m_port.isOpen() || m_port.write(bytes) != bytes.size())
+        return false;
+    return m_port.waitForBytesWritten(1000);
+}
+
+QByteArray TQtSerialPort::ReceiveUntil(char marker, int timeoutMs, int maxBytes)
+{
+    QByteArray received;
+    if (!m_port.isOpen())
+        return received;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (received.size() < maxBytes) {
+        // Byte by byte, so that nothing after the marker is taken from the next answer.
+        char c = 0;
+        if (m_port.bytesAvailable() > 0 || m_port.waitForReadyRead(int(deadline.remainingTime()))) {
+            if (m_port.read(&c, 1) != 1)
+                break;
+            received += c;
+            if (c == marker)
+                break;
+        } else {
+            break; // the time is up, or the port failed
+        }
+        if (deadline.hasExpired() && m_port.bytesAvailable() == 0)
+            break;
+    }
+    return received;
+}
