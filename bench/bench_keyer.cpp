@@ -39,7 +39,7 @@ public:
     bool SetRts(bool) override { return Record(); }
     bool Discard() override { return true; }
     bool Write(const QByteArray &) override { return true; }
-    QByteArray ReceiveUntil(char, int, int) override { return {}; }
+    QByteArray ReceiveUntil(char, int, bool *, int) override { return {}; }
 
 private:
     bool Record()

@@ -55,26 +55,28 @@ bool TQtSerialPort::Write(const QByteArray &bytes)
     return m_port.waitForBytesWritten(1000);
 }
 
-QByteArray TQtSerialPort::ReceiveUntil(char marker, int timeoutMs, int maxBytes)
+QByteArray TQtSerialPort::ReceiveUntil(char marker, int timeoutMs, bool *complete, int maxBytes)
 {
     QByteArray received;
+    if (complete)
+        *complete = false;
     if (!m_port.isOpen())
         return received;
     const QDeadlineTimer deadline(timeoutMs);
     while (received.size() < maxBytes) {
+        if (m_port.bytesAvailable() == 0 &&
+            (deadline.hasExpired() || !m_port.waitForReadyRead(int(deadline.remainingTime()))))
+            break; // the time is up, or the port failed
         // Byte by byte, so that nothing after the marker is taken from the next answer.
         char c = 0;
-        if (m_port.bytesAvailable() > 0 || m_port.waitForReadyRead(int(deadline.remainingTime()))) {
-            if (m_port.read(&c, 1) != 1)
-                break;
-            received += c;
-            if (c == marker)
-                break;
-        } else {
-            break; // the time is up, or the port failed
-        }
-        if (deadline.hasExpired() && m_port.bytesAvailable() == 0)
+        if (m_port.read(&c, 1) != 1)
             break;
+        if (c == marker) {
+            if (complete)
+                *complete = true;
+            break;
+        }
+        received += c;
     }
     return received;
 }

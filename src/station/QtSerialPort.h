@@ -18,7 +18,8 @@ public:
     bool SetRts(bool on) override;
     bool Discard() override;
     bool Write(const QByteArray &bytes) override;
-    QByteArray ReceiveUntil(char marker, int timeoutMs, int maxBytes = 256) override;
+    QByteArray ReceiveUntil(char marker, int timeoutMs, bool *complete = nullptr,
+                            int maxBytes = 256) override;
 
 private:
     QSerialPort m_port;

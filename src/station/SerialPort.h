@@ -23,7 +23,8 @@ public:
     // Throws away what is waiting to be read or written.
     virtual bool Discard() = 0;
     virtual bool Write(const QByteArray &bytes) = 0;
-    // Bytes up to and including the marker, or what came before the time-out (in milliseconds)
-    // ran out; at most maxBytes.
-    virtual QByteArray ReceiveUntil(char marker, int timeoutMs, int maxBytes = 256) = 0;
+    // The bytes before the marker (which is read but not returned); complete tells whether the
+    // marker came before the time-out (in milliseconds) ran out or maxBytes were read.
+    virtual QByteArray ReceiveUntil(char marker, int timeoutMs, bool *complete = nullptr,
+                                    int maxBytes = 256) = 0;
 };

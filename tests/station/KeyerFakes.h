@@ -76,7 +76,7 @@ public:
     bool SetRts(bool on) override { return Record("RTS", on); }
     bool Discard() override { return true; }
     bool Write(const QByteArray &) override { return true; }
-    QByteArray ReceiveUntil(char, int, int) override { return {}; }
+    QByteArray ReceiveUntil(char, int, bool *, int) override { return {}; }
 
 private:
     bool Record(const char *line, bool on)

@@ -44,15 +44,21 @@ private slots:
         QVERIFY2(a.Open(End("a"), 9600), qPrintable(a.ErrorText()));
         QVERIFY2(b.Open(End("b"), 9600), qPrintable(b.ErrorText()));
         QVERIFY(a.Write("FA00014025000;IF;"));
-        // Up to the marker only: the rest waits for the next reading.
-        QCOMPARE(b.ReceiveUntil(';', 2000), QByteArray("FA00014025000;"));
-        QCOMPARE(b.ReceiveUntil(';', 2000), QByteArray("IF;"));
+        // Up to the marker only, without it: the rest waits for the next reading.
+        bool complete = false;
+        QCOMPARE(b.ReceiveUntil(';', 2000, &complete), QByteArray("FA00014025000"));
+        QVERIFY(complete);
+        QCOMPARE(b.ReceiveUntil(';', 2000, &complete), QByteArray("IF"));
+        QVERIFY(complete);
         QVERIFY(b.Write("\xFE\xFE\x94\xE0\xFD"));
-        QCOMPARE(a.ReceiveUntil('\xFD', 2000), QByteArray("\xFE\xFE\x94\xE0\xFD"));
-        // Nothing comes: what came before the time-out, here nothing.
-        QCOMPARE(a.ReceiveUntil(';', 100), QByteArray());
+        QCOMPARE(a.ReceiveUntil('\xFD', 2000, &complete), QByteArray("\xFE\xFE\x94\xE0"));
+        QVERIFY(complete);
+        // Nothing comes: what came before the time-out, here nothing, and not complete.
+        QCOMPARE(a.ReceiveUntil(';', 100, &complete), QByteArray());
+        QVERIFY(!complete);
         QVERIFY(a.Write("ABCDEF"));
-        QCOMPARE(b.ReceiveUntil(';', 300, 4), QByteArray("ABCD"));
+        QCOMPARE(b.ReceiveUntil(';', 300, &complete, 4), QByteArray("ABCD"));
+        QVERIFY(!complete);
         QVERIFY(b.Discard());
     }
 
