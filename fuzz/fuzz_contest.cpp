@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (TQso q : samples) {
         q.RXNR = rules.FormatRxNr(q);
         TQso again = q;
+        rules.ClearMulti();
         rules.ScoreQso(q);
         rules.ClearMulti();
         rules.ScoreQso(again);
