@@ -144,7 +144,7 @@ wait_for 10 bash -c "! kill -0 $kordvex" || fail "the program still runs after t
 # The QSO is in the log, on CW; every window kept its place.
 stored=$(sqlite3 "$home/data/kordvexbase.db" "SELECT CALS || ' ' || MODE || ' ' || RXNR FROM LOG")
 [ "$stored" = "DL1ABC 1 599 14" ] || fail "the log holds '$stored' instead of DL1ABC on CW"
-for section in MAIN NEWQSO LOG BOARD; do
+for section in MAIN NEWQSO LOG BOARD CWGEN; do
     grep -q "^\[$section\]" "$home/kordvex.ini" || fail "kordvex.ini has no section $section"
 done
 echo "desktop test: passed"

@@ -1,6 +1,8 @@
 #include "Station.h"
 
 #include "BoardForm.h"
+#include "CwGenForm.h"
+#include "CwMessages.h"
 #include "Errors.h"
 #include "LogQsoForm.h"
 #include "MainForm.h"
@@ -30,6 +32,7 @@ TStation::~TStation()
     m_mainForm.reset();
     m_boardForm.reset();
     m_logForm.reset();
+    m_cwGenForm.reset();
     m_newQsoForm.reset();
     m_ini.Sync();
 }
@@ -47,6 +50,7 @@ bool TStation::Start()
         // reported, and no change is taken until it can be.
         RunShowingFailure(m_prompts, [&] { m_book.Load(); });
         CreateEntryWindow();
+        CreateCwWindow();
         m_logForm = std::make_unique<TLogQsoForm>(m_book, m_rules, m_ini, m_prompts);
         m_logForm->show();
         RunShowingFailure(
@@ -104,18 +108,21 @@ bool TStation::Start()
 
 void TStation::RestoreMinimisedWindows()
 {
-    for (QWidget *window : std::initializer_list<QWidget *>{m_mainForm.get(), m_newQsoForm.get(),
-                                                            m_logForm.get(), m_boardForm.get()})
+    for (QWidget *window :
+         std::initializer_list<QWidget *>{m_mainForm.get(), m_newQsoForm.get(), m_logForm.get(),
+                                          m_boardForm.get(), m_cwGenForm.get()})
         if (window && window->isVisible() && window->isMinimized())
             window->showNormal();
 }
 
 void TStation::PlaceWindowsFirstTime()
 {
-    // Until the operator has put them somewhere, the windows stand one below the other instead of
-    // on top of each other: tool bar, entry window, log view; the board to the right.
+    // Until the operator has put them somewhere, the windows stand beside and below each other
+    // instead of on top of each other: tool bar, entry window and log view down the left; the CW
+    // generator and below it the board to their right.
     constexpr int Gap = 36; // room for a title bar
-    int y = m_mainForm->frameGeometry().height() + Gap;
+    const int top = m_mainForm->frameGeometry().height() + Gap;
+    int y = top;
     int right = m_mainForm->width();
     for (QWidget *window : std::initializer_list<QWidget *>{m_newQsoForm.get(), m_logForm.get()}) {
         if (!window)
@@ -124,8 +131,28 @@ void TStation::PlaceWindowsFirstTime()
         y += window->height() + Gap;
         right = std::max(right, window->width());
     }
-    if (m_boardForm)
-        m_boardForm->move(right + 10, 0);
+    y = top;
+    for (QWidget *window : std::initializer_list<QWidget *>{m_cwGenForm.get(), m_boardForm.get()}) {
+        if (!window)
+            continue;
+        window->move(right + 10, y);
+        y += window->height() + Gap;
+    }
+}
+
+void TStation::CreateCwWindow()
+{
+    m_cwGenForm = std::make_unique<TCwGenForm>(m_config, m_ini, m_prompts);
+    TCwGenForm *cw = m_cwGenForm.get();
+    TNewQsoForm *entry = m_newQsoForm.get();
+    cw->SetMyCall(m_rules.Rules().MyCall());
+    QObject::connect(&m_rules, &TRulesHolder::RulesReplaced, cw,
+                     [this, cw] { cw->SetMyCall(m_rules.Rules().MyCall()); });
+    // The entry window's CW requests, and the cut-number switches both windows use.
+    QObject::connect(entry, &TNewQsoForm::CwRequested, cw, &TCwGenForm::CwRequest);
+    QObject::connect(cw, &TCwGenForm::CutNumbersChanged, entry, &TNewQsoForm::SetCutNumbers);
+    entry->SetCutNumbers(cw->Messages().CutNumbers());
+    cw->show();
 }
 
 void TStation::CreateEntryWindow()

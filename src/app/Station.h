@@ -15,6 +15,7 @@
 #include <memory>
 
 class TBoardForm;
+class TCwGenForm;
 class TLogQsoForm;
 class TMainForm;
 class TNewQsoForm;
@@ -37,6 +38,7 @@ public:
     TNewQsoForm *NewQsoForm() const { return m_newQsoForm.get(); }
     TLogQsoForm *LogForm() const { return m_logForm.get(); }
     TBoardForm *BoardForm() const { return m_boardForm.get(); }
+    TCwGenForm *CwGenForm() const { return m_cwGenForm.get(); }
     TConfigStore &Config() { return m_config; }
     TDatabase &Database() { return m_database; }
     TLogStore &Log() { return m_log; }
@@ -52,6 +54,7 @@ public:
 
 private:
     void CreateEntryWindow();
+    void CreateCwWindow();
     // Brings back the program's windows that were minimised: a desktop without a panel has no
     // other way to reach them.
     void RestoreMinimisedWindows();
@@ -71,6 +74,7 @@ private:
     bool m_databaseOpen = false;
     // The windows, declared last: released before the database.
     std::unique_ptr<TNewQsoForm> m_newQsoForm;
+    std::unique_ptr<TCwGenForm> m_cwGenForm;
     std::unique_ptr<TLogQsoForm> m_logForm;
     std::unique_ptr<TBoardForm> m_boardForm;
     std::unique_ptr<TMainForm> m_mainForm;

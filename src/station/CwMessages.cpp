@@ -3,6 +3,7 @@
 #include "ConfigStore.h"
 #include "CwGenerator.h"
 #include "Errors.h"
+#include "QtSerialPort.h"
 
 #include <algorithm>
 
@@ -38,6 +39,21 @@ QString WithoutBraces(QString value)
 }
 
 } // namespace
+
+std::unique_ptr<TSerialPort> OpenCwPort(const QString &name, QString &problem)
+{
+    problem.clear();
+    if (name.trimmed().isEmpty() || name == QLatin1String("..."))
+        return nullptr;
+    auto port = std::make_unique<TQtSerialPort>();
+    if (!port->Open(name, 9600)) {
+        problem = QStringLiteral("Error open port ") + name;
+        return nullptr;
+    }
+    port->SetDtr(false);
+    port->SetRts(false);
+    return port;
+}
 
 TCwMessages::TCwMessages(QObject *parent)
     : QObject(parent)

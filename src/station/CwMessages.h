@@ -8,9 +8,16 @@
 #include <QStringList>
 #include <QTimer>
 #include <array>
+#include <memory>
 
 class TConfigStore;
 class TCwGenerator;
+class TSerialPort;
+
+// Opens the CW port by name (any device path, or "..." and empty for none): 9600 baud, 8N1, no flow
+// control, DTR and then RTS off. Null without a port; problem then says why when one was named
+// ("Error open port " and the name).
+std::unique_ptr<TSerialPort> OpenCwPort(const QString &name, QString &problem);
 
 // What the CW generator window sends, without the window: the sixteen messages, their macros
 // ({MYCALL}, {CALL}, {MYNR}), the cut-number switches, the repeat loop of F10, and the requests of

@@ -1,0 +1,255 @@
+#include "CwGenForm.h"
+
+#include "ConfigStore.h"
+#include "CwGenerator.h"
+#include "CwMessages.h"
+#include "FormState.h"
+#include "IniStore.h"
+#include "KeyerClock.h"
+#include "Prompts.h"
+#include "SerialPort.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Section = QStringLiteral("CWGEN");
+
+QFrame *Indicator(QWidget *parent, const char *name)
+{
+    auto *shape = new QFrame(parent);
+    shape->setObjectName(QLatin1String(name));
+    shape->setFrameShape(QFrame::Box);
+    shape->setFixedSize(16, 16);
+    shape->setAutoFillBackground(true);
+    return shape;
+}
+
+} // namespace
+
+TCwGenForm::TCwGenForm(TConfigStore &config, TIniStore &ini, TPrompts &prompts, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
+    , m_config(config)
+    , m_ini(ini)
+    , m_prompts(prompts)
+    , m_messages(std::make_unique<TCwMessages>())
+    , m_clock(std::make_unique<TMonotonicClock>())
+    , m_msg(new QLabel(QStringLiteral(" ..."), this))
+    , m_portName(new QLabel(QStringLiteral("..."), this))
+    , m_ptt(Indicator(this, "ShPTT"))
+    , m_key(Indicator(this, "ShCW"))
+    , m_wpm(new QSpinBox(this))
+{
+    setObjectName(QStringLiteral("CwGenForm"));
+    setWindowTitle(QStringLiteral("CW Generator"));
+    m_msg->setObjectName(QStringLiteral("lbMSG"));
+    m_msg->setStyleSheet(QStringLiteral("background: black; color: yellow; font-weight: bold;"));
+    m_msg->setMinimumWidth(300);
+    m_portName->setObjectName(QStringLiteral("lbPortName"));
+    QFont bold = m_portName->font();
+    bold.setBold(true);
+    m_portName->setFont(bold);
+    m_wpm->setObjectName(QStringLiteral("SpWPM"));
+    m_wpm->setRange(10, 30);
+    m_wpm->setValue(TCwMessages::DefaultSpeed);
+    ShowLine(m_ptt, false);
+    ShowLine(m_key, false);
+
+    auto *test = new QPushButton(QStringLiteral("Test"), this);
+    test->setObjectName(QStringLiteral("btTest"));
+    connect(test, &QPushButton::clicked, this, &TCwGenForm::btTestClick);
+
+    auto *top = new QHBoxLayout;
+    auto label = [&](const char *name, const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        top->addWidget(l);
+    };
+    top->addWidget(m_portName);
+    label("lbPTT", QStringLiteral("PTT"));
+    top->addWidget(m_ptt);
+    label("lbCW", QStringLiteral("CW"));
+    top->addWidget(m_key);
+    top->addWidget(test);
+    label("lbWPM", QStringLiteral("WPM"));
+    top->addWidget(m_wpm);
+
+    auto *grid = new QGridLayout;
+    const char *hints[] = {"INSERT", "{[", "}]", "?/"};
+    for (int i = 1; i <= TCwMessages::Count; ++i) {
+        auto *button = new QPushButton(this);
+        button->setObjectName(QStringLiteral("btF%1").arg(i));
+        button->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 6px;"));
+        button->setFocusPolicy(Qt::NoFocus); // the keys belong to the window
+        if (i > 12)
+            button->setToolTip(QLatin1String(hints[i - 13]));
+        button->installEventFilter(this);
+        connect(button, &QPushButton::clicked, this, [this, i] { btCwMSGClick(i); });
+        grid->addWidget(button, (i - 1) % 8, (i - 1) / 8);
+        m_buttons[size_t(i - 1)] = button;
+    }
+
+    auto *cuts = new QHBoxLayout;
+    const char *cutNames[] = {"cb1A", "cb9N", "cb0T"};
+    const char *cutTexts[] = {"1->A", "9->N", "0->T"};
+    for (int c = 0; c < 3; ++c) {
+        auto *box = new QCheckBox(QLatin1String(cutTexts[c]), this);
+        box->setObjectName(QLatin1String(cutNames[c]));
+        connect(box, &QCheckBox::clicked, this, &TCwGenForm::CutNumbersClicked);
+        cuts->addWidget(box);
+        m_cut[size_t(c)] = box;
+    }
+    cuts->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_msg);
+    layout->addLayout(top);
+    layout->addLayout(grid);
+    layout->addLayout(cuts);
+
+    connect(m_messages.get(), &TCwMessages::TextShown, m_msg, &QLabel::setText);
+    FormCreate();
+    connect(m_wpm, &QSpinBox::valueChanged, this, [this](int wpm) { m_messages->SetSpeed(wpm); });
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    FormState::Restore(*this, m_ini, Section, FormState::Left | FormState::Top);
+}
+
+TCwGenForm::~TCwGenForm()
+{
+    FormState::Save(*this, m_ini, Section, FormState::Left | FormState::Top);
+    SaveCwSettings();
+    // The keyer ends before the port it keys.
+    m_messages->SetKeyer(nullptr);
+    m_keyer.reset();
+}
+
+void TCwGenForm::FormCreate()
+{
+    if (!RunShowingFailure(m_prompts, [&] { m_messages->LoadSettings(m_config); }))
+        return ShowCaptions();
+    m_wpm->setValue(m_messages->Speed());
+    const TCutNumbers cut = m_messages->CutNumbers();
+    m_cut[0]->setChecked(cut.oneToA);
+    m_cut[1]->setChecked(cut.nineToN);
+    m_cut[2]->setChecked(cut.zeroToT);
+    ShowCaptions();
+
+    const QString name = m_config.ConfigGet(QStringLiteral("CwPortName"));
+    if (name == TConfigStore::Absent || name == TConfigStore::Failed)
+        return;
+    QString problem;
+    m_port = OpenCwPort(name, problem);
+    if (!m_port) {
+        if (!problem.isEmpty())
+            m_prompts.Inform(problem);
+        return;
+    }
+    m_portName->setText(name);
+    m_keyer = std::make_unique<TCwGenerator>(*m_port, *m_clock, m_messages->Speed());
+    connect(m_keyer.get(), &TCwGenerator::PttChanged, this,
+            [this](bool on) { ShowLine(m_ptt, on); });
+    connect(m_keyer.get(), &TCwGenerator::KeyChanged, this,
+            [this](bool on) { ShowLine(m_key, on); });
+    connect(m_keyer.get(), &TCwGenerator::PortFailed, this,
+            [this](const QString &text) { m_prompts.Inform(text); });
+    m_messages->SetKeyer(m_keyer.get());
+}
+
+void TCwGenForm::SaveCwSettings()
+{
+    RunShowingFailure(m_prompts, [&] { m_messages->SaveSettings(m_config); });
+}
+
+void TCwGenForm::ShowCaptions()
+{
+    for (int i = 1; i <= TCwMessages::Count; ++i)
+        m_buttons[size_t(i - 1)]->setText(TCwMessages::Label(i) + m_messages->Message(i));
+}
+
+void TCwGenForm::ShowLine(QFrame *shape, bool on)
+{
+    QPalette palette = shape->palette();
+    palette.setColor(QPalette::Window, on ? Qt::red : Qt::white);
+    shape->setPalette(palette);
+}
+
+void TCwGenForm::CutNumbersClicked()
+{
+    const TCutNumbers cut{m_cut[0]->isChecked(), m_cut[1]->isChecked(), m_cut[2]->isChecked()};
+    m_messages->SetCutNumbers(cut);
+    emit CutNumbersChanged(cut);
+}
+
+void TCwGenForm::SetMyCall(const QString &call)
+{
+    m_messages->SetMyCall(call);
+}
+
+void TCwGenForm::CwRequest(const TDataMessage &message, const QString &entryText)
+{
+    if (message.Code == DataCwRequest)
+        m_messages->Request(message.Param, message.Qso, entryText);
+}
+
+void TCwGenForm::btCwMSGClick(int i)
+{
+    m_messages->SendMessage(i);
+}
+
+void TCwGenForm::btTestClick()
+{
+    m_messages->SendTest();
+}
+
+void TCwGenForm::EditMessage(int i)
+{
+    const QString offered = m_messages->Message(i);
+    const std::optional<QString> text = m_prompts.AskText(QStringLiteral("Редактор CW сообщений"),
+                                                          QStringLiteral("Сообщение"), offered);
+    if (!text || *text == offered)
+        return;
+    m_messages->SetMessage(i, *text);
+    ShowCaptions();
+    SaveCwSettings();
+}
+
+bool TCwGenForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        for (int i = 1; i <= TCwMessages::Count; ++i)
+            if (watched == m_buttons[size_t(i - 1)]) {
+                EditMessage(i);
+                return true;
+            }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TCwGenForm::keyPressEvent(QKeyEvent *event)
+{
+    if (!FormKeyDown(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool TCwGenForm::FormKeyDown(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        m_messages->Escape();
+        return true;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12 && !(event->modifiers() & Qt::AltModifier)) {
+        m_messages->SendMessage(key - Qt::Key_F1 + 1);
+        return true; // F10 too: it would open the window menu
+    }
+    return false;
+}

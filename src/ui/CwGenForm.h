@@ -1,0 +1,78 @@
+#pragma once
+
+#include "CutNumbers.h"
+#include "DataMessage.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class TConfigStore;
+class TCwGenerator;
+class TCwMessages;
+class TIniStore;
+class TKeyerClock;
+class TPrompts;
+class TSerialPort;
+
+// The CW generator window: sixteen message buttons (a right click edits a message), the speed, the
+// cut-number switches, the text being sent and the PTT and key indicators. Esc stops sending,
+// F1 ... F12 send the messages. What is sent, and how, is TCwMessages' and the keyer's business;
+// the window shows it.
+class TCwGenForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TCwGenForm(TConfigStore &config, TIniStore &ini, TPrompts &prompts, QWidget *parent = nullptr);
+    ~TCwGenForm() override; // keeps the settings and the position
+
+    TCwMessages &Messages() { return *m_messages; }
+    bool PortOpen() const { return m_port != nullptr; }
+
+    // The station call for the {MYCALL} macro.
+    void SetMyCall(const QString &call);
+    // A request of the entry window (code 7): n and the QSO it prepared.
+    void CwRequest(const TDataMessage &message, const QString &entryText);
+
+    void btCwMSGClick(int i);
+    void btTestClick();
+    // The message editor for button i (a right click on it).
+    void EditMessage(int i);
+
+signals:
+    // The cut-number switches changed: the entry window converts its numbers the same way.
+    void CutNumbersChanged(const TCutNumbers &cut);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FormCreate();
+    void SaveCwSettings();
+    void ShowCaptions();
+    void ShowLine(QFrame *shape, bool on);
+    void CutNumbersClicked();
+    bool FormKeyDown(QKeyEvent *event);
+
+    TConfigStore &m_config;
+    TIniStore &m_ini;
+    TPrompts &m_prompts;
+    std::unique_ptr<TCwMessages> m_messages;
+    std::unique_ptr<TKeyerClock> m_clock;
+    std::unique_ptr<TSerialPort> m_port;
+    std::unique_ptr<TCwGenerator> m_keyer;
+    QLabel *m_msg;
+    QLabel *m_portName;
+    QFrame *m_ptt;
+    QFrame *m_key;
+    QSpinBox *m_wpm;
+    std::array<QPushButton *, 16> m_buttons{};
+    std::array<QCheckBox *, 3> m_cut{};
+};

@@ -1,0 +1,125 @@
+// The CW generator window offscreen: captions, the message editor, the switches and the speed
+// stored, Esc, and a CW port that cannot be opened. Keying itself is tested on the keyer.
+
+#include "ConfigStore.h"
+#include "CwGenForm.h"
+#include "CwMessages.h"
+#include "IniStore.h"
+#include "TestStation.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+template <typename T> T *Child(QWidget *w, const char *name)
+{
+    T *child = w->findChild<T *>(QLatin1String(name));
+    if (!child)
+        qFatal("no control %s", name);
+    return child;
+}
+
+} // namespace
+
+class TestCwGenForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void captionsFromTheSettings()
+    {
+        TTestStation s;
+        s.prompts.shown.clear(); // the database's own first-start message
+        s.config->ConfigSet("CwMSGbuttonF1", "CQ {MYCALL} TEST");
+        s.config->ConfigSet("CwMSGbuttonF13", "5NN");
+        s.config->ConfigSet("CwSpeedWPM", "24");
+        s.config->ConfigSet("Cw0TBox", "-1");
+        TIniStore ini(s.folders.programFolder + "kordvex.ini");
+        TCwGenForm form(*s.config, ini, s.prompts);
+        QCOMPARE(form.windowTitle(), QStringLiteral("CW Generator"));
+        QCOMPARE(Child<QPushButton>(&form, "btF1")->text(), QStringLiteral("F1:CQ {MYCALL} TEST"));
+        QCOMPARE(Child<QPushButton>(&form, "btF13")->text(), QStringLiteral("INS:5NN"));
+        QCOMPARE(Child<QPushButton>(&form, "btF16")->toolTip(), QStringLiteral("?/"));
+        QCOMPARE(Child<QSpinBox>(&form, "SpWPM")->value(), 24);
+        QVERIFY(Child<QCheckBox>(&form, "cb0T")->isChecked());
+        QVERIFY(!Child<QCheckBox>(&form, "cb1A")->isChecked());
+        QCOMPARE(Child<QLabel>(&form, "lbPortName")->text(), QStringLiteral("..."));
+        QVERIFY(!form.PortOpen());
+        QVERIFY(s.prompts.shown.isEmpty());
+    }
+
+    // A right click edits a message: upper case, stored without its label; Cancel changes nothing.
+    void theMessageEditor()
+    {
+        TTestStation s;
+        s.prompts.shown.clear(); // the database's own first-start message
+        TIniStore ini(s.folders.programFolder + "kordvex.ini");
+        TCwGenForm form(*s.config, ini, s.prompts);
+        form.show();
+        auto *f2 = Child<QPushButton>(&form, "btF2");
+        s.prompts.textAnswers = {"tu {mycall}"};
+        QTest::mouseClick(f2, Qt::RightButton);
+        QCOMPARE(s.prompts.shown.last().kind, QStringLiteral("ask"));
+        QCOMPARE(s.prompts.shown.last().text, QStringLiteral("Сообщение"));
+        QCOMPARE(f2->text(), QStringLiteral("F2:TU {MYCALL}"));
+        QCOMPARE(s.config->ConfigGet("CwMSGbuttonF2"), QStringLiteral("TU {MYCALL}"));
+        s.prompts.textAnswers.clear(); // Cancel
+        QTest::mouseClick(f2, Qt::RightButton);
+        QCOMPARE(f2->text(), QStringLiteral("F2:TU {MYCALL}"));
+    }
+
+    void switchesAndSpeedAreKept()
+    {
+        TTestStation s;
+        s.prompts.shown.clear(); // the database's own first-start message
+        TIniStore ini(s.folders.programFolder + "kordvex.ini");
+        {
+            TCwGenForm form(*s.config, ini, s.prompts);
+            QSignalSpy cut(&form, &TCwGenForm::CutNumbersChanged);
+            QTest::mouseClick(Child<QCheckBox>(&form, "cb1A"), Qt::LeftButton);
+            QCOMPARE(cut.size(), 1);
+            QCOMPARE(cut.first().first().value<TCutNumbers>(), (TCutNumbers{true, false, false}));
+            QCOMPARE(form.Messages().CutNumbers(), (TCutNumbers{true, false, false}));
+            Child<QSpinBox>(&form, "SpWPM")->setValue(28);
+            QCOMPARE(form.Messages().Speed(), 28);
+            form.move(300, 200);
+        }
+        QCOMPARE(s.config->ConfigGet("Cw1ABox"), QStringLiteral("-1"));
+        QCOMPARE(s.config->ConfigGet("CwSpeedWPM"), QStringLiteral("28"));
+        QCOMPARE(ini.Value("CWGEN", "Left").toInt(), 300);
+    }
+
+    void escapeEmptiesTheText()
+    {
+        TTestStation s;
+        s.prompts.shown.clear(); // the database's own first-start message
+        TIniStore ini(s.folders.programFolder + "kordvex.ini");
+        TCwGenForm form(*s.config, ini, s.prompts);
+        form.show();
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QCOMPARE(Child<QLabel>(&form, "lbMSG")->text(), QString());
+    }
+
+    void aPortThatDoesNotOpenIsReported()
+    {
+        TTestStation s;
+        s.prompts.shown.clear(); // the database's own first-start message
+        s.config->ConfigSet("CwPortName", s.folders.programFolder + "no-such-port");
+        TIniStore ini(s.folders.programFolder + "kordvex.ini");
+        TCwGenForm form(*s.config, ini, s.prompts);
+        QVERIFY(!form.PortOpen());
+        QCOMPARE(s.prompts.Texts(),
+                 QStringList{"Error open port " + s.folders.programFolder + "no-such-port"});
+        // The window works on without keying.
+        form.btCwMSGClick(1);
+        form.btTestClick();
+    }
+};
+
+QTEST_MAIN(TestCwGenForm)
+#include "tst_cwgenform.moc"
