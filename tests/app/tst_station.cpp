@@ -1,5 +1,7 @@
 #include "BoardForm.h"
 #include "ConfigStore.h"
+#include "CwGenForm.h"
+#include "CwMessages.h"
 #include "LogLines.h"
 #include "LogQsoForm.h"
 #include "LogStore.h"
@@ -8,7 +10,9 @@
 #include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
 #include "Station.h"
+
 #include "TestStation.h"
+#include <QCheckBox>
 
 #include <QApplication>
 #include <QFile>
@@ -174,6 +178,33 @@ private slots:
         TQso cleared = dl;
         station.Rules().Rules().ScoreQso(cleared);
         QVERIFY(cleared.MULTI > 0);
+    }
+
+    // The CW generator comes up with the logger; its cut-number switches are the entry window's
+    // too, and it takes the entry window's CW requests.
+    void cwWindowAtStartUp()
+    {
+        TProgramFolder home;
+        home.Configure(
+            {{"MyFileContest", "cq.xml"}, {"MyContest", "CQ-WW-CW"}, {"MyCall", "R1ABC"}});
+        {
+            // Written behind the CW window's back, which keeps its own settings when it closes.
+            TScriptedPrompts quiet;
+            TDatabase database(home.folders);
+            QVERIFY(database.OpenDatabase(quiet));
+            TConfigStore(database).ConfigSet("Cw9NBox", "-1");
+        }
+        TScriptedPrompts prompts;
+        TStation station(home.folders, prompts);
+        QVERIFY(station.Start());
+        TCwGenForm *cw = station.CwGenForm();
+        QVERIFY(cw && cw->isVisible());
+        QVERIFY(!cw->PortOpen()); // no CwPortName: no keying, no message
+        QCOMPARE(station.NewQsoForm()->Entry().CutNumbers(), (TCutNumbers{false, true, false}));
+        QTest::mouseClick(cw->findChild<QCheckBox *>("cb1A"), Qt::LeftButton);
+        QCOMPARE(station.NewQsoForm()->Entry().CutNumbers(), (TCutNumbers{true, true, false}));
+        // {MYCALL} is the station call of the rules.
+        QCOMPARE(cw->Messages().ExpandMacros("{MYCALL}"), QStringLiteral("R1ABC"));
     }
 
     void entryWindowComesUpWithTheLog()
