@@ -2,6 +2,7 @@
 #include "ContestStation.h"
 #include "IniStore.h"
 #include "LogStore.h"
+#include "WidgetChild.h"
 
 #include <QLabel>
 #include <QTabBar>
@@ -11,14 +12,6 @@
 #include <QTest>
 
 namespace {
-
-template <typename T> T *Child(QWidget *w, const char *name)
-{
-    T *child = w->findChild<T *>(QLatin1String(name));
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
-}
 
 QStringList ScoreRow(QWidget *board, int row)
 {

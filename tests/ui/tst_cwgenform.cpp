@@ -6,6 +6,7 @@
 #include "CwMessages.h"
 #include "IniStore.h"
 #include "TestStation.h"
+#include "WidgetChild.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,18 +14,6 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
-
-namespace {
-
-template <typename T> T *Child(QWidget *w, const char *name)
-{
-    T *child = w->findChild<T *>(QLatin1String(name));
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
-}
-
-} // namespace
 
 class TestCwGenForm : public QObject
 {

@@ -7,6 +7,7 @@
 #include "ProgramFolder.h"
 #include "QsoEditForm.h"
 #include "UpDown.h"
+#include "WidgetChild.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,14 +23,6 @@
 #include <QToolButton>
 
 namespace {
-
-template <typename T> T *Child(QWidget *w, const char *name)
-{
-    T *child = w->findChild<T *>(QLatin1String(name));
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
-}
 
 QStringList DocumentLines(const TLogMemo *memo)
 {

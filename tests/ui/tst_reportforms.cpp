@@ -4,6 +4,7 @@
 #include "IniStore.h"
 #include "OperatorRegister.h"
 #include "TestStation.h"
+#include "WidgetChild.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,14 +42,6 @@ QStringList FileLines(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split("\r\n");
-}
-
-template <typename T> T *Child(QWidget *w, const char *name)
-{
-    T *child = w->findChild<T *>(QLatin1String(name));
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "MainForm.h"
 #include "SelContForm.h"
 #include "SelectionFixture.h"
+#include "WidgetChild.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,14 +30,6 @@ namespace {
 const QString CqWwCw = QStringLiteral("CQ World Wide DX Contest — CW");
 const QString CqWpxCw = QStringLiteral("CQ WW WPX Contest — CW");
 const QString IaruHf = QStringLiteral("IARU HF World Championship");
-
-template <typename T> T *Child(QWidget *w, const char *name)
-{
-    T *child = w->findChild<T *>(QLatin1String(name));
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
-}
 
 // A station with an INI file and a dialog factory that records the addresses it opens.
 struct TFormStation : TSelectionStation
