@@ -50,8 +50,13 @@ std::unique_ptr<TSerialPort> OpenCwPort(const QString &name, QString &problem)
         problem = QStringLiteral("Error open port ") + name;
         return nullptr;
     }
-    port->SetDtr(false);
-    port->SetRts(false);
+    // A port that cannot switch its lines (a pseudo-terminal has none) cannot key: better said now
+    // than at the first message.
+    if (!port->SetDtr(false) || !port->SetRts(false)) {
+        problem =
+            QStringLiteral("Error open port ") + name + QStringLiteral(": ") + port->ErrorText();
+        return nullptr;
+    }
     return port;
 }
 

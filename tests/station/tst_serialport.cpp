@@ -2,6 +2,7 @@
 // up to a marker or a time-out, and what a port without modem lines does to the keyer.
 
 #include "CwGenerator.h"
+#include "CwMessages.h"
 #include "KeyerClock.h"
 #include "QtSerialPort.h"
 
@@ -70,6 +71,19 @@ private slots:
         QVERIFY(!port.ErrorText().isEmpty());
         QVERIFY(!port.SetDtr(true));
         QVERIFY(!port.Write("x"));
+    }
+
+    // The CW port is opened with its lines off; a pseudo-terminal, without lines, is refused at
+    // once, and "..." is no port.
+    void openingTheCwPort()
+    {
+        QString problem;
+        QVERIFY(!OpenCwPort("...", problem));
+        QCOMPARE(problem, QString());
+        QVERIFY(!OpenCwPort(End("a"), problem));
+        QVERIFY2(problem.startsWith("Error open port " + End("a")), qPrintable(problem));
+        QVERIFY(!OpenCwPort(End("none"), problem));
+        QCOMPARE(problem, "Error open port " + End("none"));
     }
 
     // A pseudo-terminal has no modem lines: switching DTR fails, and the keyer stops with a
