@@ -12,7 +12,7 @@ source scripts/install.sh
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_adif fuzz_datetime fuzz_contest fuzz_exchange fuzz_cty)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_adif fuzz_datetime fuzz_contest fuzz_exchange fuzz_cty fuzz_cat)
 
 kordvex_install cmake make clang libclang-rt-14-dev qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libgl-dev \
     hamradio-files
@@ -48,6 +48,12 @@ seed_dir() {
             printf "\\x$(printf %02x "$choice")\\x0%dDL1ABC\n599 14" $((choice % 6)) >"$dir/$((n++))"
             printf "\\x$(printf %02x "$choice")\\x07RA3AB/9\n59MO" >"$dir/$((n++))"
         done
+        ;;
+    fuzz_cat)
+        printf '\x04\xFE\xFE\xE0\x56\x03\x00\x23\x01\x07\x00' >"$dir/$((n++))"
+        printf '\x04\xFE\xFE\xE0\x56\x04\x03\x01' >"$dir/$((n++))"
+        printf '\x0fFA00014025000' >"$dir/$((n++))"
+        printf '\x0fMD3' >"$dir/$((n++))"
         ;;
     fuzz_cty)
         { printf '\x00'; head -c 4000 /usr/share/hamradio-files/cty.dat; } >"$dir/$((n++))"
