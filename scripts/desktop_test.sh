@@ -63,12 +63,13 @@ type_text() {
     sleep 0.3
 }
 
-# A display of our own: the server picks a free number and tells it.
+# A display of our own: the server picks a free number and tells it. openbox runs with its default
+# configuration (a configuration it cannot read opens a dialog that takes the keyboard).
 Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(head -n 1 "$work/display")
-openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
+openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
 
@@ -138,6 +139,7 @@ wait "$second" || status=$?
 # The tool bar closed as the window manager closes a window: the program ends.
 toolbar=$(window_named '^KORDVEX ver-')
 xdotool windowactivate --sync "$toolbar"
+[ "$(xdotool getactivewindow)" = "$toolbar" ] || fail "the tool bar did not take the keyboard"
 key alt+F4
 wait_for 10 bash -c "! kill -0 $kordvex" || fail "the program still runs after the tool bar closed"
 
