@@ -1,6 +1,8 @@
 #include "QtSerialPort.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QSerialPortInfo>
 
 bool TQtSerialPort::Open(const QString &name, int baud)
 {
@@ -8,6 +10,7 @@ bool TQtSerialPort::Open(const QString &name, int baud)
     m_port.setPortName(name);
     if (!m_port.open(QIODevice::ReadWrite))
         return false;
+    m_device = QSerialPortInfo(m_port).systemLocation();
     if (!m_port.setBaudRate(baud) || !m_port.setDataBits(QSerialPort::Data8) ||
         !m_port.setParity(QSerialPort::NoParity) || !m_port.setStopBits(QSerialPort::OneStop) ||
         !m_port.setFlowControl(QSerialPort::NoFlowControl)) {
@@ -21,6 +24,16 @@ void TQtSerialPort::Close()
 {
     if (m_port.isOpen())
         m_port.close();
+}
+
+bool TQtSerialPort::Lost() const
+{
+    if (!m_port.isOpen())
+        return false;
+    // An unplugged adapter takes its device file with it; reads and writes on it then fail with a
+    // resource error.
+    return m_port.error() == QSerialPort::ResourceError ||
+           (!m_device.isEmpty() && !QFileInfo::exists(m_device));
 }
 
 bool TQtSerialPort::IsOpen() const
@@ -45,7 +58,9 @@ bool TQtSerialPort::SetRts(bool on)
 
 bool TQtSerialPort::Discard()
 {
-    return m_port.isOpen() && m_port.clear(QSerialPort::AllDirections);
+    // Only what came in: every write has left the program already, and throwing away what the
+    // system still has to send would drop a request the radio has not had yet.
+    return m_port.isOpen() && m_port.clear(QSerialPort::Input);
 }
 
 bool TQtSerialPort::Write(const QByteArray &bytes)

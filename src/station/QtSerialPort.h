@@ -14,6 +14,7 @@ public:
     void Close() override;
     bool IsOpen() const override;
     QString ErrorText() const override;
+    bool Lost() const override;
     bool SetDtr(bool on) override;
     bool SetRts(bool on) override;
     bool Discard() override;
@@ -23,4 +24,5 @@ public:
 
 private:
     QSerialPort m_port;
+    QString m_device; // the path of the open device
 };

@@ -17,6 +17,8 @@ public:
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     virtual QString ErrorText() const = 0;
+    // The device went away while open (an adapter pulled out): only opening it again helps.
+    virtual bool Lost() const { return false; }
 
     virtual bool SetDtr(bool on) = 0;
     virtual bool SetRts(bool on) = 0;

@@ -1,0 +1,137 @@
+#include "CatControl.h"
+
+#include "CatLink.h"
+#include "CatProtocol.h"
+#include "HamlibRig.h"
+
+#include <QDateTime>
+#include <QThread>
+
+std::unique_ptr<TCatRig> MakeCatRig(const QString &storedTrxName, const TCatPortSettings &settings)
+{
+    if (!FindTrx(storedTrxName)) {
+        if (const std::optional<int> model = HamlibModelOf(storedTrxName))
+            return std::make_unique<THamlibRig>(*model, settings);
+    }
+    // A name in neither list leaves the link without a protocol: the port is opened, and every
+    // request reads nothing.
+    auto link = std::make_unique<TCatLink>();
+    link->LoadTrx(storedTrxName);
+    return link;
+}
+
+TCatControl::TCatControl(TCatRigFactory factory, QObject *parent)
+    : QObject(parent)
+    , m_factory(std::move(factory))
+    , m_thread(new QThread)
+    , m_worker(new QObject)
+{
+    m_thread->setObjectName(QStringLiteral("CatLink"));
+    m_worker->moveToThread(m_thread);
+    m_thread->start();
+}
+
+TCatControl::~TCatControl()
+{
+    // The rig (and the port objects in it) go on the thread that made them.
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_rig.reset(); }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_worker;
+    delete m_thread;
+}
+
+void TCatControl::Post(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(m_worker, std::move(work), Qt::QueuedConnection);
+}
+
+void TCatControl::Report(std::function<void()> signal)
+{
+    QMetaObject::invokeMethod(this, std::move(signal), Qt::QueuedConnection);
+}
+
+void TCatControl::Start(const QString &storedTrxName, const QString &portName,
+                        const TCatPortSettings &settings)
+{
+    m_busy = true;
+    Post([this, storedTrxName, portName, settings] {
+        m_trxName = storedTrxName;
+        m_portName = portName;
+        m_settings = settings;
+        m_lost = false;
+        if (m_rig)
+            m_rig->Close();
+        m_rig = m_factory(storedTrxName, settings);
+        QString problem;
+        const bool on = m_rig->OpenCatPort(portName, problem);
+        if (!on)
+            m_rig.reset(); // no link for this run
+        m_busy = false;
+        Report([this, on, problem] {
+            m_catOn = on;
+            emit Opened(on, problem);
+        });
+    });
+}
+
+void TCatControl::Poll()
+{
+    // A request still waiting for the radio is answer enough for this tick.
+    bool idle = false;
+    if (!m_busy.compare_exchange_strong(idle, true))
+        return;
+    Post([this] {
+        PollOnThread();
+        m_busy = false;
+    });
+}
+
+void TCatControl::PollOnThread()
+{
+    if (!m_rig)
+        return;
+    if (m_lost) {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (now - m_lastRetryMs < m_retryMs)
+            return;
+        m_lastRetryMs = now;
+        auto rig = m_factory(m_trxName, m_settings);
+        QString problem;
+        if (!rig->OpenCatPort(m_portName, problem))
+            return;
+        m_rig = std::move(rig);
+        m_lost = false;
+    }
+    const int frequency = m_rig->ReadCatFrequency();
+    const int mode = frequency != 0 ? m_rig->ReadCatMode() : 0;
+    if (m_rig->PortLost()) {
+        m_rig->Close();
+        m_lost = true;
+        m_lastRetryMs = QDateTime::currentMSecsSinceEpoch();
+        const QString text = QStringLiteral("Lost CAT SYSTEM port ") + m_portName +
+                             QStringLiteral(": trying to open it again");
+        Report([this, text] {
+            m_catOn = false;
+            emit PortLost(text);
+            emit Reading(0, 0, false);
+        });
+        return;
+    }
+    const bool on = m_rig->CatOn();
+    Report([this, frequency, mode, on] {
+        m_catOn = on;
+        emit Reading(frequency, mode, on);
+    });
+}
+
+void TCatControl::SetCatFrequency(int frequency)
+{
+    if (frequency == 0)
+        return;
+    Post([this, frequency] {
+        if (m_rig && !m_lost)
+            m_rig->SetCatFrequency(frequency);
+    });
+}
