@@ -1,14 +1,17 @@
 #include "Station.h"
 
 #include "BoardForm.h"
+#include "CatControl.h"
 #include "CwGenForm.h"
 #include "CwMessages.h"
 #include "Errors.h"
+#include "HamlibRig.h"
 #include "LogQsoForm.h"
 #include "MainForm.h"
 #include "NewQsoForm.h"
 #include "Prompts.h"
 #include "SelContForm.h"
+#include "SetupForm.h"
 #include "Version.h"
 
 #include <QCoreApplication>
@@ -34,6 +37,7 @@ TStation::~TStation()
     m_logForm.reset();
     m_cwGenForm.reset();
     m_newQsoForm.reset();
+    m_cat.reset();
     m_ini.Sync();
 }
 
@@ -73,6 +77,15 @@ bool TStation::Start()
             selection.dataFolder = m_folders.dataFolder;
             selection.version = ProgramVersion();
             return new TSelContForm(selection, m_prompts, m_ini, owner);
+        };
+        services.setupDialog = [this](QWidget *owner) -> QDialog * {
+            TSetupServices setup;
+            setup.trxNames = CatTrxNames();
+            auto *dialog = new TSetupForm(m_config, m_rules, m_ini, m_prompts, setup, owner);
+            if (m_newQsoForm)
+                QObject::connect(dialog, &TSetupForm::NetworkUpdate, m_newQsoForm.get(),
+                                 &TNewQsoForm::NetworkUpdate);
+            return dialog;
         };
     }
     services.reportContext = [this] { return ReportContext(); };
@@ -166,6 +179,19 @@ void TStation::CreateEntryWindow()
         form->RefreshTxText();
     });
     form->show();
+    StartCat();
+}
+
+void TStation::StartCat()
+{
+    m_cat = std::make_unique<TCatControl>();
+    m_newQsoForm->AttachCat(*m_cat);
+    const QString port = m_config.ConfigGet(QStringLiteral("CatPortName"));
+    if (port == TConfigStore::Absent || port == TConfigStore::Failed ||
+        port == QLatin1String("..."))
+        return;
+    m_cat->Start(m_config.ConfigGet(QStringLiteral("CatTRXName")), port,
+                 CatPortSettingsOf(m_config));
 }
 
 TReportContext TStation::ReportContext() const

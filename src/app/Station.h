@@ -15,6 +15,7 @@
 #include <memory>
 
 class TBoardForm;
+class TCatControl;
 class TCwGenForm;
 class TLogQsoForm;
 class TMainForm;
@@ -39,6 +40,7 @@ public:
     TLogQsoForm *LogForm() const { return m_logForm.get(); }
     TBoardForm *BoardForm() const { return m_boardForm.get(); }
     TCwGenForm *CwGenForm() const { return m_cwGenForm.get(); }
+    TCatControl *Cat() const { return m_cat.get(); }
     TConfigStore &Config() { return m_config; }
     TDatabase &Database() { return m_database; }
     TLogStore &Log() { return m_log; }
@@ -55,6 +57,8 @@ public:
 private:
     void CreateEntryWindow();
     void CreateCwWindow();
+    // Opens the transceiver link named in the settings; the entry window follows it.
+    void StartCat();
     // Brings back the program's windows that were minimised: a desktop without a panel has no
     // other way to reach them.
     void RestoreMinimisedWindows();
@@ -72,6 +76,8 @@ private:
     TRulesHolder m_rules;
     TLogBook m_book;
     bool m_databaseOpen = false;
+    // The transceiver link, on its own thread; released after the windows that show it.
+    std::unique_ptr<TCatControl> m_cat;
     // The windows, declared last: released before the database.
     std::unique_ptr<TNewQsoForm> m_newQsoForm;
     std::unique_ptr<TCwGenForm> m_cwGenForm;

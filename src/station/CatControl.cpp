@@ -2,6 +2,7 @@
 
 #include "CatLink.h"
 #include "CatProtocol.h"
+#include "ConfigStore.h"
 #include "HamlibRig.h"
 
 #include <QDateTime>
@@ -18,6 +19,23 @@ std::unique_ptr<TCatRig> MakeCatRig(const QString &storedTrxName, const TCatPort
     auto link = std::make_unique<TCatLink>();
     link->LoadTrx(storedTrxName);
     return link;
+}
+
+TCatPortSettings CatPortSettingsOf(const TConfigStore &config)
+{
+    TCatPortSettings settings;
+    auto number = [&](const char *name, int fallback, int last) {
+        bool ok = false;
+        const int value = config.ConfigGet(QLatin1String(name)).toInt(&ok);
+        return ok && value >= 0 && value <= last ? value : fallback;
+    };
+    settings.speed = number("CatPortSpeed", 9600, 115200);
+    if (settings.speed == 0)
+        settings.speed = 9600;
+    settings.bitsIndex = number("CatPortBits", 4, 4);
+    settings.parityIndex = number("CatPortChet", 2, 4);
+    settings.stopIndex = number("CatPortStop", 0, 2);
+    return settings;
 }
 
 TCatControl::TCatControl(TCatRigFactory factory, QObject *parent)

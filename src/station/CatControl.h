@@ -9,6 +9,11 @@
 #include <memory>
 
 class QThread;
+class TConfigStore;
+
+// The line settings kept by the setup dialog; the dialog's defaults for what is absent or
+// unreadable.
+TCatPortSettings CatPortSettingsOf(const TConfigStore &config);
 
 // Makes the rig for a stored transceiver name: a radio of the built-in list (or none), else a
 // radio of the Hamlib library by its listed name.

@@ -80,10 +80,10 @@ void TMainForm::BuildToolBar()
                             TToolPicture::File);
     m_fileButton = file;
     connect(file, &QToolButton::clicked, this, &TMainForm::sbFileClick);
-    // The setup dialog and the cluster are not part of this build yet.
-    add("sbSetup", QStringLiteral("Setup"), QStringLiteral("Setup. \r\nНастройка программы"),
-        TToolPicture::Setup)
-        ->setEnabled(false);
+    QToolButton *setup = add("sbSetup", QStringLiteral("Setup"),
+                             QStringLiteral("Setup. \r\nНастройка программы"), TToolPicture::Setup);
+    setup->setEnabled(bool(m_services.setupDialog));
+    connect(setup, &QToolButton::clicked, this, &TMainForm::sbSetupClick);
     QToolButton *board =
         add("sbBoard", QStringLiteral("Board"), QStringLiteral("Score board.\r\nОкно Информации."),
             TToolPicture::Board);
@@ -185,6 +185,14 @@ void TMainForm::MenuNewContestClick()
         return;
     // A new dialog on every command, shown without blocking the other windows.
     if (QDialog *dialog = m_services.newContestDialog(this))
+        ShowDialog(dialog);
+}
+
+void TMainForm::sbSetupClick()
+{
+    if (!m_services.setupDialog)
+        return;
+    if (QDialog *dialog = m_services.setupDialog(this))
         ShowDialog(dialog);
 }
 

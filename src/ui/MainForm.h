@@ -26,6 +26,9 @@ struct TMainFormServices
     // Creates a new contest selection dialog owned by the given window ("Новый контест"); the
     // menu item stays disabled without it.
     std::function<QDialog *(QWidget *owner)> newContestDialog;
+    // Creates a new setup dialog owned by the given window (the Setup button); the button stays
+    // disabled without it.
+    std::function<QDialog *(QWidget *owner)> setupDialog;
 };
 
 // The small tool-bar window from which contests are started, logs saved and loaded, and the
@@ -48,6 +51,7 @@ public:
     QMenu *FileMenu() const { return m_fileMenu; }
 
     void MenuNewContestClick();
+    void sbSetupClick();
     void LogToCbrClick();
     void LogToAdifClick();
     void AdifToLogClick();

@@ -1,5 +1,6 @@
 #include "NewQsoForm.h"
 
+#include "CatControl.h"
 #include "ConfigStore.h"
 #include "EntryControls.h"
 #include "Errors.h"
@@ -282,6 +283,11 @@ void TNewQsoForm::ReOpen()
     ShowNetworkState();
 }
 
+void TNewQsoForm::NetworkUpdate()
+{
+    ShowNetworkState();
+}
+
 void TNewQsoForm::ShowNetworkState()
 {
     // The checksum compared between the stations of a team; the connection itself comes with
@@ -345,6 +351,47 @@ void TNewQsoForm::ClockTimerTimer()
     const int mode = m_rules.Rules().NetworkMode();
     if (mode == 1 || mode == 2)
         m_stCrc->setText(ChecksumText(m_log.Checksum()));
+    if (m_catAttached)
+        emit CatPollRequested();
+}
+
+void TNewQsoForm::AttachCat(TCatControl &cat)
+{
+    m_catAttached = true;
+    connect(&cat, &TCatControl::Opened, this, [this](bool on, const QString &problem) {
+        if (!problem.isEmpty())
+            m_prompts.Inform(problem);
+        CatOpened(on);
+    });
+    connect(&cat, &TCatControl::Reading, this, &TNewQsoForm::CatReading);
+    connect(&cat, &TCatControl::PortLost, this,
+            [this](const QString &text) { m_prompts.Inform(text); });
+    connect(this, &TNewQsoForm::CatPollRequested, &cat, &TCatControl::Poll);
+    connect(this, &TNewQsoForm::CatFrequencyRequested, &cat, &TCatControl::SetCatFrequency);
+}
+
+void TNewQsoForm::CatOpened(bool catOn)
+{
+    m_entry.SetCatOn(catOn);
+    m_lbFreq->setVisible(catOn);
+    m_lbMode->setVisible(catOn);
+    // Where the radio stands, without waiting for the next tick.
+    if (catOn)
+        emit CatPollRequested();
+}
+
+void TNewQsoForm::CatReading(int frequency, int mode, bool catOn)
+{
+    m_entry.SetCatOn(catOn);
+    if (!catOn) {
+        // The QSOs take the band's frequency now: the last reading would only mislead.
+        m_lbFreq->hide();
+        m_lbMode->hide();
+        return;
+    }
+    if (frequency == 0)
+        return;
+    ShowCatReading(frequency, mode);
 }
 
 void TNewQsoForm::ShowCatReading(int frequency, int mode)

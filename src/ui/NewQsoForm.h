@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QTimer;
 class TCallLookup;
+class TCatControl;
 class TConfigStore;
 class TIniStore;
 class TLogBook;
@@ -45,8 +46,18 @@ public:
     TQso InitQso() const;
     // A transceiver reading (100 Hz units, mode index) while the link is on.
     void ShowCatReading(int frequency, int mode);
+    // Follows the transceiver through the link: the clock tick asks it, its readings come back
+    // here, and a band change moves it. The link itself lives on its own thread.
+    void AttachCat(TCatControl &cat);
 
 public slots:
+    // The link was opened (or not) at start-up.
+    void CatOpened(bool catOn);
+    // A reading of the link, with whether the radio answered: frequency and mode are shown while
+    // it answers, and hidden while it does not.
+    void CatReading(int frequency, int mode, bool catOn);
+    // The station network's settings changed (the setup dialog): the network starts anew.
+    void NetworkUpdate();
     // The exchange to send next, after the log changed under the window.
     void RefreshTxText();
     // The caption and the sub-round indicator of the current contest.
@@ -66,6 +77,8 @@ signals:
     void Activated();
     // The band changed while the transceiver link is on: the frequency last used there.
     void CatFrequencyRequested(int frequency);
+    // The clock tick: time to ask the transceiver where it is.
+    void CatPollRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -99,6 +112,7 @@ private:
     TPrompts &m_prompts;
     TQsoEntry m_entry;
     bool m_created = false;
+    bool m_catAttached = false;
 
     QLineEdit *m_callEd = nullptr;
     QLineEdit *m_rxEd = nullptr;

@@ -8,6 +8,7 @@
 #include "MainForm.h"
 #include "NewQsoForm.h"
 #include "ProgramFolder.h"
+#include "RadioResponder.h"
 #include "ScriptedPrompts.h"
 #include "Station.h"
 
@@ -16,11 +17,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -205,6 +208,45 @@ private slots:
         QCOMPARE(station.NewQsoForm()->Entry().CutNumbers(), (TCutNumbers{true, true, false}));
         // {MYCALL} is the station call of the rules.
         QCOMPARE(cw->Messages().ExpandMacros("{MYCALL}"), QStringLiteral("R1ABC"));
+    }
+
+    // The transceiver named in the settings is followed from the start; a port that does not open
+    // is said once, and the program goes on without it.
+    void transceiverAtStartUp()
+    {
+        QTemporaryDir ptys;
+        TPtyPair pair;
+        QVERIFY(pair.Start(ptys.filePath("pc"), ptys.filePath("radio")));
+        TRadioResponder radio(';', false);
+        QVERIFY(radio.Start(ptys.filePath("radio")));
+        radio.Answer("FA;", "FA00003700000;");
+        radio.Answer("MD;", "MD3;");
+        TProgramFolder home;
+        home.Configure({{"MyFileContest", "cq.xml"},
+                        {"MyContest", "CQ-WW-CW"},
+                        {"MyCall", "R1ABC"},
+                        {"CatPortName", ptys.filePath("pc")},
+                        {"CatTRXName", "Kenwood TS-590"}});
+        {
+            TScriptedPrompts prompts;
+            TStation station(home.folders, prompts);
+            QVERIFY(station.Start());
+            TNewQsoForm *entry = station.NewQsoForm();
+            auto *freq = entry->findChild<QLabel *>("lbFreq");
+            QTRY_COMPARE_WITH_TIMEOUT(freq->text(), QStringLiteral("3700.0 "), 5000);
+            QVERIFY(freq->isVisible());
+            QCOMPARE(entry->findChild<QLabel *>("stBand")->text(), QStringLiteral(" 80M"));
+            QCOMPARE(entry->InitQso().FREQ, 3700);
+            QVERIFY(prompts.Texts().isEmpty());
+        }
+        home.Configure({{"CatPortName", ptys.filePath("gone")}});
+        TScriptedPrompts prompts;
+        TStation station(home.folders, prompts);
+        QVERIFY(station.Start());
+        const QStringList said{"Error open CAT SYSTEM port " + ptys.filePath("gone")};
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.Texts(), said, 5000);
+        QVERIFY(station.NewQsoForm()->findChild<QLabel *>("lbFreq")->isHidden());
+        QVERIFY(!station.NewQsoForm()->Entry().CatOn());
     }
 
     void entryWindowComesUpWithTheLog()

@@ -1,22 +1,29 @@
 #include "Adif.h"
 #include "BoardForm.h"
 #include "ConfigStore.h"
+#include "HamlibRig.h"
 #include "IniStore.h"
 #include "LogQsoForm.h"
 #include "LogStore.h"
 #include "MainForm.h"
 #include "NewQsoForm.h"
+#include "RulesHolder.h"
 #include "ScriptedPrompts.h"
+#include "SetupForm.h"
 #include "Station.h"
 #include "TestStation.h"
 #include "Version.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -54,7 +61,7 @@ private slots:
             bool enabled;
         } buttons[] = {
             {"sbFile", "Contest, Save, Load", true},
-            {"sbSetup", "Setup. \r\nНастройка программы", false},
+            {"sbSetup", "Setup. \r\nНастройка программы", true},
             {"sbBoard", "Score board.\r\nОкно Информации.", true},
             {"sbCluster", "DX Cluster.\r\nКластер.", false},
             {"sbGrayLine", "Grayline", false},
@@ -70,6 +77,37 @@ private slots:
         QSignalSpy board(&station.MainForm(), &TMainForm::BoardRequested);
         QTest::mouseClick(station.MainForm().findChild<QToolButton *>("sbBoard"), Qt::LeftButton);
         QCOMPARE(board.size(), 1);
+    }
+
+    // Every click makes a new setup dialog beside the others; Save puts the network settings to
+    // work at once.
+    void setupButton()
+    {
+        QTemporaryDir dir;
+        TScriptedPrompts prompts;
+        TStation station(TFolders::FromProgramFolder(dir.path()), prompts);
+        QVERIFY(station.Start());
+        auto *button = station.MainForm().findChild<QToolButton *>("sbSetup");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QList<TSetupForm *> dialogs = station.MainForm().findChildren<TSetupForm *>();
+        QCOMPARE(dialogs.size(), 2);
+        TSetupForm *dialog = dialogs.last();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->isModal());
+        // The built-in transceivers, then the Hamlib library's.
+        auto *trx = dialog->findChild<QComboBox *>("cbTRX");
+        QCOMPARE(trx->count(), CatTrxNames().size());
+        QCOMPARE(trx->itemText(15), QStringLiteral("Kenwood TS-590"));
+        QVERIFY(trx->findText("Hamlib NET rigctl") > 15);
+
+        QLabel *crc = station.NewQsoForm()->findChild<QLabel *>("stCrc");
+        QVERIFY(!crc->isVisibleTo(station.NewQsoForm()));
+        dialog->findChild<QRadioButton *>("rgNetwork1")->click(); // Server
+        QTest::mouseClick(dialog->findChild<QPushButton *>("btOK"), Qt::LeftButton);
+        QCOMPARE(station.Config().ConfigGet("NetworkMode"), QStringLiteral("1"));
+        QCOMPARE(station.Rules().Rules().NetworkMode(), 1);
+        QVERIFY(crc->isVisibleTo(station.NewQsoForm()));
     }
 
     void fileMenuItemsInOrder()

@@ -2,6 +2,7 @@
 // country file, so that what a QSO earns is what the contest says.
 
 #include "CallLookup.h"
+#include "CatControl.h"
 #include "IniStore.h"
 #include "LogBook.h"
 #include "NewQsoForm.h"
@@ -18,7 +19,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -29,6 +32,53 @@ QDateTime Utc(int hour, int minute, int second = 0)
 {
     return QDateTime(QDate(2024, 11, 23), QTime(hour, minute, second), Qt::UTC);
 }
+
+// A transceiver the test tunes; the link's thread reads it.
+struct TFakeRadio
+{
+    std::atomic<int> frequency{0};
+    std::atomic<int> mode{0};
+    std::atomic<bool> on{true};
+    std::mutex mutex;
+    QList<int> tunedTo;
+
+    QList<int> Tuned()
+    {
+        const std::lock_guard lock(mutex);
+        return tunedTo;
+    }
+};
+
+class TFakeRig : public TCatRig
+{
+public:
+    explicit TFakeRig(TFakeRadio &radio)
+        : m_radio(radio)
+    {}
+    bool OpenCatPort(const QString &, QString &) override { return m_catOn = true; }
+    void Close() override {}
+    int ReadCatFrequency() override
+    {
+        m_catOn = m_radio.on;
+        return m_catOn ? m_radio.frequency.load() : 0;
+    }
+    int ReadCatMode() override
+    {
+        m_catOn = m_radio.on;
+        return m_catOn ? m_radio.mode.load() : 0;
+    }
+    void SetCatFrequency(int frequency) override
+    {
+        const std::lock_guard lock(m_radio.mutex);
+        m_radio.tunedTo << frequency;
+    }
+    bool CatOn() const override { return m_catOn; }
+    bool PortLost() const override { return false; }
+
+private:
+    TFakeRadio &m_radio;
+    bool m_catOn = false;
+};
 
 } // namespace
 
@@ -778,6 +828,58 @@ private slots:
         QCOMPARE(setFrequency.size(), 2);
         QCOMPARE(setFrequency.at(0).first().toInt(), 0);
         QCOMPARE(setFrequency.at(1).first().toInt(), 37000);
+    }
+
+    // Through the link: the window shows where the radio is, logs on its band and mode, tunes it
+    // when the operator changes band, and goes back to the band's own frequency while the radio
+    // is off.
+    void theWindowFollowsTheRadio()
+    {
+        Open("cq.xml", "CQ-WW-CW", {{"MyConstanta", "16"}});
+        TFakeRadio radio;
+        radio.frequency = 140250;
+        radio.mode = 1;
+        TCatControl cat([&radio](const QString &, const TCatPortSettings &) {
+            return std::make_unique<TFakeRig>(radio);
+        });
+        Form().AttachCat(cat);
+        cat.Start(QStringLiteral("Icom 746"), QStringLiteral("/dev/ttyUSB0"));
+        QTRY_COMPARE(Text("lbFreq"), QStringLiteral("14025.0 "));
+        QVERIFY(Label("lbFreq")->isVisible());
+        QCOMPARE(Text("stBand"), QStringLiteral(" 20M"));
+        QCOMPARE(Text("stMode"), QStringLiteral("  CW"));
+
+        radio.frequency = 70123;
+        Form().ClockTimerTimer();
+        QTRY_COMPARE(Text("stBand"), QStringLiteral(" 40M"));
+        QCOMPARE(Text("lbFreq"), QStringLiteral("7012.3 "));
+        QCOMPARE(Rules().CurBand(), 2);
+        Work("DL1ABC", "14");
+        QCOMPARE(Log().QsoCount(), 1);
+        QCOMPARE(Log().SelectQso(1).FREQ, 7012);
+        QCOMPARE(Log().SelectQso(1).MODE, 1);
+
+        // Back to 20 metres with the keys: the radio goes where it was there.
+        Key(CallEd(), Qt::Key_F2, Qt::AltModifier);
+        QCOMPARE(Text("stBand"), QStringLiteral(" 20M"));
+        QTRY_COMPARE(radio.Tuned(), QList<int>{140250});
+
+        radio.on = false;
+        Form().ClockTimerTimer();
+        QTRY_VERIFY(Label("lbFreq")->isHidden());
+        QVERIFY(Label("lbMode")->isHidden());
+        QCOMPARE(Form().InitQso().FREQ, 14050);
+        // Keys are taken while the radio is silent.
+        Type(CallEd(), "UA9AA");
+        QCOMPARE(CallEd()->text(), QStringLiteral("UA9AA"));
+
+        radio.on = true;
+        radio.frequency = 140300;
+        QTRY_VERIFY(!cat.Busy());
+        Form().ClockTimerTimer();
+        QTRY_VERIFY(!Label("lbFreq")->isHidden());
+        QCOMPARE(Text("lbFreq"), QStringLiteral("14030.0 "));
+        QCOMPARE(Form().InitQso().FREQ, 14030);
     }
 };
 

@@ -1,0 +1,365 @@
+#include "SetupForm.h"
+
+#include "CatProtocol.h"
+#include "ConfigStore.h"
+#include "FormState.h"
+#include "IniStore.h"
+#include "Prompts.h"
+#include "RulesHolder.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Section = QStringLiteral("SETUP");
+const QString NoPort = QStringLiteral("...");
+
+enum NetworkMode { ModeNone = 0, ModeServer = 1, ModeClient = 2, ModeSqlServer = 3 };
+
+QComboBox *Choice(QWidget *parent, const char *name, const QStringList &items = {})
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->addItems(items);
+    return box;
+}
+
+// Besides the listed ports the operator may name any device (a by-id link, a pseudo-terminal) or
+// a network radio's host:port, so the box takes typed text.
+QComboBox *PortChoice(QWidget *parent, const char *name)
+{
+    QComboBox *box = Choice(parent, name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->completer()->setCaseSensitivity(Qt::CaseSensitive); // device names are
+    return box;
+}
+
+QLineEdit *Edit(QWidget *parent, const char *name)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    return edit;
+}
+
+void AddRow(QFormLayout *form, const QString &caption, QWidget *field)
+{
+    auto *label = new QLabel(caption);
+    label->setBuddy(field);
+    form->addRow(label, field);
+}
+
+} // namespace
+
+QStringList SerialPortNames()
+{
+    QStringList names;
+    for (const QSerialPortInfo &port : QSerialPortInfo::availablePorts())
+        names << port.systemLocation();
+    return names;
+}
+
+QStringList BuiltInTrxNames()
+{
+    QStringList names;
+    for (const TTrxRecord &trx : TrxList())
+        names << trx.name;
+    return names;
+}
+
+TRadioGroup::TRadioGroup(const char *name, const QString &title, const QStringList &items,
+                         QWidget *parent)
+    : QGroupBox(title, parent)
+    , m_buttons(new QButtonGroup(this))
+{
+    setObjectName(QLatin1String(name));
+    auto *layout = new QVBoxLayout(this);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *radio = new QRadioButton(items[i], this);
+        radio->setObjectName(QLatin1String(name) + QString::number(i));
+        m_buttons->addButton(radio, i);
+        layout->addWidget(radio);
+    }
+    connect(m_buttons, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            emit ItemChosen(id);
+    });
+}
+
+int TRadioGroup::ItemIndex() const
+{
+    return m_buttons->checkedId();
+}
+
+QAbstractButton *TRadioGroup::ChosenButton() const
+{
+    return m_buttons->checkedButton();
+}
+
+void TRadioGroup::SetItemIndex(int index)
+{
+    if (QAbstractButton *button = m_buttons->button(index))
+        button->setChecked(true);
+}
+
+TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini, TPrompts &prompts,
+                       TSetupServices services, QWidget *parent)
+    : QDialog(parent)
+    , m_config(config)
+    , m_rules(rules)
+    , m_ini(ini)
+    , m_prompts(prompts)
+    , m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("SetupForm"));
+    setWindowTitle(QStringLiteral("SetupForm"));
+    setAttribute(Qt::WA_DeleteOnClose); // every Setup click makes a new one
+
+    auto *pages = m_pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl"));
+
+    auto *cat = new QWidget;
+    auto *catForm = new QFormLayout(cat);
+    m_catPort = PortChoice(cat, "cbCatPort");
+    m_catSpeed = Choice(cat, "cbCatSpeed", {"9600", "19200", "38400", "57600", "115200"});
+    m_catBits = Choice(cat, "cbCatBits", {"4", "5", "6", "7", "8"});
+    m_catChet = Choice(cat, "cbCatChet", {"Чет", "Нечет", "Нет", "Маркер", "Пробел"});
+    m_stopBit = Choice(cat, "cbStopBit", {"1", "1,5", "2"});
+    m_trx = Choice(cat, "cbTRX");
+    AddRow(catForm, QStringLiteral("COM порт:"), m_catPort);
+    AddRow(catForm, QStringLiteral("Бит в секунду:"), m_catSpeed);
+    AddRow(catForm, QStringLiteral("Биты данных:"), m_catBits);
+    AddRow(catForm, QStringLiteral("Четность:"), m_catChet);
+    AddRow(catForm, QStringLiteral("Стоповые биты:"), m_stopBit);
+    AddRow(catForm, QStringLiteral("TRX:"), m_trx);
+    pages->addTab(cat, QStringLiteral("CAT"));
+
+    auto *cw = new QWidget;
+    auto *cwForm = new QFormLayout(cw);
+    m_cwPort = PortChoice(cw, "cbCwPort");
+    AddRow(cwForm, QStringLiteral("COM порт:"), m_cwPort);
+    cwForm->addRow(new QLabel(QStringLiteral("PTT:"), cw));
+    cwForm->addRow(new QLabel(QStringLiteral("CW:"), cw));
+    pages->addTab(cw, QStringLiteral("CW"));
+
+    auto *network = new QWidget;
+    auto *networkLayout = new QVBoxLayout(network);
+    m_network = new TRadioGroup("rgNetwork", QStringLiteral("Network mode"),
+                                {"None", "Server", "Client", "SQL server"}, network);
+    m_networkFields = new QFormLayout;
+    m_ipv4 = Edit(network, "lbIpv4");
+    m_networkTrx = Edit(network, "lbTrx");
+    m_user = Edit(network, "lbUser");
+    m_pass = Edit(network, "lbPass");
+    m_pass->setEchoMode(QLineEdit::Password);
+    AddRow(m_networkFields, QStringLiteral("IP address server :"), m_ipv4);
+    AddRow(m_networkFields, QStringLiteral("TRX  number or you CALL:"), m_networkTrx);
+    AddRow(m_networkFields, QStringLiteral("Login:"), m_user);
+    AddRow(m_networkFields, QStringLiteral("Password:"), m_pass);
+    networkLayout->addWidget(m_network);
+    networkLayout->addLayout(m_networkFields);
+    networkLayout->addStretch();
+    pages->addTab(network, QStringLiteral("NETWORK"));
+
+    auto *ok = new QPushButton(QStringLiteral("Сохранить"), this);
+    ok->setObjectName(QStringLiteral("btOK"));
+    ok->setDefault(true); // Enter saves
+    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel->setObjectName(QStringLiteral("btCancel"));
+    connect(ok, &QPushButton::clicked, this, [this] { btOKClick(); });
+    connect(cancel, &QPushButton::clicked, this, &TSetupForm::btCancelClick);
+    connect(m_network, &TRadioGroup::ItemChosen, this, &TSetupForm::rgNetworkClick);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pages);
+    layout->addLayout(buttons);
+
+    // The keyboard walks the controls in the order they are seen, page by page.
+    QList<QWidget *> chain{pages,     m_catPort, m_catSpeed, m_catBits,
+                           m_catChet, m_stopBit, m_trx,      m_cwPort};
+    for (QAbstractButton *radio : m_network->findChildren<QAbstractButton *>())
+        chain << radio;
+    chain << m_ipv4 << m_networkTrx << m_user << m_pass << ok << cancel;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    m_catPort->setFocus();
+    // The tab widget turns its pages with Ctrl+Tab only when no control takes the key first, and
+    // a combo box does (it searches its items), so the dialog turns them itself.
+    auto turn = [this](QKeySequence keys, int step) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this,
+                [this, step] { TurnPage(step); });
+    };
+    turn(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    turn(QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1); // Ctrl+Shift+Tab, as X11 reports it
+    turn(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+
+    adjustSize();
+    FormState::CentreOnScreen(*this);
+    FormState::Restore(*this, m_ini, Section, FormState::Left | FormState::Top);
+    FormCreate();
+}
+
+TSetupForm::~TSetupForm()
+{
+    FormState::Save(*this, m_ini, Section, FormState::Left | FormState::Top);
+}
+
+std::optional<QString> TSetupForm::Stored(const QString &name) const
+{
+    const QString value = m_config.ConfigGet(name);
+    if (value == TConfigStore::Absent || value == TConfigStore::Failed)
+        return std::nullopt;
+    return value;
+}
+
+void TSetupForm::FormCreate()
+{
+    auto coordinate = [this](const char *key, int fallback) {
+        bool ok = false;
+        const int value = Stored(QLatin1String(key)).value_or(QString()).trimmed().toInt(&ok, 10);
+        return ok ? value : fallback;
+    };
+    move(coordinate("SetupForm_Left", x()), coordinate("SetupForm_Top", y()));
+
+    const QStringList ports = m_services.portNames ? m_services.portNames() : QStringList();
+    FillPorts(m_catPort, ports, QStringLiteral("CatPortName"));
+    FillPorts(m_cwPort, ports, QStringLiteral("CwPortName"));
+
+    SelectText(m_catSpeed, QStringLiteral("CatPortSpeed"));
+    SelectIndex(m_catBits, QStringLiteral("CatPortBits"), 4);
+    SelectIndex(m_catChet, QStringLiteral("CatPortChet"), 2);
+    SelectIndex(m_stopBit, QStringLiteral("CatPortStop"), 0);
+
+    m_trx->clear();
+    m_trx->addItems(m_services.trxNames.isEmpty() ? QStringList{NoPort} : m_services.trxNames);
+    SelectText(m_trx, QStringLiteral("CatTRXName"));
+
+    bool ok = false;
+    const int mode = Stored(QStringLiteral("NetworkMode")).value_or(QString()).toInt(&ok, 10);
+    m_network->SetItemIndex(ok && mode >= ModeNone && mode <= ModeSqlServer ? mode : ModeNone);
+    FillText(m_ipv4, QStringLiteral("NetworkIpSrv"), QStringLiteral("192.168.1.1"));
+    FillText(m_networkTrx, QStringLiteral("NetworkTrx"), QStringLiteral("1"));
+    FillText(m_user, QStringLiteral("NetworkUser"), QStringLiteral("user"));
+    FillText(m_pass, QStringLiteral("NetworkPass"), QStringLiteral("wvkq"));
+    rgNetworkClick();
+}
+
+void TSetupForm::FillPorts(QComboBox *box, const QStringList &ports, const QString &key)
+{
+    box->clear();
+    box->addItem(NoPort);
+    box->addItems(ports);
+    int index = 0;
+    const std::optional<QString> stored = Stored(key);
+    if (stored && *stored != NoPort) {
+        index = box->findText(*stored);
+        // A port the system does not list (a by-id link, a pseudo-terminal) stays chosen while
+        // it exists, and so does a network radio's host:port; otherwise the next Save would
+        // replace it with "...".
+        static const QRegularExpression hostAndPort(QStringLiteral("^[^/\\s]+:\\d{1,5}$"));
+        if (index < 0 && (QFileInfo::exists(*stored) || hostAndPort.match(*stored).hasMatch())) {
+            box->addItem(*stored);
+            index = box->count() - 1;
+        }
+    }
+    box->setCurrentIndex(qMax(index, 0));
+}
+
+void TSetupForm::SelectText(QComboBox *box, const QString &key)
+{
+    const std::optional<QString> stored = Stored(key);
+    box->setCurrentIndex(stored ? qMax(box->findText(*stored), 0) : 0);
+}
+
+void TSetupForm::SelectIndex(QComboBox *box, const QString &key, int fallback)
+{
+    bool ok = false;
+    const int index = Stored(key).value_or(QString()).trimmed().toInt(&ok, 10);
+    box->setCurrentIndex(ok && index >= 0 && index < box->count() ? index : fallback);
+}
+
+void TSetupForm::FillText(QLineEdit *edit, const QString &key, const QString &fallback)
+{
+    edit->setText(Stored(key).value_or(fallback));
+}
+
+void TSetupForm::rgNetworkClick()
+{
+    const int mode = m_network->ItemIndex();
+    m_networkFields->setRowVisible(m_ipv4, mode == ModeClient || mode == ModeSqlServer);
+    m_networkFields->setRowVisible(m_networkTrx, mode != ModeNone);
+    m_networkFields->setRowVisible(m_user, mode == ModeSqlServer);
+    m_networkFields->setRowVisible(m_pass, mode == ModeSqlServer);
+}
+
+void TSetupForm::TurnPage(int step)
+{
+    const int count = m_pages->count();
+    const int page = (m_pages->currentIndex() + step + count) % count;
+    m_pages->setCurrentIndex(page);
+    // The keyboard goes on with the first control of the page.
+    QWidget *first = page == 0   ? static_cast<QWidget *>(m_catPort)
+                     : page == 1 ? static_cast<QWidget *>(m_cwPort)
+                                 : m_network->ChosenButton();
+    if (first)
+        first->setFocus(Qt::TabFocusReason);
+}
+
+QString TSetupForm::PortText(const QComboBox *box)
+{
+    const QString text = box->currentText().trimmed();
+    return text.isEmpty() ? NoPort : text;
+}
+
+bool TSetupForm::btOKClick()
+{
+    const QString catPort = PortText(m_catPort);
+    const int mode = m_network->ItemIndex();
+    const bool stored = RunShowingFailure(m_prompts, [&] {
+        m_config.ConfigSet(QStringLiteral("CatPortName"), catPort);
+        m_config.ConfigSet(QStringLiteral("CatPortSpeed"), m_catSpeed->currentText());
+        m_config.ConfigSetInt(QStringLiteral("CatPortBits"), m_catBits->currentIndex());
+        m_config.ConfigSetInt(QStringLiteral("CatPortChet"), m_catChet->currentIndex());
+        m_config.ConfigSetInt(QStringLiteral("CatPortStop"), m_stopBit->currentIndex());
+        // A model without a port to reach it is no link.
+        m_config.ConfigSet(QStringLiteral("CatTRXName"),
+                           catPort == NoPort ? NoPort : m_trx->currentText());
+        m_config.ConfigSet(QStringLiteral("CwPortName"), PortText(m_cwPort));
+        m_config.ConfigSetInt(QStringLiteral("NetworkMode"), mode);
+        m_config.ConfigSet(QStringLiteral("NetworkIpSrv"), m_ipv4->text());
+        m_config.ConfigSet(QStringLiteral("NetworkTrx"), m_networkTrx->text());
+        m_config.ConfigSet(QStringLiteral("NetworkUser"), m_user->text());
+        m_config.ConfigSet(QStringLiteral("NetworkPass"), m_pass->text());
+    });
+    if (!stored)
+        return false;
+    // The network settings apply at once; the CAT link and the keyer read theirs when they next
+    // open their ports.
+    m_rules.Rules().SetNetwork(mode, m_ipv4->text(), m_networkTrx->text());
+    emit NetworkUpdate();
+    accept();
+    return true;
+}
+
+void TSetupForm::btCancelClick()
+{
+    reject();
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QButtonGroup;
+class QComboBox;
+class QFormLayout;
+class QLineEdit;
+class QTabWidget;
+class TConfigStore;
+class TIniStore;
+class TPrompts;
+class TRulesHolder;
+
+// The computer's serial ports as the port opener takes them (device paths), in the system's order.
+QStringList SerialPortNames();
+// The names of the built-in transceivers, "..." (none) first.
+QStringList BuiltInTrxNames();
+
+// What the setup dialog asks of the computer; tests give their own.
+struct TSetupServices
+{
+    std::function<QStringList()> portNames = SerialPortNames;
+    QStringList trxNames = BuiltInTrxNames(); // shown in this order, "..." first
+};
+
+// A titled group of radio buttons, one of which is chosen: its index is the setting.
+class TRadioGroup : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    // The buttons are named after the group: name + "0", name + "1" ...
+    TRadioGroup(const char *name, const QString &title, const QStringList &items,
+                QWidget *parent = nullptr);
+
+    int ItemIndex() const; // -1 when none is chosen
+    void SetItemIndex(int index);
+    QAbstractButton *ChosenButton() const; // null when none is chosen
+
+signals:
+    // Another item was chosen, by the operator or by SetItemIndex.
+    void ItemChosen(int index);
+
+private:
+    QButtonGroup *m_buttons;
+};
+
+// The station settings that belong to no contest: the transceiver's CAT link, the keyer's port
+// and the station network. Reads the configuration when created, writes it on Save.
+class TSetupForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini, TPrompts &prompts,
+               TSetupServices services = {}, QWidget *parent = nullptr);
+    ~TSetupForm() override; // keeps the position
+
+    // Stores every setting, hands the network ones to the rules and closes; on a store failure
+    // tells the operator and stays open. True when stored.
+    bool btOKClick();
+    // Closes without storing anything.
+    void btCancelClick();
+
+signals:
+    // The network settings were stored and are in the rules: the network must start anew.
+    void NetworkUpdate();
+
+private:
+    void FormCreate();
+    void rgNetworkClick();
+    void TurnPage(int step);
+    std::optional<QString> Stored(const QString &name) const;
+    void FillPorts(QComboBox *box, const QStringList &ports, const QString &key);
+    void SelectText(QComboBox *box, const QString &key);
+    void SelectIndex(QComboBox *box, const QString &key, int fallback);
+    void FillText(QLineEdit *edit, const QString &key, const QString &fallback);
+    static QString PortText(const QComboBox *box);
+
+    TConfigStore &m_config;
+    TRulesHolder &m_rules;
+    TIniStore &m_ini;
+    TPrompts &m_prompts;
+    TSetupServices m_services;
+
+    QTabWidget *m_pages;
+
+    QComboBox *m_catPort;
+    QComboBox *m_catSpeed;
+    QComboBox *m_catBits;
+    QComboBox *m_catChet;
+    QComboBox *m_stopBit;
+    QComboBox *m_trx;
+    QComboBox *m_cwPort;
+    TRadioGroup *m_network;
+    QFormLayout *m_networkFields;
+    QLineEdit *m_ipv4;
+    QLineEdit *m_networkTrx;
+    QLineEdit *m_user;
+    QLineEdit *m_pass;
+};

@@ -1,0 +1,508 @@
+// The setup dialog offscreen: what it shows from an empty and from a filled configuration, the
+// port lists, the network fields per mode, Save and Cancel, a store that refuses, its position
+// and the keyboard.
+
+#include "CallLookup.h"
+#include "CatProtocol.h"
+#include "IniStore.h"
+#include "RulesHolder.h"
+#include "SetupForm.h"
+#include "TestStation.h"
+#include "WidgetChild.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+const QStringList Ports{"/dev/ttyS0", "/dev/ttyUSB0"};
+
+// Every key the dialog writes.
+const QStringList SetupKeys{"CatPortName",  "CatPortSpeed", "CatPortBits", "CatPortChet",
+                            "CatPortStop",  "CatTRXName",   "CwPortName",  "NetworkMode",
+                            "NetworkIpSrv", "NetworkTrx",   "NetworkUser", "NetworkPass"};
+
+QStringList Items(const QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+// The caption next to a field: the label whose buddy it is.
+QLabel *Caption(QWidget *form, QWidget *field)
+{
+    for (QLabel *label : form->findChildren<QLabel *>())
+        if (label->buddy() == field)
+            return label;
+    qFatal("no caption for %s", qPrintable(field->objectName()));
+}
+
+// The named control that has the keyboard (an editable box's line edit counts as the box).
+QString FocusedName()
+{
+    QWidget *w = QApplication::focusWidget();
+    while (w && w->objectName().isEmpty())
+        w = w->parentWidget();
+    return w ? w->objectName() : QString();
+}
+
+// A click on a radio button's circle, where the button surely takes it.
+void ClickRadio(QRadioButton *radio)
+{
+    QStyleOptionButton option;
+    option.initFrom(radio);
+    const QRect circle =
+        radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+    QTest::mouseClick(radio, Qt::LeftButton, {}, circle.center());
+}
+
+} // namespace
+
+// A database, rules and an INI file in a temporary folder, and the dialog on them.
+struct TSetupStation
+{
+    TSetupStation() { s.prompts.shown.clear(); } // the database's own first-start message
+
+    std::unique_ptr<TSetupForm> NewForm(QStringList ports = Ports,
+                                        std::optional<QStringList> trxNames = std::nullopt)
+    {
+        TSetupServices services;
+        services.portNames = [ports] { return ports; };
+        if (trxNames)
+            services.trxNames = *trxNames;
+        auto form = std::make_unique<TSetupForm>(*s.config, holder, ini, s.prompts, services);
+        form->setAttribute(Qt::WA_DeleteOnClose, false); // the test owns it
+        return form;
+    }
+
+    void Store(const QMap<QString, QString> &values)
+    {
+        for (auto it = values.begin(); it != values.end(); ++it)
+            s.config->ConfigSet(it.key(), it.value());
+    }
+
+    QStringList ConfigSnapshot() const
+    {
+        QStringList values;
+        for (const QString &key : SetupKeys)
+            values << key + "=" + s.config->ConfigGet(key);
+        return values;
+    }
+
+    TRules &Rules() { return holder.Rules(); }
+
+    TTestStation s;
+    TCallLookup lookup{*s.database};
+    TRulesHolder holder{*s.config, *s.log, lookup, s.folders.dataFolder};
+    TIniStore ini{s.folders.programFolder + "kordvex.ini"};
+};
+
+class TestSetupForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultsFromAnEmptyConfiguration()
+    {
+        TSetupStation st;
+        auto form = st.NewForm();
+        QCOMPARE(form->windowTitle(), QStringLiteral("SetupForm"));
+        auto *pages = Child<QTabWidget>(form.get(), "PageControl");
+        QCOMPARE(pages->count(), 3);
+        QCOMPARE(pages->tabText(0), QStringLiteral("CAT"));
+        QCOMPARE(pages->tabText(1), QStringLiteral("CW"));
+        QCOMPARE(pages->tabText(2), QStringLiteral("NETWORK"));
+
+        struct Expected
+        {
+            const char *name;
+            QString caption;
+            QStringList items;
+            int index;
+        };
+        const QStringList ports = QStringList{"..."} + Ports;
+        const QList<Expected> boxes{
+            {"cbCatPort", "COM порт:", ports, 0},
+            {"cbCatSpeed", "Бит в секунду:", {"9600", "19200", "38400", "57600", "115200"}, 0},
+            {"cbCatBits", "Биты данных:", {"4", "5", "6", "7", "8"}, 4},
+            {"cbCatChet", "Четность:", {"Чет", "Нечет", "Нет", "Маркер", "Пробел"}, 2},
+            {"cbStopBit", "Стоповые биты:", {"1", "1,5", "2"}, 0},
+            {"cbTRX", "TRX:", BuiltInTrxNames(), 0},
+            {"cbCwPort", "COM порт:", ports, 0},
+        };
+        for (const Expected &e : boxes) {
+            auto *box = Child<QComboBox>(form.get(), e.name);
+            QCOMPARE(Caption(form.get(), box)->text(), e.caption);
+            QCOMPARE(Items(box), e.items);
+            QCOMPARE(box->currentIndex(), e.index);
+        }
+        QCOMPARE(Child<QComboBox>(form.get(), "cbTRX")->count(), TrxList().size());
+        QCOMPARE(Child<QComboBox>(form.get(), "cbTRX")->itemText(0), QStringLiteral("..."));
+        QVERIFY(Child<QComboBox>(form.get(), "cbCatPort")->isEditable());
+        QVERIFY(Child<QComboBox>(form.get(), "cbCwPort")->isEditable());
+
+        auto *network = Child<TRadioGroup>(form.get(), "rgNetwork");
+        QCOMPARE(network->title(), QStringLiteral("Network mode"));
+        QStringList modes;
+        for (int i = 0; i < 4; ++i)
+            modes
+                << Child<QRadioButton>(network, qPrintable(QString("rgNetwork%1").arg(i)))->text();
+        QCOMPARE(modes, (QStringList{"None", "Server", "Client", "SQL server"}));
+        QCOMPARE(network->ItemIndex(), 0);
+
+        const QList<std::pair<const char *, QStringList>> fields{
+            {"lbIpv4", {"IP address server :", "192.168.1.1"}},
+            {"lbTrx", {"TRX  number or you CALL:", "1"}},
+            {"lbUser", {"Login:", "user"}},
+            {"lbPass", {"Password:", "wvkq"}},
+        };
+        for (const auto &[name, expected] : fields) {
+            auto *edit = Child<QLineEdit>(form.get(), name);
+            QCOMPARE((QStringList{Caption(form.get(), edit)->text(), edit->text()}), expected);
+        }
+        QCOMPARE(Child<QLineEdit>(form.get(), "lbPass")->echoMode(), QLineEdit::Password);
+
+        QStringList cwLabels;
+        for (QLabel *label : pages->widget(1)->findChildren<QLabel *>())
+            cwLabels << label->text();
+        cwLabels.sort();
+        QCOMPARE(cwLabels, (QStringList{"COM порт:", "CW:", "PTT:"}));
+        auto *ok = Child<QPushButton>(form.get(), "btOK");
+        QCOMPARE(ok->text(), QStringLiteral("Сохранить"));
+        QVERIFY(ok->isDefault());
+        QCOMPARE(Child<QPushButton>(form.get(), "btCancel")->text(), QStringLiteral("Отмена"));
+
+        // Opening reads only.
+        QCOMPARE(st.s.config->ConfigGet("CatPortName"), TConfigStore::Absent);
+        QVERIFY(st.s.prompts.shown.isEmpty());
+    }
+
+    void storedValuesAreShown()
+    {
+        TSetupStation st;
+        st.Store({{"CatPortName", "/dev/ttyUSB0"},
+                  {"CatPortSpeed", "57600"},
+                  {"CatPortBits", "2"},
+                  {"CatPortChet", "4"},
+                  {"CatPortStop", "1"},
+                  {"CatTRXName", "TS-590"},
+                  {"CwPortName", "/dev/ttyS0"},
+                  {"NetworkMode", "3"},
+                  {"NetworkIpSrv", "10.0.0.5"},
+                  {"NetworkTrx", "UA3ABC"},
+                  {"NetworkUser", "op"},
+                  {"NetworkPass", "s3cret"}});
+        // A list longer than the built-in one is shown whole, in its order.
+        const QStringList radios{"...", "IC-7300", "TS-590", "Remote rig A", "TS-590"};
+        auto form = st.NewForm(Ports, radios);
+        auto text = [&](const char *name) {
+            return Child<QComboBox>(form.get(), name)->currentText();
+        };
+        QCOMPARE(text("cbCatPort"), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(text("cbCatSpeed"), QStringLiteral("57600"));
+        QCOMPARE(text("cbCatBits"), QStringLiteral("6"));
+        QCOMPARE(text("cbCatChet"), QStringLiteral("Пробел"));
+        QCOMPARE(text("cbStopBit"), QStringLiteral("1,5"));
+        QCOMPARE(Items(Child<QComboBox>(form.get(), "cbTRX")), radios);
+        QCOMPARE(Child<QComboBox>(form.get(), "cbTRX")->currentIndex(), 2); // the first equal one
+        QCOMPARE(text("cbCwPort"), QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(Child<TRadioGroup>(form.get(), "rgNetwork")->ItemIndex(), 3);
+        QCOMPARE(Child<QLineEdit>(form.get(), "lbIpv4")->text(), QStringLiteral("10.0.0.5"));
+        QCOMPARE(Child<QLineEdit>(form.get(), "lbTrx")->text(), QStringLiteral("UA3ABC"));
+        QCOMPARE(Child<QLineEdit>(form.get(), "lbUser")->text(), QStringLiteral("op"));
+        QCOMPARE(Child<QLineEdit>(form.get(), "lbPass")->text(), QStringLiteral("s3cret"));
+    }
+
+    // Without serial ports the boxes hold "..." and still take a typed name; Save stores "..." for
+    // both ports, and no transceiver model without a port.
+    void withoutSerialPorts()
+    {
+        TSetupStation st;
+        auto form = st.NewForm({});
+        auto *cat = Child<QComboBox>(form.get(), "cbCatPort");
+        auto *cw = Child<QComboBox>(form.get(), "cbCwPort");
+        for (QComboBox *box : {cat, cw}) {
+            QCOMPARE(Items(box), QStringList{"..."});
+            QVERIFY(box->isEnabled());
+            QVERIFY(box->isEditable());
+        }
+        Child<QComboBox>(form.get(), "cbTRX")->setCurrentIndex(3);
+        cw->lineEdit()->clear(); // nothing typed is no port
+        QVERIFY(form->btOKClick());
+        QCOMPARE(st.s.config->ConfigGet("CatPortName"), QStringLiteral("..."));
+        QCOMPARE(st.s.config->ConfigGet("CwPortName"), QStringLiteral("..."));
+        QCOMPARE(st.s.config->ConfigGet("CatTRXName"), QStringLiteral("..."));
+    }
+
+    // A stored port is chosen when listed, kept when the system does not list it but it exists,
+    // and replaced by "..." when it is gone; Save stores what is shown.
+    void aStoredPort_data()
+    {
+        QTest::addColumn<QString>("stored"); // "@" stands for the test's own folder
+        QTest::addColumn<QStringList>("ports");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("saved");
+        const QStringList listed = QStringList{"..."} + Ports;
+        QTest::newRow("listed") << "/dev/ttyUSB0" << Ports << listed << "/dev/ttyUSB0";
+        QTest::newRow("gone") << "@/no-such-port" << Ports << listed << "...";
+        QTest::newRow("gone, no ports")
+            << "@/no-such-port" << QStringList{} << QStringList{"..."} << "...";
+        QTest::newRow("exists, not listed")
+            << "@/pty7" << Ports << listed + QStringList{"@/pty7"} << "@/pty7";
+        QTest::newRow("exists, no ports")
+            << "@/pty7" << QStringList{} << QStringList{"...", "@/pty7"} << "@/pty7";
+        QTest::newRow("a radio behind rigctld")
+            << "127.0.0.1:4532" << Ports << listed + QStringList{"127.0.0.1:4532"}
+            << "127.0.0.1:4532";
+    }
+
+    void aStoredPort()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, ports);
+        QFETCH(QStringList, items);
+        QFETCH(QString, saved);
+        TSetupStation st;
+        const QString folder = st.s.dir.path();
+        QFile pty(folder + "/pty7");
+        QVERIFY(pty.open(QIODevice::WriteOnly));
+        pty.close();
+        stored.replace("@", folder);
+        items.replaceInStrings("@", folder);
+        saved.replace("@", folder);
+        st.Store({{"CatPortName", stored}, {"CwPortName", stored}});
+
+        auto form = st.NewForm(ports);
+        for (const char *name : {"cbCatPort", "cbCwPort"}) {
+            auto *box = Child<QComboBox>(form.get(), name);
+            QCOMPARE(Items(box), items);
+            QCOMPARE(box->currentText(), saved);
+        }
+        QVERIFY(form->btOKClick());
+        QCOMPARE(st.s.config->ConfigGet("CatPortName"), saved);
+        QCOMPARE(st.s.config->ConfigGet("CwPortName"), saved);
+    }
+
+    // The fields each network mode needs, with their captions: when the dialog opens with a stored
+    // mode, and when the operator chooses the mode.
+    void networkFields_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("clicked");
+        QTest::addColumn<QStringList>("shown");
+        const QList<QStringList> shown{
+            {}, {"lbTrx"}, {"lbIpv4", "lbTrx"}, {"lbIpv4", "lbTrx", "lbUser", "lbPass"}};
+        const char *names[] = {"None", "Server", "Client", "SQL server"};
+        for (int mode = 0; mode < 4; ++mode) {
+            QTest::addRow("%s stored", names[mode]) << mode << false << shown[mode];
+            QTest::addRow("%s clicked", names[mode]) << mode << true << shown[mode];
+        }
+    }
+
+    void networkFields()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, clicked);
+        QFETCH(QStringList, shown);
+        TSetupStation st;
+        // A click starts from a mode that shows a different set.
+        const int start = !clicked ? mode : mode == 3 ? 0 : 3;
+        st.Store({{"NetworkMode", QString::number(start)}});
+        auto form = st.NewForm();
+        Child<QTabWidget>(form.get(), "PageControl")->setCurrentIndex(2);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        if (clicked)
+            ClickRadio(
+                Child<QRadioButton>(form.get(), qPrintable(QString("rgNetwork%1").arg(mode))));
+        QCOMPARE(Child<TRadioGroup>(form.get(), "rgNetwork")->ItemIndex(), mode);
+        QStringList visible;
+        for (const char *name : {"lbIpv4", "lbTrx", "lbUser", "lbPass"}) {
+            auto *edit = Child<QLineEdit>(form.get(), name);
+            QCOMPARE(Caption(form.get(), edit)->isVisible(), edit->isVisible());
+            if (edit->isVisible())
+                visible << name;
+        }
+        QCOMPARE(visible, shown);
+    }
+
+    // Every setting stored as shown (a typed port trimmed), the network handed to the rules, and
+    // one NetworkUpdate once both are done; Enter saves.
+    void saveStoresAndApplies()
+    {
+        TSetupStation st;
+        auto form = st.NewForm(Ports, QStringList{"...", "IC-7300", "TS-590"});
+        QSignalSpy update(form.get(), &TSetupForm::NetworkUpdate);
+        QStringList atUpdate;
+        connect(form.get(), &TSetupForm::NetworkUpdate, this, [&] {
+            atUpdate << st.s.config->ConfigGet("NetworkMode")
+                     << QString::number(st.Rules().NetworkMode());
+        });
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+        Child<QComboBox>(form.get(), "cbCatPort")->setCurrentIndex(2);
+        Child<QComboBox>(form.get(), "cbCatSpeed")->setCurrentIndex(2);
+        Child<QComboBox>(form.get(), "cbCatBits")->setCurrentIndex(3);
+        Child<QComboBox>(form.get(), "cbCatChet")->setCurrentIndex(1);
+        Child<QComboBox>(form.get(), "cbStopBit")->setCurrentIndex(2);
+        Child<QComboBox>(form.get(), "cbTRX")->setCurrentIndex(2);
+        QLineEdit *cwPort = Child<QComboBox>(form.get(), "cbCwPort")->lineEdit();
+        cwPort->clear();
+        QTest::keyClicks(cwPort, "  /dev/pts/7 ");
+        auto *pages = Child<QTabWidget>(form.get(), "PageControl");
+        pages->setCurrentIndex(2);
+        ClickRadio(Child<QRadioButton>(form.get(), "rgNetwork2"));
+        auto *ip = Child<QLineEdit>(form.get(), "lbIpv4");
+        auto *trx = Child<QLineEdit>(form.get(), "lbTrx");
+        ip->clear();
+        QTest::keyClicks(ip, "10.1.2.3");
+        trx->clear();
+        QTest::keyClicks(trx, "UA3ABC");
+        QTest::keyClick(trx, Qt::Key_Return);
+
+        QCOMPARE(st.ConfigSnapshot(),
+                 (QStringList{"CatPortName=/dev/ttyUSB0", "CatPortSpeed=38400", "CatPortBits=3",
+                              "CatPortChet=1", "CatPortStop=2", "CatTRXName=TS-590",
+                              "CwPortName=/dev/pts/7", "NetworkMode=2", "NetworkIpSrv=10.1.2.3",
+                              "NetworkTrx=UA3ABC", "NetworkUser=user", "NetworkPass=wvkq"}));
+        QCOMPARE(st.Rules().NetworkMode(), 2);
+        QCOMPARE(st.Rules().NetworkIpSrv(), QStringLiteral("10.1.2.3"));
+        QCOMPARE(st.Rules().NetworkTrx(), QStringLiteral("UA3ABC"));
+        QCOMPARE(update.size(), 1);
+        QCOMPARE(atUpdate, (QStringList{"2", "2"})); // stored and applied before the signal
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->result(), int(QDialog::Accepted));
+        QVERIFY(st.s.prompts.shown.isEmpty());
+    }
+
+    void cancelStoresNothing_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("button") << false;
+        QTest::newRow("Escape") << true;
+    }
+
+    void cancelStoresNothing()
+    {
+        QFETCH(bool, escape);
+        TSetupStation st;
+        st.Store({{"CatPortName", "/dev/ttyS0"},
+                  {"CatPortBits", "3"},
+                  {"NetworkMode", "1"},
+                  {"NetworkTrx", "7"}});
+        const QStringList before = st.ConfigSnapshot();
+        auto form = st.NewForm();
+        QSignalSpy update(form.get(), &TSetupForm::NetworkUpdate);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        Child<QComboBox>(form.get(), "cbCatPort")->setCurrentIndex(2);
+        Child<QComboBox>(form.get(), "cbCatBits")->setCurrentIndex(0);
+        Child<QComboBox>(form.get(), "cbCwPort")->setCurrentIndex(1);
+        Child<TRadioGroup>(form.get(), "rgNetwork")->SetItemIndex(3);
+        Child<QLineEdit>(form.get(), "lbTrx")->setText("9");
+        Child<QLineEdit>(form.get(), "lbPass")->setText("other");
+        if (escape)
+            QTest::keyClick(form.get(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(Child<QPushButton>(form.get(), "btCancel"), Qt::LeftButton);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->result(), int(QDialog::Rejected));
+        QCOMPARE(st.ConfigSnapshot(), before);
+        QCOMPARE(st.Rules().NetworkMode(), 0);
+        QCOMPARE(st.Rules().NetworkTrx(), QString());
+        QCOMPARE(update.size(), 0);
+    }
+
+    // A store that refuses: the operator reads why, the dialog stays open and nothing is applied;
+    // once the store takes writes again, Save works.
+    void aStoreFailureKeepsTheDialogOpen()
+    {
+        TSetupStation st;
+        auto form = st.NewForm();
+        QSignalSpy update(form.get(), &TSetupForm::NetworkUpdate);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        Child<TRadioGroup>(form.get(), "rgNetwork")->SetItemIndex(1);
+        for (const char *event : {"INSERT", "UPDATE"})
+            st.s.database->Exec(QString("CREATE TRIGGER Locked%1 BEFORE %1 ON CONFIG BEGIN "
+                                        "SELECT RAISE(ABORT, 'configuration is locked'); END")
+                                    .arg(event));
+        QTest::mouseClick(Child<QPushButton>(form.get(), "btOK"), Qt::LeftButton);
+        QCOMPARE(st.s.prompts.shown.size(), 1);
+        QVERIFY2(st.s.prompts.shown.first().text.contains("configuration is locked"),
+                 qPrintable(st.s.prompts.shown.first().text));
+        QVERIFY(form->isVisible());
+        QCOMPARE(update.size(), 0);
+        QCOMPARE(st.Rules().NetworkMode(), 0);
+
+        st.s.database->Exec("DROP TRIGGER LockedINSERT");
+        st.s.database->Exec("DROP TRIGGER LockedUPDATE");
+        QTest::mouseClick(Child<QPushButton>(form.get(), "btOK"), Qt::LeftButton);
+        QCOMPARE(st.s.config->ConfigGet("NetworkMode"), QStringLiteral("1"));
+        QCOMPARE(st.Rules().NetworkMode(), 1);
+        QCOMPARE(update.size(), 1);
+        QVERIFY(!form->isVisible());
+    }
+
+    // The position kept in the INI file; configured coordinates win over it.
+    void position()
+    {
+        TSetupStation st;
+        st.ini.SetValue("SETUP", "Left", 140);
+        st.ini.SetValue("SETUP", "Top", 90);
+        QCOMPARE(st.NewForm()->pos(), QPoint(140, 90));
+        st.Store({{"SetupForm_Left", "210"}});
+        {
+            auto form = st.NewForm();
+            QCOMPARE(form->pos(), QPoint(210, 90));
+            form->move(230, 120);
+        }
+        QCOMPARE(st.ini.Value("SETUP", "Left").toInt(), 230);
+        QCOMPARE(st.ini.Value("SETUP", "Top").toInt(), 120);
+    }
+
+    // Tab walks a page in the order it is seen; Ctrl+Tab turns the page.
+    void keyboardAlone()
+    {
+        TSetupStation st;
+        auto form = st.NewForm();
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(FocusedName(), QStringLiteral("cbCatPort"));
+        QStringList order;
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << FocusedName();
+        }
+        QCOMPARE(order,
+                 (QStringList{"cbCatSpeed", "cbCatBits", "cbCatChet", "cbStopBit", "cbTRX"}));
+        // Ctrl+Tab from a box that searches its items by the typed key, too.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        auto *pages = Child<QTabWidget>(form.get(), "PageControl");
+        QCOMPARE(pages->currentIndex(), 1);
+        QCOMPARE(FocusedName(), QStringLiteral("cbCwPort"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(pages->currentIndex(), 2);
+        QCOMPARE(FocusedName(), QStringLiteral("rgNetwork0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(pages->currentIndex(), 1);
+    }
+};
+
+QTEST_MAIN(TestSetupForm)
+#include "tst_setupform.moc"
