@@ -4,9 +4,14 @@
 # window manager's close requests, focus, Alt+F4.
 #
 # A first start on an empty program folder; a CW contest chosen from the keyboard; one QSO logged
-# with the keyboard alone; the File menu opened with Alt+F; Alt+F4 on the log view; a second copy
-# on the same folder refused; the tool bar closed, after which the program must end within a few
-# seconds with the QSO stored and every window's place in the INI file.
+# with the keyboard alone; the File menu opened with Alt+F; Alt+F4 on the log view; a transceiver
+# named in the setup dialog with the keyboard alone; a second copy on the same folder refused; the
+# tool bar closed, after which the program must end within a few seconds with the QSO stored and
+# every window's place in the INI file.
+#
+# Then a second start with the transceiver on a pseudo-terminal (socat and the simulated radio
+# tests/radio_sim): QSOs logged on its frequency, the dial turned to another band, the band keys
+# tuning it back, and keys and QSOs while it is switched off.
 #
 # Usage: scripts/desktop_test.sh [program]   (default build/kordvex). Every process it starts is
 # stopped when it ends; the whole run is bounded by the caller's timeout.
@@ -14,6 +19,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/build/kordvex}
+radio_sim=$(dirname "$program")/tests/radio_sim
 work=$(mktemp -d)
 pids=()
 
@@ -123,6 +129,38 @@ key alt+F4
 sleep 0.5
 xdotool search --onlyvisible --name '^Log QSO$' >/dev/null || fail "Alt+F4 took the log view away"
 
+# The tool bar takes the keyboard on every other activation (the other hands it to the entry
+# window).
+activate_toolbar() {
+    local toolbar i
+    toolbar=$(window_named '^KORDVEX ver-')
+    for i in 1 2 3; do
+        xdotool windowactivate --sync "$toolbar"
+        sleep 0.5
+        [ "$(xdotool getactivewindow)" = "$toolbar" ] && return 0
+    done
+    return 1
+}
+
+# The setup dialog from the tool bar, with the keyboard alone: the transceiver's port typed in, the
+# radio found by a part of its name, Save with Enter.
+activate_toolbar || fail "the tool bar did not take the keyboard"
+key Tab    # from File to Setup
+key space
+wait_for 10 window_named '^SetupForm$' || fail "the Setup button opened no dialog"
+type_text "$work/pc"
+for _ in 1 2 3 4 5; do key Tab; done
+type_text 746
+key Down   # the first match: Icom 746
+key Return
+key Return # Save
+wait_for 10 bash -c "! xdotool search --onlyvisible --name '^SetupForm\$'" ||
+    fail "Save did not close the setup dialog"
+cat_config=$(sqlite3 "$home/data/kordvexbase.db" \
+    "SELECT GROUP_CONCAT(CONFVALUE, ' ') FROM (SELECT CONFVALUE FROM CONFIG
+     WHERE CONFNAME IN ('CATPORTNAME', 'CATTRXNAME') ORDER BY CONFNAME)")
+[ "$cat_config" = "$work/pc Icom 746" ] || fail "the setup dialog stored '$cat_config'"
+
 # A second copy on the same folder says so and ends.
 "$program" --home "$home" >"$work/second.log" 2>&1 &
 second=$!
@@ -137,9 +175,7 @@ wait "$second" || status=$?
 [ "$status" -eq 1 ] || fail "the second copy ended with $status instead of 1"
 
 # The tool bar closed as the window manager closes a window: the program ends.
-toolbar=$(window_named '^KORDVEX ver-')
-xdotool windowactivate --sync "$toolbar"
-[ "$(xdotool getactivewindow)" = "$toolbar" ] || fail "the tool bar did not take the keyboard"
+activate_toolbar || fail "the tool bar did not take the keyboard"
 key alt+F4
 wait_for 10 bash -c "! kill -0 $kordvex" || fail "the program still runs after the tool bar closed"
 
@@ -149,4 +185,49 @@ stored=$(sqlite3 "$home/data/kordvexbase.db" "SELECT CALS || ' ' || MODE || ' ' 
 for section in MAIN NEWQSO LOG BOARD CWGEN; do
     grep -q "^\[$section\]" "$home/kordvex.ini" || fail "kordvex.ini has no section $section"
 done
+# The transceiver: an Icom 746 on 14025.0 kHz CW, on the port named in the setup dialog.
+socat "pty,raw,echo=0,link=$work/pc" "pty,raw,echo=0,link=$work/radio" 2>"$work/socat.log" &
+pids+=($!)
+wait_for 10 test -e "$work/radio" || fail "socat made no pseudo-terminals"
+"$radio_sim" icom 56 "$work/radio" 140250,70123 03 >"$work/radio.log" 2>&1 &
+radio=$!
+pids+=($radio)
+"$program" --home "$home" >"$work/kordvex2.log" 2>&1 &
+kordvex=$!
+pids+=($kordvex)
+wait_for 20 window_named '^RA3DX :: ' || fail "the entry window did not come up again"
+entry=$(window_named '^RA3DX :: ')
+wait_for 10 grep -q 'request FE FE 56 E0 04 FD' "$work/radio.log" || fail "the radio was not asked"
+xdotool windowactivate --sync "$entry"
+sleep 1.5
+type_text ua1aa
+key Return
+key Return
+# The operator turns the dial to 40 metres; the window follows within a second or two.
+kill -USR1 "$radio"
+sleep 2.5
+xdotool windowactivate --sync "$entry"
+type_text dl2abc
+key Return
+key Return
+# Alt+F2, one band up: the radio goes back to where it was on 20 metres.
+key alt+F2
+wait_for 5 grep -q 'tuned to 140250' "$work/radio.log" || fail "the band key did not tune the radio"
+sleep 2
+type_text ua3aa
+key Return
+key Return
+# Switched off: the keys go on, and the QSO gets the band's frequency.
+kill "$radio"
+sleep 2.5
+type_text ok1aa
+key Return
+key Return
+activate_toolbar || fail "the tool bar did not take the keyboard"
+key alt+F4
+wait_for 10 bash -c "! kill -0 $kordvex" || fail "the program still runs after the tool bar closed"
+stored=$(sqlite3 "$home/data/kordvexbase.db" \
+    "SELECT GROUP_CONCAT(CALS || ':' || FREQ, ' ') FROM (SELECT CALS, FREQ FROM LOG ORDER BY DT, rowid)")
+[ "$stored" = "DL1ABC:1860 UA1AA:14025 DL2ABC:7012 UA3AA:14025 OK1AA:14050" ] ||
+    fail "the log holds '$stored' instead of the radio's frequencies"
 echo "desktop test: passed"

@@ -49,6 +49,27 @@ QComboBox *PortChoice(QWidget *parent, const char *name)
     return box;
 }
 
+// Some hundreds of radios: the operator types a part of the name ("7300", "ts-590") and picks it
+// from the matches. What is kept is always a name of the list: text that names none goes back to
+// the radio chosen before.
+QComboBox *TrxChoice(QWidget *parent, const char *name)
+{
+    QComboBox *box = Choice(parent, name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    QCompleter *completer = box->completer();
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    QObject::connect(box->lineEdit(), &QLineEdit::editingFinished, box, [box] {
+        const int index = box->findText(box->currentText().trimmed(), Qt::MatchFixedString);
+        if (index >= 0)
+            box->setCurrentIndex(index);
+        box->setEditText(box->itemText(box->currentIndex()));
+    });
+    return box;
+}
+
 QLineEdit *Edit(QWidget *parent, const char *name)
 {
     auto *edit = new QLineEdit(parent);
@@ -139,7 +160,7 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
     m_catBits = Choice(cat, "cbCatBits", {"4", "5", "6", "7", "8"});
     m_catChet = Choice(cat, "cbCatChet", {"Чет", "Нечет", "Нет", "Маркер", "Пробел"});
     m_stopBit = Choice(cat, "cbStopBit", {"1", "1,5", "2"});
-    m_trx = Choice(cat, "cbTRX");
+    m_trx = TrxChoice(cat, "cbTRX");
     AddRow(catForm, QStringLiteral("COM порт:"), m_catPort);
     AddRow(catForm, QStringLiteral("Бит в секунду:"), m_catSpeed);
     AddRow(catForm, QStringLiteral("Биты данных:"), m_catBits);
@@ -341,7 +362,7 @@ bool TSetupForm::btOKClick()
         m_config.ConfigSetInt(QStringLiteral("CatPortStop"), m_stopBit->currentIndex());
         // A model without a port to reach it is no link.
         m_config.ConfigSet(QStringLiteral("CatTRXName"),
-                           catPort == NoPort ? NoPort : m_trx->currentText());
+                           catPort == NoPort ? NoPort : m_trx->itemText(m_trx->currentIndex()));
         m_config.ConfigSet(QStringLiteral("CwPortName"), PortText(m_cwPort));
         m_config.ConfigSetInt(QStringLiteral("NetworkMode"), mode);
         m_config.ConfigSet(QStringLiteral("NetworkIpSrv"), m_ipv4->text());

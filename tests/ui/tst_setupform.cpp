@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,6 +245,33 @@ private slots:
         QCOMPARE(st.s.config->ConfigGet("CatPortName"), QStringLiteral("..."));
         QCOMPARE(st.s.config->ConfigGet("CwPortName"), QStringLiteral("..."));
         QCOMPARE(st.s.config->ConfigGet("CatTRXName"), QStringLiteral("..."));
+    }
+
+    // A part of a radio's name, typed in any case, finds it; a text that names no radio gives the
+    // one chosen before back.
+    void typingARadiosName()
+    {
+        TSetupStation st;
+        auto form =
+            st.NewForm(Ports, BuiltInTrxNames() + QStringList{"Icom IC-7300", "Yaesu FT-991"});
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto *trx = Child<QComboBox>(form.get(), "cbTRX");
+        trx->setFocus();
+        QCOMPARE(trx->completer()->filterMode(), Qt::MatchContains);
+        trx->completer()->setCompletionPrefix("7300");
+        QCOMPARE(trx->completer()->currentCompletion(), QStringLiteral("Icom IC-7300"));
+        trx->lineEdit()->setText("kenwood ts-590");
+        QTest::keyClick(trx->lineEdit(), Qt::Key_Tab);
+        QCOMPARE(trx->currentText(), QStringLiteral("Kenwood TS-590"));
+        trx->lineEdit()->setText("no such radio");
+        emit trx->lineEdit()->editingFinished();
+        QCOMPARE(trx->currentText(), QStringLiteral("Kenwood TS-590"));
+        Child<QComboBox>(form.get(), "cbCatPort")->setCurrentIndex(1);
+        trx->lineEdit()->setText("Yaesu");
+        QVERIFY(form->btOKClick());
+        QCOMPARE(st.s.config->ConfigGet("CatTRXName"), QStringLiteral("Kenwood TS-590"));
     }
 
     // A stored port is chosen when listed, kept when the system does not list it but it exists,
