@@ -23,5 +23,7 @@ struct TLogChange
     TQso after; // as stored: CRC, points, multiplier and bonus worked out
     // Other QSOs whose points, multiplier or bonus changed, by their positions after the change.
     QList<int> rescored;
+    // Another station made the change (it came over the network): it is not told back.
+    bool remote = false;
 };
 Q_DECLARE_METATYPE(TLogChange)

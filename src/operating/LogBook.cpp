@@ -182,6 +182,26 @@ void TLogBook::Reset(QList<TQso> qsos, quint32 checksum)
 
 TQso TLogBook::Append(const TQso &qso)
 {
+    return AppendQso(qso, false);
+}
+
+TQso TLogBook::AppendRemote(const TQso &qso)
+{
+    return AppendQso(qso, true);
+}
+
+void TLogBook::ApplyRemote(TLogChange::Kind kind, int guid, const TQso &qso)
+{
+    EnsureLoaded();
+    // A log received QSO by QSO grows at its end: stored as an append, without copying the log.
+    if (kind == TLogChange::Kind::Inserted && guid == Count() + 1)
+        AppendQso(qso, true);
+    else
+        Edit(kind, guid, qso, true);
+}
+
+TQso TLogBook::AppendQso(const TQso &qso, bool remote)
+{
     EnsureLoaded();
     if (const QString refusal = TLogStore::Refusal(qso); !refusal.isEmpty())
         throw TStoreError(refusal);
@@ -200,11 +220,12 @@ TQso TLogBook::Append(const TQso &qso)
     change.kind = TLogChange::Kind::Appended;
     change.guid = Count();
     change.after = stored;
+    change.remote = remote;
     emit LogChanged(change);
     return stored;
 }
 
-TLogChange TLogBook::Edit(TLogChange::Kind kind, int guid, const TQso &qso)
+TLogChange TLogBook::Edit(TLogChange::Kind kind, int guid, const TQso &qso, bool remote)
 {
     using Kind = TLogChange::Kind;
     EnsureLoaded();
@@ -214,6 +235,7 @@ TLogChange TLogBook::Edit(TLogChange::Kind kind, int guid, const TQso &qso)
     TLogChange change;
     change.kind = kind;
     change.guid = guid;
+    change.remote = remote;
     const qsizetype at = guid - 1;
     QList<TQso> next = m_qsos;
     if (kind != Kind::Inserted)

@@ -50,6 +50,11 @@ public:
     void Replace(int guid, const TQso &qso);
     void Delete(int guid);
 
+    // A change that another station made: stored like the operator's, but not undoable, and the
+    // change it tells is marked remote. Inserting at Count() + 1 appends.
+    TQso AppendRemote(const TQso &qso);
+    void ApplyRemote(TLogChange::Kind kind, int guid, const TQso &qso);
+
     // Clears the log; alongWith runs in the same transaction (settings that go with it).
     void Erase(const std::function<void()> &alongWith = {});
     // The log replaced by these QSOs, scored in their order.
@@ -71,7 +76,8 @@ private:
     friend class TEditCommand;
 
     void EnsureLoaded();
-    TLogChange Edit(TLogChange::Kind kind, int guid, const TQso &qso);
+    TLogChange Edit(TLogChange::Kind kind, int guid, const TQso &qso, bool remote = false);
+    TQso AppendQso(const TQso &qso, bool remote);
     // Forgets the worked values and restores those the first count QSOs brought.
     void RestoreWorked(const QList<TQso> &qsos, qsizetype count);
     // Scores qsos[from...] again after restoring what came before; the indexes whose points,

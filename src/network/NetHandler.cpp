@@ -1,0 +1,118 @@
+#include "NetHandler.h"
+
+#include "Errors.h"
+#include "LogBook.h"
+#include "LogStore.h"
+#include "NetProtocol.h"
+
+namespace {
+
+int NumberOf(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok)
+        throw TConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+} // namespace
+
+TNetHandler::TNetHandler(TLogBook &book, QObject *parent)
+    : QObject(parent)
+    , m_book(book)
+{}
+
+QString TNetHandler::ChecksumText() const
+{
+    return ::ChecksumText(m_book.Checksum());
+}
+
+QString TNetHandler::HandleNetMessage(const QString &text)
+{
+    const TNetMessage message = SplitNetMessage(text);
+    try {
+        return Handle(message.command, message.argument, message.tail);
+    } catch (const TKordvexError &error) {
+        emit Problem(QStringLiteral("Network: ") + message.command + QStringLiteral(": ") +
+                     error.Text());
+        return QString();
+    }
+}
+
+QString TNetHandler::Handle(const QString &command, const QString &argument, const QString &tail)
+{
+    using Kind = TLogChange::Kind;
+    if (command == QLatin1String("OK"))
+        return QStringLiteral("!");
+    if (command == QLatin1String("EHLO")) {
+        if (argument == ChecksumText()) {
+            m_mismatches = 0;
+            return QStringLiteral("*OK[EHLO]");
+        }
+        if (m_mismatches < 255)
+            ++m_mismatches;
+        return m_mismatches > 1 ? QStringLiteral("*ERRCRC[EHLO]") : QStringLiteral("*OK[EHLO]");
+    }
+    if (command == QLatin1String("GETQSO")) {
+        const int n = NumberOf(argument);
+        if (n >= 1 && n <= m_book.Count())
+            return QStringLiteral("*QSO[") + QsoToNetText(m_book.Qso(n), n) + QLatin1Char(']');
+        if (n == NetAppendGuid && m_book.Count() > 0)
+            return QStringLiteral("*QSO[") + QsoToNetText(m_book.Qso(m_book.Count()), n) +
+                   QLatin1Char(']');
+        m_syncInProgress = false;
+        return QStringLiteral("*QSO[NIL]");
+    }
+    if (!m_logReceiving) {
+        if (command == QLatin1String("ERRCRC")) {
+            emit CrcErrorReported();
+            return QStringLiteral("!");
+        }
+        if (command == QLatin1String("ADD")) {
+            const TNetQso net = ParseNetQso(argument);
+            if (TLogStore::Storable(net.qso))
+                m_book.AppendRemote(net.qso);
+            return QStringLiteral("#OK[ADD]") + tail;
+        }
+        if (command == QLatin1String("DEL")) {
+            m_book.ApplyRemote(Kind::Deleted, NumberOf(argument), {});
+            return QStringLiteral("OK[DEL]") + tail;
+        }
+        if (command == QLatin1String("EDIT")) {
+            const TNetQso net = ParseNetQso(argument);
+            if (TLogStore::Storable(net.qso))
+                m_book.ApplyRemote(Kind::Replaced, net.guid, net.qso);
+            else
+                m_book.ApplyRemote(Kind::Deleted, net.guid, {});
+            return QStringLiteral("OK[EDIT]") + tail;
+        }
+        if (command == QLatin1String("INS")) {
+            const TNetQso net = ParseNetQso(argument);
+            if (TLogStore::Storable(net.qso))
+                m_book.ApplyRemote(Kind::Inserted, net.guid, net.qso);
+            return QStringLiteral("OK[INS]");
+        }
+    } else if (command == QLatin1String("ERRCRC") || command == QLatin1String("ADD") ||
+               command == QLatin1String("DEL") || command == QLatin1String("EDIT") ||
+               command == QLatin1String("INS")) {
+        return QString(); // the log is being replaced: the heartbeat brings these back later
+    }
+    if (command == QLatin1String("QSO")) {
+        if (argument == QLatin1String("NIL")) {
+            m_syncInProgress = false;
+            emit ReceptionEnded();
+            return QStringLiteral("!");
+        }
+        const TNetQso net = ParseNetQso(argument);
+        if (TLogStore::Storable(net.qso))
+            m_book.ApplyRemote(Kind::Inserted, net.guid, net.qso);
+        emit QsoReceived();
+        return QStringLiteral("!");
+    }
+    if (command == QLatin1String("ERASE")) {
+        emit EraseRequested();
+        return QStringLiteral("!");
+    }
+    return QString();
+}

@@ -1,0 +1,287 @@
+// The team's protocol without sockets: the QSO transfer text both ways, the parts of a message,
+// taking messages out of a byte stream, and what a station answers and does for each message.
+
+#include "ContestStation.h"
+#include "Errors.h"
+#include "NetHandler.h"
+#include "NetProtocol.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+TQso Qso(const QString &call, int minute, const QString &rx = "599 14", const QString &note = {})
+{
+    TQso q;
+    q.DT = EncodeDateTime(2024, 11, 23, 10, minute);
+    q.FREQ = 14025;
+    q.MODE = 1;
+    q.CALS = call;
+    q.TXNR = "599 16";
+    q.RXNR = rx;
+    q.OPERATOR = "2";
+    q.NOTE = note;
+    return q;
+}
+
+QStringList Calls(const TLogBook &book)
+{
+    QStringList calls;
+    for (const TQso &q : book.Qsos())
+        calls << q.CALS;
+    return calls;
+}
+
+} // namespace
+
+class TestNetProtocol : public QObject
+{
+    Q_OBJECT
+
+    TContestStation m_station;
+
+    TLogBook &Book() { return m_station.book; }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(m_station.Load("cq.xml", "CQ-WW-CW", {{"MyCall", "RA3DX"}, {"MyConstanta", "16"}}),
+                 QString());
+    }
+
+    void init()
+    {
+        Book().Erase();
+        for (int i = 0; i < 3; ++i)
+            m_station.Log(Qso(QStringList{"DL1ABC", "UA9AA", "K1AR"}[i], i));
+    }
+
+    void transferText_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("operatorText");
+        QTest::addColumn<QString>("tail"); // what follows RXNR
+        QTest::newRow("no note: nine fields") << ""
+                                              << "2"
+                                              << "%599 14%2";
+        QTest::newRow("empty operator") << ""
+                                        << ""
+                                        << "%599 14%";
+        QTest::newRow("a note with % and ;") << "50% QSB; weak"
+                                             << "2"
+                                             << "%599 14%2%50% QSB; weak";
+    }
+
+    void transferText()
+    {
+        QFETCH(QString, note);
+        QFETCH(QString, operatorText);
+        QFETCH(QString, tail);
+        TQso q = Qso("DL1ABC", 5, "599 14", note);
+        q.OPERATOR = operatorText;
+        q.CRC32 = qint32(0xDEADBEEF);
+        const QString text = QsoToNetText(q, 7);
+        QCOMPARE(text, "7%DEADBEEF%2024-11-23 10:05:00%14025%CW%DL1ABC%599 16" + tail);
+        const TNetQso back = ParseNetQso(text);
+        QCOMPARE(back.guid, 7);
+        TQso expected = q;
+        expected.CRC32 = 0; // worked out afresh when stored
+        QCOMPARE(back.qso, expected);
+    }
+
+    void parsingCutsAndRefuses()
+    {
+        const TNetQso net = ParseNetQso(
+            "x%0%2024-11-23 10:05:00%7012%RTTY%ABCDEFGHIJKLMNOPQR%1%2%OPERATOR9012345678");
+        QCOMPARE(net.guid, 0);
+        QCOMPARE(net.qso.MODE, quint8(3));
+        QCOMPARE(net.qso.CALS, QStringLiteral("ABCDEFGHIJKLMNOP"));
+        QCOMPARE(net.qso.OPERATOR, QStringLiteral("OPERATOR90123456"));
+        QVERIFY_THROWS_EXCEPTION(TConversionError,
+                                 ParseNetQso("1%0%2024-13-23 10:05:00%7012%CW%A%1%2%"));
+        QVERIFY_THROWS_EXCEPTION(TConversionError,
+                                 ParseNetQso("1%0%2024-11-23 10:05:00%70x12%CW%A%1%2%"));
+        QVERIFY_THROWS_EXCEPTION(TConversionError, ParseNetQso("garbage"));
+    }
+
+    void messageParts()
+    {
+        const TNetMessage m = SplitNetMessage("ADD[1%2]];x");
+        QCOMPARE(m.command, QStringLiteral("ADD"));
+        QCOMPARE(m.argument, QStringLiteral("1%2"));
+        QCOMPARE(m.tail, QStringLiteral("];x"));
+        QCOMPARE(SplitNetMessage("OK[" + QString(300, 'x') + "]" + QString(300, ';')).tail.size(),
+                 255);
+    }
+
+    // TCP delivers pieces: whole messages come out one by one, whatever the pieces.
+    void framing_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<QList<QByteArray>>("messages");
+        QTest::addColumn<qsizetype>("left");
+        const QByteArray add =
+            "ADD[65535%0%2024-11-23 10:05:00%14025%CW%DL1ABC%599%599 14%2%a;b%c];";
+        QTest::newRow("two in one read")
+            << QList<QByteArray>{"EHLO[0000ABCD];OK[EHLO];"}
+            << QList<QByteArray>{"EHLO[0000ABCD];", "OK[EHLO];"} << qsizetype(0);
+        QList<QByteArray> bytes;
+        for (const char c : add)
+            bytes << QByteArray(1, c);
+        QTest::newRow("byte by byte, a note with ;")
+            << bytes << QList<QByteArray>{add} << qsizetype(0);
+        QTest::newRow("split in three")
+            << QList<QByteArray>{add.left(10), add.mid(10, 30), add.mid(40)}
+            << QList<QByteArray>{add} << qsizetype(0);
+        QTest::newRow("relayed, with its extra ;")
+            << QList<QByteArray>{"ADD[x];;OK[ADD];;"} << QList<QByteArray>{"ADD[x];", "OK[ADD];"}
+            << qsizetype(0);
+        QTest::newRow("malformed dropped") << QList<QByteArray>{"garbage;OK[EHLO];"}
+                                           << QList<QByteArray>{"OK[EHLO];"} << qsizetype(0);
+        QTest::newRow("the start waits") << QList<QByteArray>{"OK[EHLO];GETQSO[1"}
+                                         << QList<QByteArray>{"OK[EHLO];"} << qsizetype(8);
+    }
+
+    void framing()
+    {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(QList<QByteArray>, messages);
+        QFETCH(qsizetype, left);
+        TNetFramer framer;
+        QList<QByteArray> out;
+        for (const QByteArray &piece : pieces) {
+            framer.Append(piece);
+            while (const std::optional<QByteArray> m = framer.Next())
+                out << *m;
+        }
+        QCOMPARE(out, messages);
+        QCOMPARE(framer.Pending(), left);
+        QVERIFY(!framer.Overflowing());
+        framer.Append(QByteArray(TNetFramer::MaxPending + 1, 'x'));
+        QVERIFY(!framer.Next());
+        QVERIFY(framer.Overflowing());
+    }
+
+    // Received text -> answer, the log afterwards, and what the station is told.
+    void catalogue_data()
+    {
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QString>("told"); // the signal emitted, if any
+        const QStringList three{"DL1ABC", "UA9AA", "K1AR"};
+        const QString ua1 = "2024-11-23 10:09:00%14025%CW%UA1AA%599 16%599 16%3";
+        QTest::newRow("OK") << "OK[ADD];;"
+                            << "!" << three << "";
+        QTest::newRow("ADD") << "ADD[65535%0%" + ua1 + "];"
+                             << "#OK[ADD];" << three + QStringList{"UA1AA"} << "";
+        QTest::newRow("ADD of no call: stored nothing, answered")
+            << "ADD[65535%0%2024-11-23 10:09:00%14025%CW%%599%599%3];"
+            << "#OK[ADD];" << three << "";
+        QTest::newRow("ADD with a bad date")
+            << "ADD[65535%0%2024-11-31 10:09:00%14025%CW%UA1AA%599%599%3];"
+            << "" << three << "Problem";
+        QTest::newRow("INS") << "INS[2%0%" + ua1 + "];"
+                             << "OK[INS]" << QStringList{"DL1ABC", "UA1AA", "UA9AA", "K1AR"} << "";
+        QTest::newRow("INS at the end") << "INS[4%0%" + ua1 + "];"
+                                        << "OK[INS]" << three + QStringList{"UA1AA"} << "";
+        QTest::newRow("INS beyond the end") << "INS[9%0%" + ua1 + "];"
+                                            << "" << three << "Problem";
+        QTest::newRow("EDIT") << "EDIT[2%0%" + ua1 + "];"
+                              << "OK[EDIT];" << QStringList{"DL1ABC", "UA1AA", "K1AR"} << "";
+        QTest::newRow("DEL") << "DEL[1];"
+                             << "OK[DEL];" << QStringList{"UA9AA", "K1AR"} << "";
+        QTest::newRow("DEL of no number") << "DEL[x];"
+                                          << "" << three << "Problem";
+        QTest::newRow("DEL outside the log") << "DEL[0];"
+                                             << "" << three << "Problem";
+        QTest::newRow("GETQSO") << "GETQSO[2];"
+                                << "*QSO[2%" + QString() + "]" << three << "";
+        QTest::newRow("GETQSO past the end") << "GETQSO[4];"
+                                             << "*QSO[NIL]" << three << "";
+        QTest::newRow("QSO") << "QSO[4%0%" + ua1 + "];"
+                             << "!" << three + QStringList{"UA1AA"} << "QsoReceived";
+        QTest::newRow("QSO[NIL]") << "QSO[NIL];"
+                                  << "!" << three << "ReceptionEnded";
+        QTest::newRow("ERRCRC") << "ERRCRC[EHLO];"
+                                << "!" << three << "CrcErrorReported";
+        QTest::newRow("ERASE") << "ERASE[ALLQSO];"
+                               << "!" << three << "EraseRequested";
+        QTest::newRow("unknown") << "HELLO[x];"
+                                 << "" << three << "";
+        QTest::newRow("garbage") << QString(5000, QChar(0x416)) << "" << three << "";
+    }
+
+    void catalogue()
+    {
+        QFETCH(QString, received);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, log);
+        QFETCH(QString, told);
+        TNetHandler handler(Book());
+        QSignalSpy crc(&handler, &TNetHandler::CrcErrorReported);
+        QSignalSpy qso(&handler, &TNetHandler::QsoReceived);
+        QSignalSpy ended(&handler, &TNetHandler::ReceptionEnded);
+        QSignalSpy erase(&handler, &TNetHandler::EraseRequested);
+        QSignalSpy problem(&handler, &TNetHandler::Problem);
+        if (answer.startsWith("*QSO[2%"))
+            answer = "*QSO[" + QsoToNetText(Book().Qso(2), 2) + "]";
+        QCOMPARE(handler.HandleNetMessage(received), answer);
+        QCOMPARE(Calls(Book()), log);
+        QCOMPARE(crc.size(), int(told == "CrcErrorReported"));
+        QCOMPARE(qso.size(), int(told == "QsoReceived"));
+        QCOMPARE(ended.size(), int(told == "ReceptionEnded"));
+        QCOMPARE(erase.size(), int(told == "EraseRequested"));
+        QCOMPARE(problem.size(), int(told == "Problem"));
+        // What came in is scored by this station's rules and stored like the operator's QSOs.
+        QCOMPARE(Book().Checksum(), m_station.s.log->LogChecksum());
+        for (int i = 1; i <= Book().Count(); ++i)
+            QCOMPARE(Book().Qso(i), m_station.s.log->SelectQso(i));
+    }
+
+    void aReceivedQsoIsScoredHere()
+    {
+        TNetHandler handler(Book());
+        handler.HandleNetMessage(
+            "ADD[65535%0%2024-11-23 10:09:00%14025%CW%JA1AA%599 16%599 25%3];");
+        const TQso stored = Book().Qso(4);
+        QCOMPARE(stored.CALS, QStringLiteral("JA1AA"));
+        QVERIFY(stored.SCORE > 0);
+        QVERIFY(stored.MULTI > 0); // a new zone and country
+        QCOMPARE(quint32(stored.CRC32), QsoCrc32(stored));
+    }
+
+    void heartbeat()
+    {
+        TNetHandler handler(Book());
+        const QString own = "EHLO[" + handler.ChecksumText() + "];";
+        QCOMPARE(handler.HandleNetMessage(own), QStringLiteral("*OK[EHLO]"));
+        QCOMPARE(handler.HandleNetMessage("EHLO[00000000];"), QStringLiteral("*OK[EHLO]"));
+        QCOMPARE(handler.HandleNetMessage("EHLO[00000000];"), QStringLiteral("*ERRCRC[EHLO]"));
+        QCOMPARE(handler.HandleNetMessage("EHLO[00000000];"), QStringLiteral("*ERRCRC[EHLO]"));
+        // Another client agrees in between: the count starts again.
+        QCOMPARE(handler.HandleNetMessage(own), QStringLiteral("*OK[EHLO]"));
+        QCOMPARE(handler.HandleNetMessage("EHLO[00000000];"), QStringLiteral("*OK[EHLO]"));
+        QCOMPARE(handler.MismatchCount(), 1);
+    }
+
+    void whileReceivingALog()
+    {
+        TNetHandler handler(Book());
+        handler.SetLogReceiving(true);
+        for (const QString &m :
+             QStringList{"ADD[65535%0%2024-11-23 10:09:00%14025%CW%UA1AA%5%5%3];", "DEL[1];",
+                         "ERRCRC[EHLO];", "INS[1%0%2024-11-23 10:09:00%1%CW%A%5%5%3];",
+                         "EDIT[1%0%2024-11-23 10:09:00%1%CW%A%5%5%3];"})
+            QCOMPARE(handler.HandleNetMessage(m), QString());
+        QCOMPARE(Book().Count(), 3);
+        QCOMPARE(handler.HandleNetMessage("GETQSO[9];"), QStringLiteral("*QSO[NIL]"));
+        QCOMPARE(handler.HandleNetMessage("QSO[4%0%2024-11-23 10:09:00%14025%CW%UA1AA%5%5%3];"),
+                 QStringLiteral("!"));
+        QCOMPARE(Book().Count(), 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNetProtocol)
+#include "tst_netprotocol.moc"
