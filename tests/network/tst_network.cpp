@@ -1,0 +1,305 @@
+// Stations of a team on 127.0.0.1: a server with clients, the changes of each arriving at the
+// others, the wire as a peer sees it, the heartbeat and both directions of resynchronisation.
+
+#include "NetProtocol.h"
+#include "TeamStation.h"
+
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+TQso Qso(const QString &call, int minute, const QString &rx = QStringLiteral("599 14"))
+{
+    TQso q;
+    q.DT = EncodeDateTime(2024, 11, 23, 10, minute);
+    q.FREQ = 14025;
+    q.MODE = 1;
+    q.CALS = call;
+    q.TXNR = "599 16";
+    q.RXNR = rx;
+    return q;
+}
+
+// A peer of the protocol that is not one of our stations: raw bytes in and out.
+struct TRawPeer
+{
+    QTcpSocket socket;
+    QByteArray received;
+
+    bool Connect(quint16 port)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return socket.waitForConnected(5000);
+    }
+    void Send(const QByteArray &bytes)
+    {
+        socket.write(bytes);
+        socket.flush();
+    }
+};
+
+} // namespace
+
+class TestNetwork : public QObject
+{
+    Q_OBJECT
+
+    quint16 m_port = 0;
+
+    // A server and clients on a free port, connected.
+    std::unique_ptr<TTeamStation> Server()
+    {
+        m_port = FreePort();
+        auto server = std::make_unique<TTeamStation>(m_port, "S");
+        server->network.StartNetwork(TNetwork::ModeServer, {});
+        return server;
+    }
+    bool Join(TTeamStation &client, TTeamStation &server)
+    {
+        const int before = server.network.ClientCount();
+        client.network.StartNetwork(TNetwork::ModeClient, QStringLiteral("127.0.0.1"));
+        return QTest::qWaitFor([&] {
+            return client.network.Connected() && server.network.ClientCount() == before + 1;
+        });
+    }
+
+    static bool Equal(const TTeamStation &a, const TTeamStation &b)
+    {
+        return a.station.book.Qsos() == b.station.book.Qsos() &&
+               a.station.book.Checksum() == b.station.book.Checksum();
+    }
+
+private slots:
+    void initTestCase() { qRegisterMetaType<TNetColour>(); }
+
+    // Every change at one station arrives at the others, scored there; the logs end equal.
+    void changesGoRoundTheTeam()
+    {
+        auto server = Server();
+        TTeamStation a(m_port, "A"), b(m_port, "B");
+        QVERIFY(Join(a, *server));
+        QVERIFY(Join(b, *server));
+
+        // One after another: QSOs logged at the same moment at two stations may be appended in
+        // different orders (the checksum does not see the order).
+        QStringList calls;
+        for (const auto &[station, call, rx] :
+             {std::tuple{&a, "DL1ABC", "599 14"}, std::tuple{&b, "JA1AA", "599 25"},
+              std::tuple{server.get(), "K1AR", "599 5"}}) {
+            station->station.Log(Qso(call, int(calls.size()), rx));
+            calls << call;
+            QTRY_COMPARE(a.Calls(), calls);
+            QTRY_COMPARE(b.Calls(), calls);
+            QTRY_COMPARE(server->Calls(), calls);
+        }
+
+        b.station.book.Insert(1, Qso("UA9AA", 0, "599 17"));
+        QTRY_COMPARE(a.Calls().value(0), QStringLiteral("UA9AA"));
+        a.station.book.Delete(3);
+        QTRY_COMPARE(b.Calls().size(), 3);
+        TQso edited = server->station.book.Qso(2);
+        edited.RXNR = "599 15";
+        server->station.book.Replace(2, edited);
+        QTRY_COMPARE(a.station.book.Qso(2).RXNR, QStringLiteral("599 15"));
+        QTRY_COMPARE(b.station.book.Qso(2).RXNR, QStringLiteral("599 15"));
+        QTRY_VERIFY(Equal(a, *server));
+        QTRY_VERIFY(Equal(b, *server));
+        QCOMPARE(a.Calls(), (QStringList{"UA9AA", "DL1ABC", "K1AR"}));
+        // Each station scored what it received by its own rules: the same here.
+        QVERIFY(a.station.book.Qso(1).MULTI > 0);
+    }
+
+    // The bytes a peer of the protocol sees: the answer to the sender, the relay to the others.
+    void theWireAsAPeerSeesIt()
+    {
+        auto server = Server();
+        TRawPeer one, two;
+        QVERIFY(one.Connect(m_port));
+        QVERIFY(two.Connect(m_port));
+        QTRY_COMPARE(server->network.ClientCount(), 2);
+        const QByteArray add = "ADD[65535%0%2024-11-23 10:09:00%14025%CW%UA1AA%599 16%599 16%A];";
+        one.Send(add);
+        QTRY_COMPARE(one.received, QByteArray("OK[ADD];;"));
+        QTRY_COMPARE(two.received, add + ";");
+        QCOMPARE(server->Calls(), QStringList{"UA1AA"});
+
+        one.received.clear();
+        two.received.clear();
+        const QByteArray heartbeat =
+            "EHLO[" + server->network.Handler().ChecksumText().toUtf8() + "];";
+        // Two messages in one write, the second in pieces.
+        one.Send(heartbeat + "GETQSO[1");
+        QTRY_COMPARE(one.received, QByteArray("OK[EHLO];"));
+        one.Send("];");
+        QTRY_VERIFY(one.received.startsWith("OK[EHLO];QSO[1%"));
+        QCOMPARE(two.received, QByteArray()); // answers to one peer are for it alone
+
+        // The server's own QSO goes to every client.
+        server->station.Log(Qso("DL1ABC", 12));
+        QTRY_VERIFY(two.received.startsWith("ADD[65535%"));
+        const QByteArray end =
+            "%DL1ABC%599 16%" + server->station.book.Qso(2).RXNR.toUtf8() + "%];";
+        QVERIFY2(two.received.endsWith(end), two.received.constData());
+    }
+
+    // A peer that sends no message, only bytes, is cut off; the others are served on.
+    void aPeerWithoutMessagesIsCutOff()
+    {
+        auto server = Server();
+        TRawPeer bad, good;
+        QVERIFY(bad.Connect(m_port));
+        QVERIFY(good.Connect(m_port));
+        QTRY_COMPARE(server->network.ClientCount(), 2);
+        QSignalSpy status(&server->network, &TNetwork::Status);
+        bad.Send(QByteArray(TNetFramer::MaxPending + 10, 'x'));
+        QTRY_COMPARE(server->network.ClientCount(), 1);
+        QVERIFY(status.size() >= 1);
+        good.Send("DEL[5];");
+        good.Send("EHLO[00000000];");
+        QTRY_COMPARE(good.received, QByteArray("OK[EHLO];"));
+    }
+
+    // The second differing heartbeat opens the question; taking the server's log replaces the
+    // client's, after a backup of it.
+    void takingTheServersLog()
+    {
+        auto server = Server();
+        for (int i = 0; i < 5; ++i)
+            server->station.Log(
+                Qso(QStringList{"DL1ABC", "JA1AA", "K1AR", "UA9AA", "VK2AA"}[i], i));
+        TTeamStation client(m_port, "A");
+        client.station.Log(Qso("OH2BH", 30));
+        QVERIFY(Join(client, *server));
+        QSignalSpy crc(&client.network, &TNetwork::CrcError);
+        QSignalSpy finished(&client.network, &TNetwork::ReceptionFinished);
+        client.network.ClockTick();
+        QTest::qWait(200);
+        QCOMPARE(crc.size(), 0); // one difference is quiet
+        client.network.ClockTick();
+        QTRY_COMPARE(crc.size(), 1);
+
+        TScriptedPrompts prompts;
+        prompts.confirmAnswers = {true, true};
+        client.network.SyncDialog(prompts);
+        QCOMPARE(prompts.Texts(), (QStringList{"Ошибка синхронизации журнала\r\nполучить журнал с "
+                                               "сервера ?",
+                                               "Очистить журнал ?"}));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(finished[0][0].toBool(), true);
+        QVERIFY(Equal(client, *server));
+        QCOMPARE(client.backups, 1);
+        QVERIFY(!client.network.Receiving());
+        QVERIFY(client.station.s.database->CommitAfterInsert());
+        // Heartbeats agree now.
+        client.network.ClockTick();
+        client.network.ClockTick();
+        QTest::qWait(200);
+        QCOMPARE(crc.size(), 1);
+    }
+
+    void takingAnEmptyLog()
+    {
+        auto server = Server();
+        TTeamStation client(m_port, "A");
+        client.station.Log(Qso("OH2BH", 30));
+        QVERIFY(Join(client, *server));
+        QSignalSpy finished(&client.network, &TNetwork::ReceptionFinished);
+        client.network.StartLogReception();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(client.Calls(), QStringList());
+    }
+
+    // Handing the client's log to the server: the server asks that client only, and the other
+    // client comes back equal through its own heartbeats.
+    void handingALogToTheServer()
+    {
+        auto server = Server();
+        server->station.Log(Qso("K1AR", 1));
+        TTeamStation a(m_port, "A"), b(m_port, "B");
+        QVERIFY(Join(a, *server));
+        QVERIFY(Join(b, *server));
+        QTRY_COMPARE(b.Calls(), QStringList());
+        b.station.Log(Qso("JA1AA", 2)); // b's QSO reaches the server and a
+        QTRY_COMPARE(a.Calls(), QStringList{"JA1AA"});
+        // a's own log, different from everybody's.
+        a.station.book.Erase();
+        for (int i = 0; i < 4; ++i)
+            a.station.book.Append(Qso(QStringList{"DL1ABC", "UA9AA", "VK2AA", "ZL1AA"}[i], 10 + i));
+        QSignalSpy serverDone(&server->network, &TNetwork::ReceptionFinished);
+        TScriptedPrompts prompts;
+        prompts.confirmAnswers = {false, true};
+        a.network.SyncDialog(prompts);
+        QTRY_COMPARE_WITH_TIMEOUT(serverDone.size(), 1, 10000);
+        QCOMPARE(server->Calls(), a.Calls());
+        QCOMPARE(server->backups, 1);
+        QTRY_VERIFY(!a.network.Handler().SyncInProgress());
+        // b learns of it by its heartbeats and takes the server's log.
+        QSignalSpy crc(&b.network, &TNetwork::CrcError);
+        QSignalSpy bDone(&b.network, &TNetwork::ReceptionFinished);
+        for (int i = 0; i < 3 && crc.isEmpty(); ++i) {
+            b.network.ClockTick();
+            QTest::qWait(100);
+        }
+        QTRY_COMPARE(crc.size(), 1);
+        TScriptedPrompts bPrompts;
+        bPrompts.confirmAnswers = {true, true};
+        b.network.SyncDialog(bPrompts);
+        QTRY_COMPARE_WITH_TIMEOUT(bDone.size(), 1, 10000);
+        QVERIFY(Equal(b, *server));
+        QVERIFY(Equal(a, *server));
+    }
+
+    // A server that stops answering: the reception ends after its time-out, keeps what came and
+    // commits it; heartbeats go on.
+    void aReceptionThatRunsOutOfTime()
+    {
+        m_port = FreePort();
+        QTcpServer fake;
+        QVERIFY(fake.listen(QHostAddress::LocalHost, m_port));
+        TTeamStation client(m_port, "A");
+        client.station.Log(Qso("OH2BH", 30));
+        client.network.SetReceptionTimeout(300);
+        client.network.StartNetwork(TNetwork::ModeClient, "127.0.0.1");
+        QVERIFY(fake.waitForNewConnection(5000));
+        QTcpSocket *peer = fake.nextPendingConnection();
+        QTRY_VERIFY(client.network.Connected());
+        QSignalSpy finished(&client.network, &TNetwork::ReceptionFinished);
+        client.network.StartLogReception();
+        QByteArray requests;
+        QTRY_VERIFY((requests += peer->readAll()).contains(';'));
+        QCOMPARE(requests, QByteArray("GETQSO[1];"));
+        peer->write("QSO[1%0%2024-11-23 10:09:00%14025%CW%UA1AA%599 16%599 16%S];");
+        peer->flush();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+        QCOMPARE(finished[0][0].toBool(), false);
+        QCOMPARE(client.Calls(), QStringList{"UA1AA"});
+        QVERIFY(client.station.s.database->CommitAfterInsert());
+        QVERIFY(!client.network.Handler().SyncInProgress());
+        // The next QSO was asked for, no answer came; now the heartbeat goes out again.
+        client.network.ClockTick();
+        const QByteArray heartbeat =
+            "EHLO[" + client.network.Handler().ChecksumText().toUtf8() + "];";
+        QTRY_COMPARE(requests += peer->readAll(), "GETQSO[1];GETQSO[2];" + heartbeat);
+    }
+
+    // A backup that cannot be written stops the reception before anything is erased.
+    void noLogIsErasedWithoutACopy()
+    {
+        auto server = Server();
+        TTeamStation client(m_port, "A");
+        client.station.Log(Qso("OH2BH", 30));
+        QVERIFY(Join(client, *server));
+        client.network.SetBackup([]() -> QString { throw TKordvexError("disk full"); });
+        QSignalSpy status(&client.network, &TNetwork::Status);
+        client.network.StartLogReception();
+        QVERIFY(!client.network.Receiving());
+        QCOMPARE(client.Calls(), QStringList{"OH2BH"});
+        QCOMPARE(status.last()[0].toString(), QStringLiteral("disk full The log is not erased."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNetwork)
+#include "tst_network.moc"
