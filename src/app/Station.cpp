@@ -1,13 +1,16 @@
 #include "Station.h"
 
+#include "Adif.h"
 #include "BoardForm.h"
 #include "CatControl.h"
+#include "ContestReportInfo.h"
 #include "CwGenForm.h"
 #include "CwMessages.h"
 #include "Errors.h"
 #include "HamlibRig.h"
 #include "LogQsoForm.h"
 #include "MainForm.h"
+#include "Network.h"
 #include "NewQsoForm.h"
 #include "Prompts.h"
 #include "SelContForm.h"
@@ -38,6 +41,7 @@ TStation::~TStation()
     m_cwGenForm.reset();
     m_newQsoForm.reset();
     m_cat.reset();
+    m_network.reset();
     m_ini.Sync();
 }
 
@@ -178,6 +182,18 @@ void TStation::CreateEntryWindow()
         form->ReOpen();
         form->RefreshTxText();
     });
+    m_network = std::make_unique<TNetwork>(m_book, m_database, m_networkPort);
+    m_network->SetListenAddress(m_listenAddress);
+    // A log is never erased for a reception without a copy of it beside the program.
+    m_network->SetBackup([this] {
+        const TReportContext context = ReportContext();
+        const QString fileName = LogBackupFileName(context.programFolder, context.configuredCall,
+                                                   context.contestId, QDateTime::currentDateTime());
+        ExportAdif(m_log, fileName, context.version,
+                   AdifStationOf(context.contestFile, context.contestId, context.configuredCall));
+        return fileName;
+    });
+    form->AttachNetwork(*m_network);
     form->show();
     StartCat();
 }

@@ -7,15 +7,18 @@
 #include "IniStore.h"
 #include "LogBook.h"
 #include "LogStore.h"
+#include "NetProtocol.h"
 #include "OperatorRegister.h"
 #include "QsoClock.h"
 #include "ReportContext.h"
 #include "RulesHolder.h"
 
+#include <QHostAddress>
 #include <memory>
 
 class TBoardForm;
 class TCatControl;
+class TNetwork;
 class TCwGenForm;
 class TLogQsoForm;
 class TMainForm;
@@ -30,6 +33,10 @@ public:
     TStation(const TFolders &folders, TPrompts &prompts);
     ~TStation();
 
+    // Where the team server listens, and on which port; before Start(). Tests keep to 127.0.0.1.
+    void SetListenAddress(const QHostAddress &address) { m_listenAddress = address; }
+    void SetNetworkPort(quint16 port) { m_networkPort = port; }
+
     // Opens the database and creates the windows. False when the database could not be opened;
     // the main window still comes up then, without the log.
     bool Start();
@@ -41,6 +48,7 @@ public:
     TBoardForm *BoardForm() const { return m_boardForm.get(); }
     TCwGenForm *CwGenForm() const { return m_cwGenForm.get(); }
     TCatControl *Cat() const { return m_cat.get(); }
+    TNetwork *Network() const { return m_network.get(); }
     TConfigStore &Config() { return m_config; }
     TDatabase &Database() { return m_database; }
     TLogStore &Log() { return m_log; }
@@ -76,8 +84,12 @@ private:
     TRulesHolder m_rules;
     TLogBook m_book;
     bool m_databaseOpen = false;
+    QHostAddress m_listenAddress{QHostAddress::Any};
+    quint16 m_networkPort = NetworkPort;
     // The transceiver link, on its own thread; released after the windows that show it.
     std::unique_ptr<TCatControl> m_cat;
+    // The team network; released after the windows, before the log.
+    std::unique_ptr<TNetwork> m_network;
     // The windows, declared last: released before the database.
     std::unique_ptr<TNewQsoForm> m_newQsoForm;
     std::unique_ptr<TCwGenForm> m_cwGenForm;

@@ -7,20 +7,32 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QHostAddress>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kordvex"));
 
-    // One option only: another program folder, for several stations on one computer.
+    // Another program folder, for several stations on one computer; and where a team server
+    // listens (every interface by default).
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Contest logger"));
     const QCommandLineOption home(QStringLiteral("home"),
                                   QStringLiteral("Use DIR as the program folder."),
                                   QStringLiteral("DIR"));
+    const QCommandLineOption listen(
+        QStringLiteral("listen"),
+        QStringLiteral("As team server, accept connections on ADDRESS only (e.g. 127.0.0.1)."),
+        QStringLiteral("ADDRESS"));
     parser.addOption(home);
+    parser.addOption(listen);
     parser.process(app);
+    QHostAddress listenAddress(QHostAddress::Any);
+    if (parser.isSet(listen) && !listenAddress.setAddress(parser.value(listen))) {
+        qCritical("Not an address: %s", qPrintable(parser.value(listen)));
+        return 2;
+    }
 
     const QString folder =
         parser.isSet(home) ? parser.value(home) : QCoreApplication::applicationDirPath();
@@ -40,6 +52,7 @@ int main(int argc, char *argv[])
     CopyMissingFiles(QCoreApplication::applicationDirPath() + QStringLiteral("/data"),
                      folders.dataFolder);
     TStation station(folders, prompts);
+    station.SetListenAddress(listenAddress);
     station.Start();
     station.MainForm().show();
     return QApplication::exec();

@@ -8,6 +8,7 @@
 #include "IniStore.h"
 #include "LogBook.h"
 #include "LogStore.h"
+#include "Network.h"
 #include "Prompts.h"
 #include "RulesHolder.h"
 #include "UpDown.h"
@@ -248,6 +249,9 @@ void TNewQsoForm::changeEvent(QEvent *event)
 
 void TNewQsoForm::FormCreate()
 {
+    // The first checksum error after the window comes up may be one the start itself caused.
+    if (m_network)
+        m_network->SetIgnoreNextCrcError(true);
     ReOpen();
     if (m_rules.Rules().WriteLogMode() != 0) {
         if (!RunShowingFailure(m_prompts, [&] {
@@ -257,6 +261,44 @@ void TNewQsoForm::FormCreate()
         ShowQsoDateTime();
     }
     RefreshTxText();
+    StartNetwork();
+}
+
+void TNewQsoForm::AttachNetwork(TNetwork &network)
+{
+    m_network = &network;
+    connect(&network, &TNetwork::Status, m_lbDxccInfo, &QLabel::setText);
+    connect(&network, &TNetwork::IndicatorChanged, this,
+            [this](const QString &text, TNetColour colour, bool shown) {
+                m_nettext->setText(text);
+                m_nettext->setVisible(shown);
+                switch (colour) {
+                case TNetColour::Yellow:
+                    SetColours(*m_nettext, Qt::black, Qt::yellow);
+                    break;
+                case TNetColour::Green:
+                    SetColours(*m_nettext, Qt::black, QColor(0, 255, 0));
+                    break;
+                case TNetColour::Red:
+                    SetColours(*m_nettext, Qt::black, Qt::red);
+                    break;
+                case TNetColour::Default:
+                    m_nettext->setPalette(palette());
+                    m_nettext->setAutoFillBackground(false);
+                    break;
+                }
+            });
+    connect(&network, &TNetwork::ChecksumBoxShown, m_stCrc, &QWidget::setVisible);
+    // Asked from the event loop, not from inside the socket's reading: the questions are modal.
+    connect(
+        &network, &TNetwork::CrcError, this, [this] { m_network->SyncDialog(m_prompts); },
+        Qt::QueuedConnection);
+}
+
+void TNewQsoForm::StartNetwork()
+{
+    if (m_network)
+        m_network->StartNetwork(m_rules.Rules().NetworkMode(), m_rules.Rules().NetworkIpSrv());
 }
 
 void TNewQsoForm::ReOpen()
@@ -286,6 +328,7 @@ void TNewQsoForm::ReOpen()
 void TNewQsoForm::NetworkUpdate()
 {
     ShowNetworkState();
+    StartNetwork();
 }
 
 void TNewQsoForm::ShowNetworkState()
@@ -351,6 +394,8 @@ void TNewQsoForm::ClockTimerTimer()
     const int mode = m_rules.Rules().NetworkMode();
     if (mode == 1 || mode == 2)
         m_stCrc->setText(ChecksumText(m_log.Checksum()));
+    if (m_network)
+        m_network->ClockTick();
     if (m_catAttached)
         emit CatPollRequested();
 }

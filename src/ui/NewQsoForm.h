@@ -11,6 +11,7 @@ class QLineEdit;
 class QTimer;
 class TCallLookup;
 class TCatControl;
+class TNetwork;
 class TConfigStore;
 class TIniStore;
 class TLogBook;
@@ -49,6 +50,11 @@ public:
     // Follows the transceiver through the link: the clock tick asks it, its readings come back
     // here, and a band change moves it. The link itself lives on its own thread.
     void AttachCat(TCatControl &cat);
+    // Shows the team network's state (indicator, checksum box, status texts), ticks it with the
+    // clock, and asks the operator when the server finds the logs different.
+    void AttachNetwork(TNetwork &network);
+    // (Re)starts the network for the mode of the rules.
+    void StartNetwork();
 
 public slots:
     // The link was opened (or not) at start-up.
@@ -113,6 +119,7 @@ private:
     TQsoEntry m_entry;
     bool m_created = false;
     bool m_catAttached = false;
+    TNetwork *m_network = nullptr;
 
     QLineEdit *m_callEd = nullptr;
     QLineEdit *m_rxEd = nullptr;

@@ -6,6 +6,8 @@
 #include "LogQsoForm.h"
 #include "LogStore.h"
 #include "MainForm.h"
+#include "NetProtocol.h"
+#include "Network.h"
 #include "NewQsoForm.h"
 #include "ProgramFolder.h"
 #include "RadioResponder.h"
@@ -23,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -247,6 +250,64 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(prompts.Texts(), said, 5000);
         QVERIFY(station.NewQsoForm()->findChild<QLabel *>("lbFreq")->isHidden());
         QVERIFY(!station.NewQsoForm()->Entry().CatOn());
+    }
+
+    // Two copies of the program, a server and a client of one team on this computer: each QSO
+    // typed at one appears at the other, and the indicators say who is who.
+    void aTeamOfTwo()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        const QList<std::pair<QString, QString>> contest{{"MyFileContest", "cq.xml"},
+                                                         {"MyContest", "CQ-WW-CW"},
+                                                         {"MyCall", "R1ABC"},
+                                                         {"MyConstanta", "16"}};
+        TProgramFolder serverHome, clientHome;
+        serverHome.Configure(contest + QList<std::pair<QString, QString>>{{"NetworkMode", "1"},
+                                                                          {"NetworkTrx", "1"}});
+        clientHome.Configure(contest +
+                             QList<std::pair<QString, QString>>{{"NetworkMode", "2"},
+                                                                {"NetworkIpSrv", "127.0.0.1"},
+                                                                {"NetworkTrx", "2"}});
+        TScriptedPrompts serverPrompts, clientPrompts;
+        TStation server(serverHome.folders, serverPrompts),
+            client(clientHome.folders, clientPrompts);
+        for (TStation *station : {&server, &client}) {
+            station->SetListenAddress(QHostAddress::LocalHost);
+            station->SetNetworkPort(port);
+            QVERIFY(station->Start());
+        }
+        auto nettext = [](TStation &station) {
+            return station.NewQsoForm()->findChild<QLabel *>("nettext")->text();
+        };
+        QTRY_VERIFY(client.Network()->Connected());
+        QTRY_COMPARE(nettext(server), QStringLiteral("SRV 1"));
+        QCOMPARE(nettext(client), QStringLiteral("CLI"));
+
+        auto work = [](TStation &station, const char *call) {
+            auto *callEd = station.NewQsoForm()->findChild<QLineEdit *>("CallEd");
+            callEd->setFocus();
+            QTest::keyClicks(callEd, call);
+            QTest::keyClick(callEd, Qt::Key_Return);
+            QTest::keyClick(station.NewQsoForm()->findChild<QLineEdit *>("RxEd"), Qt::Key_Return);
+        };
+        work(client, "dl1abc");
+        QTRY_COMPARE(server.Log().QsoCount(), 1);
+        QCOMPARE(server.Log().SelectQso(1).OPERATOR, QStringLiteral("2"));
+        work(server, "ja1aa");
+        QTRY_COMPARE(client.Log().QsoCount(), 2);
+        QCOMPARE(client.Log().SelectQso(2).CALS, QStringLiteral("JA1AA"));
+        QCOMPARE(client.Book().Checksum(), server.Book().Checksum());
+        // The heartbeat agrees: nothing is asked.
+        for (int i = 0; i < 3; ++i) {
+            client.NewQsoForm()->ClockTimerTimer();
+            QTest::qWait(100);
+        }
+        QVERIFY(clientPrompts.shown.isEmpty());
+        QCOMPARE(client.NewQsoForm()->findChild<QLabel *>("stCrc")->text(),
+                 ChecksumText(server.Book().Checksum()));
     }
 
     void entryWindowComesUpWithTheLog()

@@ -6,6 +6,7 @@
 #include "LogQsoForm.h"
 #include "LogStore.h"
 #include "MainForm.h"
+#include "Network.h"
 #include "NewQsoForm.h"
 #include "RulesHolder.h"
 #include "ScriptedPrompts.h"
@@ -25,9 +26,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+namespace {
+
+quint16 FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+} // namespace
 
 class TestMainForm : public QObject
 {
@@ -86,6 +99,9 @@ private slots:
         QTemporaryDir dir;
         TScriptedPrompts prompts;
         TStation station(TFolders::FromProgramFolder(dir.path()), prompts);
+        // Save with "Server" starts listening: on 127.0.0.1 and a free port here.
+        station.SetListenAddress(QHostAddress::LocalHost);
+        station.SetNetworkPort(FreePort());
         QVERIFY(station.Start());
         auto *button = station.MainForm().findChild<QToolButton *>("sbSetup");
         QTest::mouseClick(button, Qt::LeftButton);
@@ -108,6 +124,13 @@ private slots:
         QCOMPARE(station.Config().ConfigGet("NetworkMode"), QStringLiteral("1"));
         QCOMPARE(station.Rules().Rules().NetworkMode(), 1);
         QVERIFY(crc->isVisibleTo(station.NewQsoForm()));
+        // The network started without a restart: the server listens and says so.
+        QVERIFY(station.Network()->IsServer());
+        auto *nettext = station.NewQsoForm()->findChild<QLabel *>("nettext");
+        QVERIFY(nettext->isVisibleTo(station.NewQsoForm()));
+        QCOMPARE(nettext->text(), QStringLiteral("SRV"));
+        QCOMPARE(station.NewQsoForm()->findChild<QLabel *>("LbDxccInfo")->text(),
+                 QStringLiteral("Network Accepting connections"));
     }
 
     void fileMenuItemsInOrder()
