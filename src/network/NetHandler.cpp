@@ -23,6 +23,19 @@ TNetHandler::TNetHandler(TLogBook &book, QObject *parent)
     , m_book(book)
 {}
 
+bool TNetHandler::Holds(const TQso &qso) const
+{
+    // A client sends a QSO again when it did not hear the answer to it: the same QSO (checksum,
+    // time and station) is not stored twice. Searched from the end, where it would be.
+    const TQso stored = TLogStore::StoredForm(qso);
+    const QList<TQso> &qsos = m_book.Qsos();
+    for (auto it = qsos.rbegin(); it != qsos.rend(); ++it)
+        if (it->CRC32 == stored.CRC32 && it->DT == stored.DT && it->OPERATOR == stored.OPERATOR &&
+            it->NOTE == stored.NOTE)
+            return true;
+    return false;
+}
+
 QString TNetHandler::ChecksumText() const
 {
     return ::ChecksumText(m_book.Checksum());
@@ -71,7 +84,7 @@ QString TNetHandler::Handle(const QString &command, const QString &argument, con
         }
         if (command == QLatin1String("ADD")) {
             const TNetQso net = ParseNetQso(argument);
-            if (TLogStore::Storable(net.qso))
+            if (TLogStore::Storable(net.qso) && !Holds(net.qso))
                 m_book.AppendRemote(net.qso);
             return QStringLiteral("#OK[ADD]") + tail;
         }

@@ -4,6 +4,7 @@
 #include <QString>
 
 class TLogBook;
+struct TQso;
 
 // What a station does with one message of the team's protocol, server or client alike: the
 // changes of other stations go into the log through the log book (scored by this station's
@@ -49,6 +50,8 @@ signals:
 
 private:
     QString Handle(const QString &command, const QString &argument, const QString &tail);
+    // Whether the log holds this QSO already.
+    bool Holds(const TQso &qso) const;
 
     TLogBook &m_book;
     bool m_logReceiving = false;

@@ -152,6 +152,9 @@ void TNetwork::Connect(bool reconnect)
         m_wasConnected = true;
         emit Status(QStringLiteral("Connected to remote host"));
         ShowIndicator(TNetColour::Green);
+        // What the server did not confirm before the connection broke goes again.
+        m_outboxSent = 0;
+        SendOutbox();
     });
     connect(socket, &QTcpSocket::disconnected, this, [this] {
         if (m_wasConnected)
@@ -251,6 +254,11 @@ void TNetwork::Receive(TPeer *peer, const QByteArray &message)
 {
     const QString text = QString::fromUtf8(message);
     const TNetMessage parts = SplitNetMessage(text);
+    if (!m_isServer && parts.command == QLatin1String("OK") &&
+        parts.argument == QLatin1String("ADD") && m_outboxSent > 0) {
+        m_outbox.pop_front(); // the server has it
+        --m_outboxSent;
+    }
     // A server that receives a client's log takes the QSOs of that client only.
     if (m_isServer && m_handler.LogReceiving() && parts.command == QLatin1String("QSO") &&
         peer != m_receptionPeer)
@@ -303,9 +311,27 @@ void TNetwork::NetSend(const QString &message)
                     QLatin1Char(']'));
 }
 
+void TNetwork::SendOutbox()
+{
+    if (!Connected() || m_handler.LogReceiving())
+        return;
+    for (; m_outboxSent < m_outbox.size(); ++m_outboxSent)
+        NetSend(m_outbox[m_outboxSent]);
+}
+
 void TNetwork::LocalChange(const TLogChange &change)
 {
-    if (change.remote || (m_mode != ModeServer && m_mode != ModeClient) || m_handler.LogReceiving())
+    if (change.remote || (m_mode != ModeServer && m_mode != ModeClient))
+        return;
+    if (change.kind == TLogChange::Kind::Appended && !m_isServer) {
+        // A client keeps its new QSOs until the server has confirmed them: a connection that
+        // breaks, or a log being received, only delays them.
+        m_outbox.push_back(QStringLiteral("ADD[") + QsoToNetText(change.after, NetAppendGuid) +
+                           QLatin1Char(']'));
+        SendOutbox();
+        return;
+    }
+    if (m_handler.LogReceiving())
         return;
     switch (change.kind) {
     case TLogChange::Kind::Appended:
@@ -445,4 +471,5 @@ void TNetwork::EndReception(bool complete)
     }
     if (wasReceiving)
         emit ReceptionFinished(complete);
+    SendOutbox();
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -65,6 +66,8 @@ public:
     bool IsServer() const { return m_isServer; }
     bool Connected() const;
     int ClientCount() const { return int(m_clients.size()); }
+    // A client's QSOs that its server has not confirmed yet.
+    int Unconfirmed() const { return int(m_outbox.size()); }
     bool Receiving() const { return m_handler.LogReceiving(); }
 
     // What the operator decides when the server finds the logs different: the question of the
@@ -104,6 +107,7 @@ private:
     void RequestNext();
     void EndReception(bool complete);
     void EraseRequested(TPeer *from);
+    void SendOutbox();
 
     TLogBook &m_book;
     TDatabase &m_database;
@@ -122,6 +126,10 @@ private:
     TNetColour m_colour = TNetColour::Default;
     bool m_ignoreNextCrcError = false;
     std::function<QString()> m_backup;
+    // A client's ADD messages until the server confirms them ("OK[ADD]"), in order; the first
+    // m_outboxSent of them are on their way.
+    std::deque<QString> m_outbox;
+    size_t m_outboxSent = 0;
 
     // Log reception.
     TPeer *m_receptionPeer = nullptr; // a server receives from this client only

@@ -1,8 +1,11 @@
 // Stations of a team on 127.0.0.1: a server with clients, the changes of each arriving at the
 // others, the wire as a peer sees it, the heartbeat and both directions of resynchronisation.
 
+#include "FaultyRelay.h"
 #include "NetProtocol.h"
 #include "TeamStation.h"
+
+#include <algorithm>
 
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -20,6 +23,28 @@ TQso Qso(const QString &call, int minute, const QString &rx = QStringLiteral("59
     q.TXNR = "599 16";
     q.RXNR = rx;
     return q;
+}
+
+// The i-th QSO of a run: a call of its own, a second of its own.
+TQso Numbered(int i)
+{
+    TQso q;
+    q.DT = EncodeDateTime(2024, 11, 23, 10, 0) + i / 86400.0;
+    q.FREQ = 14025;
+    q.MODE = 1;
+    q.CALS = QStringLiteral("R%1%2%3A")
+                 .arg(QChar('A' + i / 260 % 26))
+                 .arg(i / 26 % 10)
+                 .arg(QChar('A' + i % 26));
+    q.TXNR = "599 16";
+    q.RXNR = "599 16";
+    return q;
+}
+
+QStringList Sorted(QStringList calls)
+{
+    calls.sort();
+    return calls;
 }
 
 // A peer of the protocol that is not one of our stations: raw bytes in and out.
@@ -283,6 +308,120 @@ private slots:
         const QByteArray heartbeat =
             "EHLO[" + client.network.Handler().ChecksumText().toUtf8() + "];";
         QTRY_COMPARE(requests += peer->readAll(), "GETQSO[1];GETQSO[2];" + heartbeat);
+    }
+
+    // Bytes handed on one at a time, many messages in one write, a connection cut in the middle of
+    // a message: nothing is lost and nothing doubled.
+    void throughAFaultyRelay()
+    {
+        auto server = Server();
+        TFaultyRelay relay(m_port);
+        QVERIFY(relay.Listen());
+        TTeamStation a(relay.Port(), "A"), b(m_port, "B");
+        QVERIFY(Join(a, *server));
+        QVERIFY(Join(b, *server));
+        int n = 0;
+        QStringList logged;
+        auto log = [&](TTeamStation &station) {
+            const TQso q = Numbered(n++);
+            station.station.Log(q);
+            logged << q.CALS;
+        };
+
+        relay.SetMode(TFaultyRelay::Mode::Split);
+        for (int i = 0; i < 3; ++i)
+            log(a);
+        QTRY_COMPARE(server->Calls(), logged);
+        QTRY_COMPARE(b.Calls(), logged);
+
+        relay.SetMode(TFaultyRelay::Mode::Merge);
+        for (int i = 0; i < 4; ++i)
+            log(a);
+        log(b);
+        QTRY_COMPARE(Sorted(server->Calls()), Sorted(logged));
+        QTRY_COMPARE(Sorted(a.Calls()), Sorted(logged));
+
+        // Cut half-way through a's next QSO: a reconnects on its clock and sends it again.
+        relay.SetMode(TFaultyRelay::Mode::Pass);
+        relay.CutNextFromClient();
+        log(a);
+        QTRY_VERIFY(!a.network.Connected());
+        QCOMPARE(a.network.Unconfirmed(), 1);
+        QVERIFY(QTest::qWaitFor([&] {
+            a.network.ClockTick();
+            return a.network.Unconfirmed() == 0;
+        }));
+        QTRY_COMPARE(Sorted(server->Calls()), Sorted(logged));
+        QTRY_COMPARE(Sorted(b.Calls()), Sorted(logged));
+        QCOMPARE(Sorted(a.Calls()), Sorted(logged));
+        QCOMPARE(server->station.book.Checksum(), a.station.book.Checksum());
+    }
+
+    // Three clients and a server log at random moments while the relay cuts connections at
+    // random; the clients' operators answer every question of the heartbeat with "take the
+    // server's log". In the end every log holds every QSO logged anywhere, once.
+    void zeroLoss()
+    {
+        auto server = Server();
+        TFaultyRelay relay(m_port);
+        QVERIFY(relay.Listen());
+        std::vector<std::unique_ptr<TTeamStation>> clients;
+        std::vector<std::unique_ptr<TScriptedPrompts>> operators;
+        for (int i = 0; i < 3; ++i) {
+            clients.push_back(std::make_unique<TTeamStation>(relay.Port(), QString::number(i + 1)));
+            TTeamStation &client = *clients.back();
+            client.network.SetReceptionTimeout(1000);
+            QVERIFY(Join(client, *server));
+            operators.push_back(std::make_unique<TScriptedPrompts>());
+            operators.back()->confirmAnswers = QList<bool>(10000, true);
+            TScriptedPrompts *prompts = operators.back().get();
+            connect(
+                &client.network, &TNetwork::CrcError, &client.network,
+                [&client, prompts] { client.network.SyncDialog(*prompts); }, Qt::QueuedConnection);
+        }
+        QTimer clock;
+        connect(&clock, &QTimer::timeout, [&] {
+            server->network.ClockTick();
+            for (auto &client : clients)
+                client->network.ClockTick();
+        });
+        clock.start(50);
+
+        relay.SetCutChance(0.02);
+        QRandomGenerator random(20261213);
+        int logged = 0;
+        QStringList calls;
+        for (int i = 0; i < 120; ++i) {
+            const int at = int(random.bounded(4));
+            TTeamStation &station = at == 3 ? *server : *clients[size_t(at)];
+            const TQso q = Numbered(logged++);
+            station.station.Log(q);
+            calls << q.CALS;
+            QTest::qWait(int(random.bounded(40)));
+        }
+        relay.SetCutChance(0);
+        const QStringList all = Sorted(calls);
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                if (Sorted(server->Calls()) != all)
+                    return false;
+                for (auto &client : clients)
+                    if (client->network.Unconfirmed() > 0 || client->network.Receiving() ||
+                        Sorted(client->Calls()) != all)
+                        return false;
+                return true;
+            },
+            90000);
+        QVERIFY2(settled, qPrintable(QStringLiteral("server %1 of %2, clients %3 %4 %5, cuts %6")
+                                         .arg(server->Calls().size())
+                                         .arg(all.size())
+                                         .arg(clients[0]->Calls().size())
+                                         .arg(clients[1]->Calls().size())
+                                         .arg(clients[2]->Calls().size())
+                                         .arg(relay.Cuts())));
+        QVERIFY(relay.Cuts() > 0);
+        for (auto &client : clients)
+            QCOMPARE(client->station.book.Checksum(), server->station.book.Checksum());
     }
 
     // A backup that cannot be written stops the reception before anything is erased.
