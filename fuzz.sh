@@ -12,7 +12,7 @@ source scripts/install.sh
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_adif fuzz_datetime fuzz_contest fuzz_exchange fuzz_cty fuzz_cat)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_adif fuzz_datetime fuzz_contest fuzz_exchange fuzz_cty fuzz_cat fuzz_net)
 
 kordvex_install cmake make clang libclang-rt-14-dev qt6-base-dev qt6-serialport-dev libhamlib-dev libqt6sql6-sqlite libgl-dev \
     hamradio-files
@@ -54,6 +54,16 @@ seed_dir() {
         printf '\x04\xFE\xFE\xE0\x56\x04\x03\x01' >"$dir/$((n++))"
         printf '\x0fFA00014025000' >"$dir/$((n++))"
         printf '\x0fMD3' >"$dir/$((n++))"
+        ;;
+    fuzz_net)
+        local messages='ADD[65535%0%2024-11-23 10:09:00%14025%CW%UA1AA%599 16%599 16%2%note; 50%];;'
+        messages+='INS[1%0%2024-11-23 10:01:00%7012%SSB%DL1ABC%59 16%59 14%3];'
+        messages+='EDIT[1%0%2024-11-23 10:02:00%7012%CW%DL1ABC%599 16%599 14%3];'
+        messages+='EHLO[00000000];EHLO[00000000];GETQSO[1];GETQSO[65535];QSO[2%0%2024-11-23 '
+        messages+='10:03:00%21010%RTTY%JA1AA%599 16%599 25%];DEL[1];QSO[NIL];ERRCRC[EHLO];OK[ADD];;'
+        for choice in 0 1 2 7 40 255; do
+            printf "\x$(printf %02x "$choice")%s" "$messages" >"$dir/$((n++))"
+        done
         ;;
     fuzz_cty)
         { printf '\x00'; head -c 4000 /usr/share/hamradio-files/cty.dat; } >"$dir/$((n++))"
