@@ -148,7 +148,9 @@ void TNetwork::Connect(bool reconnect)
     auto *socket = new QTcpSocket;
     m_link = std::make_unique<TPeer>(socket);
     TPeer *peer = m_link.get();
-    connect(socket, &QTcpSocket::connected, this, [this] {
+    connect(socket, &QTcpSocket::connected, this, [this, socket] {
+        // Messages are small and each waits for its answer: no gathering of bytes (Nagle).
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_wasConnected = true;
         emit Status(QStringLiteral("Connected to remote host"));
         ShowIndicator(TNetColour::Green);
@@ -190,6 +192,7 @@ void TNetwork::Accept()
 
 TNetwork::TPeer *TNetwork::AddPeer(QTcpSocket *socket)
 {
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_clients.push_back(std::make_unique<TPeer>(socket));
     TPeer *peer = m_clients.back().get();
     connect(socket, &QTcpSocket::readyRead, this, [this, peer] { Read(peer); });
