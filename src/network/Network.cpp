@@ -79,6 +79,7 @@ bool TNetwork::Connected() const
 void TNetwork::StartNetwork(int mode, const QString &serverAddress, bool sqlServerReached)
 {
     m_spinner = 0;
+    m_spinnerText.clear();
     m_mode = mode;
     m_serverAddress = serverAddress;
     switch (mode) {
@@ -114,7 +115,11 @@ void TNetwork::StartNetwork(int mode, const QString &serverAddress, bool sqlServ
 void TNetwork::ShowIndicator(TNetColour colour)
 {
     m_colour = colour;
-    emit IndicatorChanged(m_indicatorText, m_colour, m_mode != ModeNone);
+    // The role (and a server's number of clients) stays in view; the spinner turns beside it.
+    const QString text = m_spinnerText.isEmpty()
+                             ? m_indicatorText
+                             : m_indicatorText + QLatin1Char(' ') + m_spinnerText;
+    emit IndicatorChanged(text, m_colour, m_mode != ModeNone);
 }
 
 void TNetwork::Listen()
@@ -267,7 +272,7 @@ void TNetwork::Receive(TPeer *peer, const QByteArray &message)
         peer != m_receptionPeer)
         return;
     m_spinner = m_spinner >= 3 ? 0 : m_spinner + 1;
-    m_indicatorText = Spinner.at(m_spinner);
+    m_spinnerText = Spinner.at(m_spinner);
     ShowIndicator(m_colour);
     if (parts.command == QLatin1String("ERASE")) {
         m_handler.HandleNetMessage(text); // its answer is nothing

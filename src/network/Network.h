@@ -122,7 +122,8 @@ private:
     std::unique_ptr<TPeer> m_link;                 // a client's connection to its server
     bool m_wasConnected = false;
     int m_spinner = 0;
-    QString m_indicatorText;
+    QString m_indicatorText; // "SRV", "SRV 2", "CLI", "SQL"
+    QString m_spinnerText;   // one of "-\|/" after the first message
     TNetColour m_colour = TNetColour::Default;
     bool m_ignoreNextCrcError = false;
     std::function<QString()> m_backup;

@@ -137,6 +137,8 @@ void TNewQsoForm::BuildControls()
     m_lbPodtur = YellowOnBlack(NamedLabel(this, "lbPodtur", QStringLiteral("X")));
 
     m_nettext = StaticText(this, "nettext", QStringLiteral("NET"));
+    m_nettext->setMinimumWidth(
+        m_nettext->fontMetrics().horizontalAdvance(QStringLiteral("SRV 99 / ")));
     m_nettext->hide();
     m_stCrc = StaticText(this, "stCrc", QStringLiteral("00000000"));
     m_stCrc->setFont(BoldFont(12, {QStringLiteral("DejaVu Sans Mono")}));

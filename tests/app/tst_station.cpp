@@ -283,8 +283,9 @@ private slots:
             return station.NewQsoForm()->findChild<QLabel *>("nettext")->text();
         };
         QTRY_VERIFY(client.Network()->Connected());
-        QTRY_COMPARE(nettext(server), QStringLiteral("SRV 1"));
-        QCOMPARE(nettext(client), QStringLiteral("CLI"));
+        // The role, a server's number of clients, and the spinner of received messages.
+        QTRY_VERIFY(nettext(server).startsWith(QStringLiteral("SRV 1")));
+        QVERIFY(nettext(client).startsWith(QStringLiteral("CLI")));
 
         auto work = [](TStation &station, const char *call) {
             auto *callEd = station.NewQsoForm()->findChild<QLineEdit *>("CallEd");

@@ -170,6 +170,34 @@ private slots:
         QVERIFY2(two.received.endsWith(end), two.received.constData());
     }
 
+    // The indicator: the role, the number of clients, and a spinner that turns with every message
+    // received; the status line says what happened.
+    void indicator()
+    {
+        auto server = Server();
+        QSignalSpy shown(&server->network, &TNetwork::IndicatorChanged);
+        QSignalSpy status(&server->network, &TNetwork::Status);
+        TRawPeer peer;
+        QVERIFY(peer.Connect(m_port));
+        QTRY_COMPARE(server->network.ClientCount(), 1);
+        QCOMPARE(shown.last()[0].toString(), QStringLiteral("SRV 1"));
+        QCOMPARE(shown.last()[1].value<TNetColour>(), TNetColour::Yellow);
+        QCOMPARE(status.last()[0].toString(), QStringLiteral("Connection accepted"));
+        QStringList spins;
+        for (int i = 0; i < 5; ++i) {
+            peer.Send("OK[EHLO];");
+            QTRY_COMPARE(shown.size(), 2 + i);
+            spins << shown.last()[0].toString();
+        }
+        QCOMPARE(spins, (QStringList{"SRV 1 \\", "SRV 1 |", "SRV 1 /", "SRV 1 -", "SRV 1 \\"}));
+        peer.socket.disconnectFromHost();
+        QTRY_COMPARE(server->network.ClientCount(), 0);
+        QCOMPARE(status.last()[0].toString(), QStringLiteral("Disconnect remote host"));
+        QCOMPARE(shown.last()[0].toString(), QStringLiteral("SRV \\"));
+        server->network.StartNetwork(TNetwork::ModeNone, {});
+        QCOMPARE(shown.last()[2].toBool(), false);
+    }
+
     // A peer that sends no message, only bytes, is cut off; the others are served on.
     void aPeerWithoutMessagesIsCutOff()
     {
