@@ -35,6 +35,7 @@ public:
     void Inform(const QString &) override {}
     bool ConfirmOkCancel(Kind, const QString &, Default) override { return false; }
     bool ConfirmYesCancel(Kind, const QString &, Default) override { return false; }
+    bool ConfirmYesNo(Kind, const QString &, Default) override { return false; }
     std::optional<QString> AskText(const QString &, const QString &, const QString &) override
     {
         return std::nullopt;

@@ -12,7 +12,7 @@
 class TPrompts
 {
 public:
-    enum class Kind { Information, Warning, Question, Plain }; // Plain: a box without an icon
+    enum class Kind { Information, Warning, Question, Error, Plain }; // Plain: without an icon
     // The button that Enter presses: questions that destroy something default to Cancel, so that
     // Enter alone never erases.
     enum class Default { Confirm, Cancel };
@@ -27,6 +27,9 @@ public:
     // A box with Yes and Cancel; true for Yes.
     virtual bool ConfirmYesCancel(Kind kind, const QString &text,
                                   Default button = Default::Confirm) = 0;
+    // A box with Yes and No; true for Yes.
+    virtual bool ConfirmYesNo(Kind kind, const QString &text,
+                              Default button = Default::Confirm) = 0;
     // A line of text, or nothing when the operator cancels.
     virtual std::optional<QString> AskText(const QString &title, const QString &label,
                                            const QString &initial) = 0;

@@ -390,17 +390,16 @@ void TNetwork::SyncDialog(TPrompts &prompts)
         return;
     m_handler.SetSyncInProgress(true);
     using Kind = TPrompts::Kind;
-    if (prompts.ConfirmYesCancel(
-            Kind::Warning,
+    if (prompts.ConfirmYesNo(
+            Kind::Error,
             QStringLiteral("Ошибка синхронизации журнала\r\nполучить журнал с сервера ?"))) {
-        if (prompts.ConfirmYesCancel(Kind::Question, QStringLiteral("Очистить журнал ?"),
-                                     TPrompts::Default::Cancel))
+        if (prompts.ConfirmYesNo(Kind::Question, QStringLiteral("Очистить журнал ?"),
+                                 TPrompts::Default::Cancel))
             StartLogReception();
         else
             m_handler.SetSyncInProgress(false);
-    } else if (prompts.ConfirmYesCancel(Kind::Question,
-                                        QStringLiteral("Передать журнал на сервер ?"),
-                                        TPrompts::Default::Cancel)) {
+    } else if (prompts.ConfirmYesNo(Kind::Question, QStringLiteral("Передать журнал на сервер ?"),
+                                    TPrompts::Default::Cancel)) {
         NetSend(QStringLiteral("ERASE[ALLQSO]"));
     } else {
         m_handler.SetSyncInProgress(false);

@@ -20,6 +20,8 @@ QMessageBox::Icon IconOf(TPrompts::Kind kind)
         return QMessageBox::Warning;
     case TPrompts::Kind::Question:
         return QMessageBox::Question;
+    case TPrompts::Kind::Error:
+        return QMessageBox::Critical;
     case TPrompts::Kind::Plain:
         return QMessageBox::NoIcon;
     }
@@ -27,11 +29,11 @@ QMessageBox::Icon IconOf(TPrompts::Kind kind)
 }
 
 bool Ask(QWidget *parent, TPrompts::Kind kind, const QString &text, QMessageBox::StandardButton yes,
-         TPrompts::Default button)
+         TPrompts::Default button, QMessageBox::StandardButton no = QMessageBox::Cancel)
 {
-    QMessageBox box(IconOf(kind), BoxTitle, text, yes | QMessageBox::Cancel, parent);
-    box.setDefaultButton(button == TPrompts::Default::Cancel ? QMessageBox::Cancel : yes);
-    box.setEscapeButton(QMessageBox::Cancel);
+    QMessageBox box(IconOf(kind), BoxTitle, text, yes | no, parent);
+    box.setDefaultButton(button == TPrompts::Default::Cancel ? no : yes);
+    box.setEscapeButton(no);
     return box.exec() == yes;
 }
 
@@ -51,6 +53,11 @@ bool TQtPrompts::ConfirmOkCancel(Kind kind, const QString &text, Default button)
 bool TQtPrompts::ConfirmYesCancel(Kind kind, const QString &text, Default button)
 {
     return Ask(m_parent, kind, text, QMessageBox::Yes, button);
+}
+
+bool TQtPrompts::ConfirmYesNo(Kind kind, const QString &text, Default button)
+{
+    return Ask(m_parent, kind, text, QMessageBox::Yes, button, QMessageBox::No);
 }
 
 std::optional<QString> TQtPrompts::AskText(const QString &title, const QString &label,

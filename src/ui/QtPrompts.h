@@ -15,6 +15,7 @@ public:
     void Inform(const QString &text) override;
     bool ConfirmOkCancel(Kind kind, const QString &text, Default button) override;
     bool ConfirmYesCancel(Kind kind, const QString &text, Default button) override;
+    bool ConfirmYesNo(Kind kind, const QString &text, Default button) override;
     std::optional<QString> AskText(const QString &title, const QString &label,
                                    const QString &initial) override;
     QString ChooseOpenFile(const QString &folder, const QString &filter) override;

@@ -30,6 +30,12 @@ bool TScriptedPrompts::ConfirmYesCancel(Kind, const QString &text, Default butto
     return NextConfirm();
 }
 
+bool TScriptedPrompts::ConfirmYesNo(Kind, const QString &text, Default button)
+{
+    shown.append({QStringLiteral("yesno"), text, button == Default::Cancel});
+    return NextConfirm();
+}
+
 std::optional<QString> TScriptedPrompts::AskText(const QString &, const QString &label,
                                                  const QString &)
 {

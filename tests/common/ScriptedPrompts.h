@@ -11,7 +11,7 @@ class TScriptedPrompts : public TPrompts
 public:
     struct Shown
     {
-        QString kind; // "inform", "okcancel", "yescancel", "ask", "file"
+        QString kind; // "inform", "okcancel", "yescancel", "yesno", "ask", "file"
         QString text;
         bool cancelByDefault = false; // a question whose default button is Cancel
     };
@@ -26,6 +26,7 @@ public:
     void Inform(const QString &text) override;
     bool ConfirmOkCancel(Kind kind, const QString &text, Default button) override;
     bool ConfirmYesCancel(Kind kind, const QString &text, Default button) override;
+    bool ConfirmYesNo(Kind kind, const QString &text, Default button) override;
     std::optional<QString> AskText(const QString &title, const QString &label,
                                    const QString &initial) override;
     QString ChooseOpenFile(const QString &folder, const QString &filter) override;
