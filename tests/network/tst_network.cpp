@@ -194,8 +194,43 @@ private slots:
         QTRY_COMPARE(server->network.ClientCount(), 0);
         QCOMPARE(status.last()[0].toString(), QStringLiteral("Disconnect remote host"));
         QCOMPARE(shown.last()[0].toString(), QStringLiteral("SRV \\"));
+        // To None: the indicator goes, the clients stay and are served on.
+        TRawPeer again;
+        QVERIFY(again.Connect(m_port));
+        QTRY_COMPARE(server->network.ClientCount(), 1);
         server->network.StartNetwork(TNetwork::ModeNone, {});
         QCOMPARE(shown.last()[2].toBool(), false);
+        again.Send("GETQSO[1];");
+        QTRY_COMPARE(again.received, QByteArray("QSO[NIL];"));
+    }
+
+    // The questions after a checksum error: not for the first error after the window came up,
+    // not twice at once, and again after the operator declined both.
+    void theSynchronisationQuestions()
+    {
+        TTeamStation client(FreePort(), "A");
+        client.network.StartNetwork(TNetwork::ModeClient, "127.0.0.1");
+        client.network.SetIgnoreNextCrcError(true);
+        TScriptedPrompts prompts;
+        client.network.SyncDialog(prompts);
+        QVERIFY(prompts.shown.isEmpty());
+        client.network.SyncDialog(prompts); // declined: No, No
+        const QStringList asked{"Ошибка синхронизации журнала\r\nполучить журнал с сервера ?",
+                                "Передать журнал на сервер ?"};
+        QCOMPARE(prompts.Texts(), asked);
+        QCOMPARE(prompts.shown[0].kind, QStringLiteral("yesno"));
+        QVERIFY(!client.network.Handler().SyncInProgress());
+        prompts.shown.clear();
+        prompts.confirmAnswers = {true, false}; // Yes, then No to erasing
+        client.network.SyncDialog(prompts);
+        QCOMPARE(prompts.Texts(), (QStringList{asked[0], "Очистить журнал ?"}));
+        QVERIFY(prompts.shown[1].cancelByDefault); // Enter alone never erases
+        QVERIFY(!client.network.Handler().SyncInProgress());
+        // While one synchronisation is decided or runs, no second question.
+        client.network.Handler().SetSyncInProgress(true);
+        prompts.shown.clear();
+        client.network.SyncDialog(prompts);
+        QVERIFY(prompts.shown.isEmpty());
     }
 
     // A peer that sends no message, only bytes, is cut off; the others are served on.
