@@ -13,6 +13,9 @@
 # tests/radio_sim): QSOs logged on its frequency, the dial turned to another band, the band keys
 # tuning it back, and keys and QSOs while it is switched off.
 #
+# Last, a team of two on this computer: the station as server (listening on 127.0.0.1 only) and a
+# copy of it as client; a QSO typed at each appears in the other's log.
+#
 # Usage: scripts/desktop_test.sh [program]   (default build/kordvex). Every process it starts is
 # stopped when it ends; the whole run is bounded by the caller's timeout.
 set -euo pipefail
@@ -230,4 +233,60 @@ stored=$(sqlite3 "$home/data/kordvexbase.db" \
     "SELECT GROUP_CONCAT(CALS || ':' || FREQ, ' ') FROM (SELECT CALS, FREQ FROM LOG ORDER BY DT, rowid)")
 [ "$stored" = "DL1ABC:1860 UA1AA:14025 DL2ABC:7012 UA3AA:14025 OK1AA:14050" ] ||
     fail "the log holds '$stored' instead of the radio's frequencies"
+# A team of two: the server on 127.0.0.1, a client made from a copy of the station.
+client_home=$work/client
+cp -r "$home" "$client_home"
+sqlite3 "$home/data/kordvexbase.db" "UPDATE CONFIG SET CONFVALUE='...' WHERE CONFNAME='CATPORTNAME';
+    DELETE FROM CONFIG WHERE CONFNAME IN ('NETWORKMODE', 'NETWORKTRX', 'NETWORKIPSRV');
+    INSERT INTO CONFIG (CONFNAME, CONFVALUE) VALUES ('NETWORKMODE', '1'), ('NETWORKTRX', '1')"
+sqlite3 "$client_home/data/kordvexbase.db" "UPDATE CONFIG SET CONFVALUE='...' WHERE CONFNAME='CATPORTNAME';
+    DELETE FROM CONFIG WHERE CONFNAME IN ('NETWORKMODE', 'NETWORKTRX', 'NETWORKIPSRV');
+    INSERT INTO CONFIG (CONFNAME, CONFVALUE) VALUES ('NETWORKMODE', '2'), ('NETWORKTRX', '2'),
+    ('NETWORKIPSRV', '127.0.0.1')"
+"$program" --home "$home" --listen 127.0.0.1 >"$work/server.log" 2>&1 &
+server=$!
+pids+=($server)
+wait_for 20 bash -c "xdotool search --all --onlyvisible --pid $server --name '^RA3DX :: '" ||
+    fail "the server's entry window did not come up"
+"$program" --home "$client_home" >"$work/client.log" 2>&1 &
+client=$!
+pids+=($client)
+wait_for 20 bash -c "xdotool search --all --onlyvisible --pid $client --name '^RA3DX :: '" ||
+    fail "the client's entry window did not come up"
+qsos() {
+    sqlite3 "$1/data/kordvexbase.db" "SELECT GROUP_CONCAT(CALS, ' ') FROM (SELECT CALS FROM LOG ORDER BY GUID)"
+}
+has_call() { # home call
+    [ "$(sqlite3 "$1/data/kordvexbase.db" "SELECT COUNT(*) FROM LOG WHERE CALS='$2'")" = 1 ]
+}
+before=$(qsos "$home")
+work_at() { # pid call
+    local window
+    window=$(xdotool search --all --onlyvisible --pid "$1" --name '^RA3DX :: ' | head -n 1)
+    xdotool windowactivate --sync "$window"
+    sleep 0.5
+    type_text "$2"
+    key Return
+    key Return
+}
+sleep 2 # the client connects
+work_at "$client" ja1aa
+wait_for 10 has_call "$home" JA1AA ||
+    fail "the client's QSO did not reach the server"
+work_at "$server" vk2aa
+wait_for 10 has_call "$client_home" VK2AA ||
+    fail "the server's QSO did not reach the client"
+for pid in "$client" "$server"; do
+    toolbar=$(xdotool search --all --onlyvisible --pid "$pid" --name '^KORDVEX ver-' | head -n 1)
+    for _ in 1 2 3; do
+        xdotool windowactivate --sync "$toolbar"
+        sleep 0.5
+        [ "$(xdotool getactivewindow)" = "$toolbar" ] && break
+    done
+    key alt+F4
+    wait_for 10 bash -c "! kill -0 $pid" || fail "a team station still runs after its tool bar closed"
+done
+[ "$(qsos "$home")" = "$before JA1AA VK2AA" ] || fail "the server's log is '$(qsos "$home")'"
+[ "$(qsos "$client_home")" = "$before JA1AA VK2AA" ] ||
+    fail "the client's log is '$(qsos "$client_home")'"
 echo "desktop test: passed"
