@@ -359,6 +359,12 @@ private slots:
         QByteArray requests;
         QTRY_VERIFY((requests += peer->readAll()).contains(';'));
         QCOMPARE(requests, QByteArray("GETQSO[1];"));
+        // A second reception is not started on top of this one.
+        QSignalSpy status(&client.network, &TNetwork::Status);
+        peer->write("ERASE[ALLQSO];");
+        QTRY_COMPARE(status.size(), 1);
+        QCOMPARE(status[0][0].toString(),
+                 QStringLiteral("Network: ERASE refused while a log is being received"));
         peer->write("QSO[1%0%2024-11-23 10:09:00%14025%CW%UA1AA%599 16%599 16%S];");
         peer->flush();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
