@@ -4,7 +4,8 @@
 set -euo pipefail
 
 KORDVEX_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite
-                  libgl-dev hamradio-files clang-format libhamlib-dev)
+                  libgl-dev hamradio-files clang-format libhamlib-dev
+                  libqt6sql6-mysql)
 
 source "$(dirname "${BASH_SOURCE[0]}")/install.sh"
 

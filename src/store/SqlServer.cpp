@@ -1,0 +1,336 @@
+#include "SqlServer.h"
+
+#include "Errors.h"
+#include "LogStore.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString Quoted(const QString &name)
+{
+    return QLatin1Char('`') + name + QLatin1Char('`');
+}
+
+} // namespace
+
+TSqlServer::TSqlServer(const QString &connectionName)
+    : m_connectionName(connectionName)
+{}
+
+TSqlServer::~TSqlServer()
+{
+    if (QSqlDatabase::contains(m_connectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+QSqlDatabase TSqlServer::Connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool TSqlServer::Connected() const
+{
+    return QSqlDatabase::contains(m_connectionName) && Connection().isOpen();
+}
+
+bool TSqlServer::ConnectSqlServer(const TSqlServerLogin &login, QString &problem)
+{
+    problem.clear();
+    if (!QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
+    QSqlDatabase db = Connection();
+    if (!db.isValid()) {
+        problem = QStringLiteral("Ошибка соединения с базой данных: ") +
+                  QStringLiteral("the MySQL driver of Qt is missing (libqt6sql6-mysql)");
+        return false;
+    }
+    db.setHostName(login.host);
+    db.setPort(login.port);
+    db.setUserName(login.user);
+    db.setPassword(login.password);
+    db.setDatabaseName(QStringLiteral("kordvex"));
+    // An unreachable server costs the start-up a few seconds, not minutes; a statement may wait
+    // for the table's lock a little longer than the lock's own time-out.
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                        "MYSQL_OPT_WRITE_TIMEOUT=%2")
+                             .arg(login.timeoutSeconds)
+                             .arg(login.timeoutSeconds + LockSeconds));
+    if (!db.open()) {
+        // The server's message names the user and whether a password was used, never the
+        // password itself.
+        problem = QStringLiteral("Ошибка соединения с базой данных: ") + db.lastError().text();
+        return false;
+    }
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")) ||
+        !query.exec(QStringLiteral("COMMIT"))) {
+        problem = QStringLiteral("Ошибка соединения с базой данных: ") + query.lastError().text();
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+QSqlQuery TSqlServer::Exec(const QString &sql, const QVariantMap &values)
+{
+    QSqlQuery query(Connection());
+    if (!query.prepare(sql))
+        throw TStoreError(query.lastError().text());
+    for (auto it = values.begin(); it != values.end(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!query.exec())
+        throw TStoreError(query.lastError().text());
+    return query;
+}
+
+bool TSqlServer::EnsureSqlTables(const QString &call, QString &problem)
+{
+    problem.clear();
+    QString name;
+    try {
+        name = LogTableName(true, call); // only the checked call pattern names a table
+    } catch (const TStoreError &error) {
+        problem = QStringLiteral("Ошибка проверки наличия таблиц в базе: ") + error.Text();
+        return false;
+    }
+    m_call = name.mid(4);
+    m_logTable = Quoted(name);
+    m_eventTable = Quoted(name + QStringLiteral("_EVENT"));
+    m_lockName = QStringLiteral("kordvex.") + name;
+    QSqlQuery tables(Connection());
+    if (!tables.exec(QStringLiteral("SHOW TABLES"))) {
+        problem =
+            QStringLiteral("Ошибка проверки наличия таблиц в базе: ") + tables.lastError().text();
+        return false;
+    }
+    while (tables.next())
+        // A server that folds the letter case of table names lists it in its own case.
+        if (tables.value(0).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    const QString c = m_call;
+    const QStringList statements{
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS %1 (`ID` Integer UNSIGNED AUTO_INCREMENT PRIMARY "
+            "KEY, `GUID` Int, `DT` DATETIME NOT NULL, `FREQ` Int NOT NULL, `MODE` Int NOT "
+            "NULL, `CALS` Char(16) NOT NULL, `TXNR` Char(16), `RXNR` Char(16), `CRC32` "
+            "Int NOT NULL DEFAULT 0, `SCORE` Int NOT NULL DEFAULT 0, `MULTI` Int NOT NULL "
+            "DEFAULT 0, `BONUS` Int NOT NULL DEFAULT 0, `OPERATOR` Char(16), `NOTE` "
+            "VARCHAR(200), KEY %2 (`DT`), KEY %3 (`CALS`))")
+            .arg(m_logTable, Quoted(QStringLiteral("LOG_DT_") + c),
+                 Quoted(QStringLiteral("CALS_IDX_") + c)),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS %1 (`ID` Integer UNSIGNED AUTO_INCREMENT PRIMARY "
+            "KEY, `GUID` Int, `EVNT` Int, `OPERATOR` CHAR(16))")
+            .arg(m_eventTable),
+        QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW BEGIN IF NEW.guid IS "
+                       "NULL THEN SET NEW.guid=(SELECT COUNT(*)+1 FROM %2); END IF; END")
+            .arg(Quoted(QStringLiteral("T1_") + c), m_logTable),
+        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW INSERT INTO %3 "
+                       "(guid,evnt,operator) VALUES (NEW.GUID,1,NEW.OPERATOR)")
+            .arg(Quoted(QStringLiteral("T2_") + c), m_logTable, m_eventTable),
+        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 FOR EACH ROW INSERT INTO %3 "
+                       "(guid,evnt) VALUES (OLD.GUID,2)")
+            .arg(Quoted(QStringLiteral("T3_") + c), m_logTable, m_eventTable),
+    };
+    QSqlQuery create(Connection());
+    for (const QString &sql : statements) {
+        if (!create.exec(sql)) {
+            problem = QStringLiteral("Ошибка создания таблиц в базе: ") + create.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+quint32 TSqlServer::LastEventId()
+{
+    QSqlQuery query =
+        Exec(QStringLiteral("SELECT `ID` FROM %1 ORDER BY `ID` DESC LIMIT 1").arg(m_eventTable));
+    return query.next() ? query.value(0).toUInt() : 0;
+}
+
+QList<TSqlEvent> TSqlServer::ReadEvents(quint32 after, quint32 *lastRead)
+{
+    if (lastRead)
+        *lastRead = after;
+    QSqlQuery query =
+        after == 65535
+            ? Exec(QStringLiteral("SELECT `ID`,`GUID`,`EVNT`,`OPERATOR` FROM %1 ORDER BY `ID` DESC "
+                                  "LIMIT 1")
+                       .arg(m_eventTable))
+            : Exec(QStringLiteral("SELECT `ID`,`GUID`,`EVNT`,`OPERATOR` FROM %1 WHERE `ID`>:ID "
+                                  "ORDER BY `ID` LIMIT %2")
+                       .arg(m_eventTable)
+                       .arg(MaxEvents),
+                   {{QStringLiteral("ID"), after}});
+    QList<TSqlEvent> events;
+    while (query.next()) {
+        TSqlEvent event;
+        event.id = query.value(0).toUInt();
+        event.guid = query.value(1).toInt();
+        event.evnt = quint8(query.value(2).toUInt());
+        event.op = query.value(3).toString().trimmed();
+        if (lastRead)
+            *lastRead = event.id;
+        if (m_ownEvents.remove(event.id))
+            continue; // this station's own change: its view has it already
+        events << event;
+    }
+    return events;
+}
+
+void TSqlServer::Locked(const std::function<void()> &work)
+{
+    QSqlDatabase db = Connection();
+    QSqlQuery lock =
+        Exec(QStringLiteral("SELECT GET_LOCK(:NAME, :SECONDS)"),
+             {{QStringLiteral("NAME"), m_lockName}, {QStringLiteral("SECONDS"), LockSeconds}});
+    if (!lock.next() || lock.value(0).toInt() != 1)
+        throw TStoreError(QStringLiteral("Журнал на сервере занят другой станцией."));
+    auto release = [&] {
+        QSqlQuery unlock(db);
+        unlock.prepare(QStringLiteral("SELECT RELEASE_LOCK(:NAME)"));
+        unlock.bindValue(QStringLiteral(":NAME"), m_lockName);
+        unlock.exec();
+    };
+    try {
+        const quint32 before = LastEventId();
+        if (!db.transaction())
+            throw TStoreError(db.lastError().text());
+        try {
+            work();
+            // Under the lock every journal row after `before` is this station's.
+            QSqlQuery own =
+                Exec(QStringLiteral("SELECT `ID` FROM %1 WHERE `ID`>:ID").arg(m_eventTable),
+                     {{QStringLiteral("ID"), before}});
+            QSet<quint32> ids;
+            while (own.next())
+                ids.insert(own.value(0).toUInt());
+            if (!db.commit())
+                throw TStoreError(db.lastError().text());
+            m_ownEvents.unite(ids);
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
+}
+
+void TSqlServer::InsertQso(int guid, const TQso &qso)
+{
+    const QString refusal = TLogStore::Refusal(qso);
+    if (!refusal.isEmpty())
+        throw TStoreError(refusal);
+    const TQso q = TLogStore::StoredForm(qso);
+    QVariantMap values{{QStringLiteral("DT"), FormatDateTime(DbDateTimeFormat, q.DT)},
+                       {QStringLiteral("FREQ"), q.FREQ},
+                       {QStringLiteral("MODE"), int(q.MODE)},
+                       {QStringLiteral("CALS"), q.CALS},
+                       {QStringLiteral("TXNR"), q.TXNR},
+                       {QStringLiteral("RXNR"), q.RXNR},
+                       {QStringLiteral("CRC32"), q.CRC32},
+                       {QStringLiteral("SCORE"), int(q.SCORE)},
+                       {QStringLiteral("MULTI"), int(q.MULTI)},
+                       {QStringLiteral("BONUS"), int(q.BONUS)},
+                       {QStringLiteral("OPERATOR"), q.OPERATOR},
+                       {QStringLiteral("NOTE"), q.NOTE.left(200)}};
+    Locked([&] {
+        if (guid == LastGuid) {
+            Exec(
+                QStringLiteral("INSERT INTO %1 (`DT`,`FREQ`,`MODE`,`CALS`,`TXNR`,`RXNR`,`CRC32`,"
+                               "`SCORE`,`MULTI`,`BONUS`,`OPERATOR`,`NOTE`) VALUES (:DT,:FREQ,:MODE,"
+                               ":CALS,:TXNR,:RXNR,:CRC32,:SCORE,:MULTI,:BONUS,:OPERATOR,:NOTE)")
+                    .arg(m_logTable),
+                values);
+            return;
+        }
+        Exec(
+            QStringLiteral("UPDATE %1 SET `GUID`=`GUID`+1 WHERE `GUID`>=:GUID ORDER BY `GUID` DESC")
+                .arg(m_logTable),
+            {{QStringLiteral("GUID"), guid}});
+        values.insert(QStringLiteral("GUID"), guid);
+        Exec(
+            QStringLiteral("INSERT INTO %1 (`GUID`,`DT`,`FREQ`,`MODE`,`CALS`,`TXNR`,`RXNR`,`CRC32`,"
+                           "`SCORE`,`MULTI`,`BONUS`,`OPERATOR`,`NOTE`) VALUES (:GUID,:DT,:FREQ,"
+                           ":MODE,:CALS,:TXNR,:RXNR,:CRC32,:SCORE,:MULTI,:BONUS,:OPERATOR,:NOTE)")
+                .arg(m_logTable),
+            values);
+    });
+}
+
+void TSqlServer::DeleteQso(int guid)
+{
+    Locked([&] {
+        Exec(QStringLiteral("DELETE FROM %1 WHERE `GUID`=:GUID").arg(m_logTable),
+             {{QStringLiteral("GUID"), guid}});
+        Exec(QStringLiteral("UPDATE %1 SET `GUID`=`GUID`-1 WHERE `GUID`>:GUID ORDER BY `GUID`")
+                 .arg(m_logTable),
+             {{QStringLiteral("GUID"), guid}});
+    });
+}
+
+void TSqlServer::EraseLog()
+{
+    Locked([&] {
+        Exec(QStringLiteral("DELETE FROM %1").arg(m_logTable));
+        Exec(QStringLiteral("DELETE FROM %1").arg(m_eventTable));
+        Exec(QStringLiteral("INSERT INTO %1 (`GUID`,`EVNT`) VALUES (0,3)").arg(m_eventTable));
+    });
+}
+
+int TSqlServer::QsoCount()
+{
+    QSqlQuery query = Exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_logTable));
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+QList<int> TSqlServer::Guids()
+{
+    QSqlQuery query = Exec(QStringLiteral("SELECT `GUID` FROM %1 ORDER BY `GUID`").arg(m_logTable));
+    QList<int> guids;
+    while (query.next())
+        guids << query.value(0).toInt();
+    return guids;
+}
+
+QList<TQso> TSqlServer::Qsos()
+{
+    QSqlQuery query = Exec(QStringLiteral("SELECT `DT`,`FREQ`,`MODE`,`CALS`,`TXNR`,`RXNR`,`CRC32`,"
+                                          "`SCORE`,`MULTI`,`BONUS`,`OPERATOR`,`NOTE` FROM %1 ORDER "
+                                          "BY `GUID`")
+                               .arg(m_logTable));
+    QList<TQso> qsos;
+    while (query.next()) {
+        TQso q;
+        q.DT = ParseDateTime(
+            query.value(0).toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+            DbDateTimeFormat);
+        q.FREQ = query.value(1).toInt();
+        q.MODE = quint8(query.value(2).toInt());
+        q.CALS = query.value(3).toString().trimmed();
+        q.TXNR = query.value(4).toString().trimmed();
+        q.RXNR = query.value(5).toString().trimmed();
+        q.CRC32 = query.value(6).toInt();
+        q.SCORE = quint16(query.value(7).toInt());
+        q.MULTI = quint16(query.value(8).toInt());
+        q.BONUS = quint16(query.value(9).toInt());
+        q.OPERATOR = query.value(10).toString().trimmed();
+        q.NOTE = query.value(11).toString();
+        qsos << q;
+    }
+    return qsos;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+// The log of a group of stations kept in one MariaDB/MySQL database ("kordvex"): the table
+// LOG_<CALL> that every station reads and writes, and its journal LOG_<CALL>_EVENT that triggers
+// fill (1: a QSO inserted at GUID, 2: deleted at GUID, 3: the log erased), from which each station
+// learns of the others' changes.
+//
+// Every change and its renumbering of positions run in one transaction under a lock that the
+// stations of the table share, so that two stations logging at the same moment cannot leave two
+// QSOs at one position or a gap. The journal rows of a station's own changes are remembered and
+// skipped by its poll; the rows of the other stations are not.
+
+#include "Qso.h"
+
+#include <QList>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+struct TSqlServerLogin
+{
+    QString host;
+    int port = 3306;
+    QString user;
+    QString password;
+    int timeoutSeconds = 3; // connecting, and waiting for an answer
+};
+
+struct TSqlEvent
+{
+    quint32 id = 0;
+    qint32 guid = 0;
+    quint8 evnt = 0; // 1 inserted, 2 deleted, 3 erased
+    QString op;      // the OPERATOR of an inserted QSO
+};
+
+class TSqlServer
+{
+public:
+    static constexpr int MaxEvents = 99;
+    static constexpr int LockSeconds = 10;
+
+    explicit TSqlServer(const QString &connectionName = QStringLiteral("kordvex_sqlserver"));
+    ~TSqlServer();
+    TSqlServer(const TSqlServer &) = delete;
+    TSqlServer &operator=(const TSqlServer &) = delete;
+
+    // Opens the connection to the database "kordvex" with READ COMMITTED reads. False with the
+    // text to show ("Ошибка соединения с базой данных: " + the server's message; never the
+    // password) when it cannot within the time-out.
+    bool ConnectSqlServer(const TSqlServerLogin &login, QString &problem);
+    // Finds LOG_<call> (whatever letter case the server lists it in) or creates the tables and
+    // triggers. False with the text to show.
+    bool EnsureSqlTables(const QString &call, QString &problem);
+    bool Connected() const;
+    QSqlDatabase Connection() const;
+    // `LOG_<CALL>` and `LOG_<CALL>_EVENT`, quoted.
+    QString LogTable() const { return m_logTable; }
+    QString EventTable() const { return m_eventTable; }
+
+    // The ID of the newest journal row, 0 for none. Throws TStoreError.
+    quint32 LastEventId();
+    // The journal rows after this ID, at most 99 read, without those of this station's own
+    // changes; 65535 reads the newest row only. lastRead gets the ID of the last row read (after
+    // when none was), from which the next poll goes on. Throws TStoreError.
+    QList<TSqlEvent> ReadEvents(quint32 after, quint32 *lastRead = nullptr);
+
+    // The changes, each in one locked transaction. Throw TStoreError (nothing changed).
+    // GUID 65535 appends.
+    void InsertQso(int guid, const TQso &qso);
+    void DeleteQso(int guid);
+    void EraseLog();
+    int QsoCount();
+    // The QSOs in the order of their positions.
+    QList<TQso> Qsos();
+    // The positions in the table, in order, for checks.
+    QList<int> Guids();
+
+private:
+    // Runs the work in a transaction under the table's lock, and remembers the journal rows it
+    // wrote as this station's own.
+    void Locked(const std::function<void()> &work);
+    QSqlQuery Exec(const QString &sql, const QVariantMap &values = {});
+
+    QString m_connectionName;
+    QString m_call;
+    QString m_logTable;
+    QString m_eventTable;
+    QString m_lockName;
+    QSet<quint32> m_ownEvents;
+};

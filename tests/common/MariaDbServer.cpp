@@ -1,0 +1,105 @@
+#include "MariaDbServer.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QThread>
+#include <unistd.h>
+
+TMariaDbServer::~TMariaDbServer()
+{
+    Stop();
+}
+
+bool TMariaDbServer::Run(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(3000);
+        m_problem = program + QStringLiteral(" did not finish");
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        m_problem =
+            program + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+bool TMariaDbServer::Start()
+{
+    if (!m_dir.isValid()) {
+        m_problem = QStringLiteral("no temporary folder");
+        return false;
+    }
+    const QString data = m_dir.filePath(QStringLiteral("data"));
+    QStringList user;
+    if (geteuid() == 0)
+        user << QStringLiteral("--user=root"); // the server refuses root unless told
+    if (!Run(QStringLiteral("mariadb-install-db"),
+             QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+                         QStringLiteral("--skip-test-db"),
+                         QStringLiteral("--auth-root-authentication-method=normal")} +
+                 user,
+             120000))
+        return false;
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    m_port = probe.serverPort();
+    probe.close();
+    m_server.setProcessChannelMode(QProcess::MergedChannels);
+    m_server.setStandardOutputFile(m_dir.filePath(QStringLiteral("server.log")));
+    m_server.start(
+        QStringLiteral("mariadbd"),
+        QStringList{
+            QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+            QStringLiteral("--socket=") + m_dir.filePath(QStringLiteral("sock")),
+            QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--bind-address=127.0.0.1"),
+            QStringLiteral("--skip-name-resolve"),
+            QStringLiteral("--pid-file=") + m_dir.filePath(QStringLiteral("pid")),
+            QStringLiteral("--innodb-buffer-pool-size=32M"), QStringLiteral("--skip-log-bin")} +
+            user);
+    if (!m_server.waitForStarted(10000)) {
+        m_problem = QStringLiteral("mariadbd did not start");
+        return false;
+    }
+    for (int i = 0; i < 300; ++i) {
+        if (QFile::exists(m_dir.filePath(QStringLiteral("sock"))) &&
+            Admin(QStringLiteral("SELECT 1")))
+            break;
+        if (m_server.state() == QProcess::NotRunning) {
+            QFile log(m_dir.filePath(QStringLiteral("server.log")));
+            log.open(QIODevice::ReadOnly);
+            m_problem = QStringLiteral("mariadbd ended: ") +
+                        QString::fromLocal8Bit(log.readAll().right(2000));
+            return false;
+        }
+        QThread::msleep(100);
+    }
+    return Admin(QStringLiteral(
+        "CREATE DATABASE IF NOT EXISTS kordvex; "
+        "CREATE USER IF NOT EXISTS 'kordvex'@'127.0.0.1' IDENTIFIED BY 'wvkq'; "
+        "GRANT ALL PRIVILEGES ON kordvex.* TO 'kordvex'@'127.0.0.1'; FLUSH PRIVILEGES;"));
+}
+
+bool TMariaDbServer::Admin(const QString &sql)
+{
+    return Run(QStringLiteral("mariadb"),
+               {QStringLiteral("--no-defaults"),
+                QStringLiteral("--socket=") + m_dir.filePath(QStringLiteral("sock")),
+                QStringLiteral("--user=root"), QStringLiteral("--execute=") + sql},
+               30000);
+}
+
+void TMariaDbServer::Stop()
+{
+    if (m_server.state() == QProcess::NotRunning)
+        return;
+    m_server.terminate();
+    if (!m_server.waitForFinished(30000)) {
+        m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+}

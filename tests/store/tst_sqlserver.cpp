@@ -1,0 +1,234 @@
+// The shared log on a MariaDB server of the test's own: the tables and triggers, positions kept
+// 1..N by inserts and deletes, the journal as the other stations read it, a connection that cannot
+// be made, and two stations logging at the same moment.
+
+#include "Errors.h"
+#include "LogStore.h"
+#include "MariaDbServer.h"
+#include "SqlServer.h"
+
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTest>
+#include <QThread>
+#include <memory>
+
+namespace {
+
+TQso Numbered(int i, const QString &op = QStringLiteral("1"))
+{
+    TQso q;
+    q.DT = EncodeDateTime(2024, 11, 23, 10, 0) + i / 86400.0;
+    q.FREQ = 14025;
+    q.MODE = 1;
+    q.CALS = QStringLiteral("R%1%2A").arg(i / 26).arg(QChar('A' + i % 26));
+    q.TXNR = "599 16";
+    q.RXNR = "599 16";
+    q.OPERATOR = op;
+    return q;
+}
+
+QList<int> OneTo(int n)
+{
+    QList<int> guids;
+    for (int i = 1; i <= n; ++i)
+        guids << i;
+    return guids;
+}
+
+} // namespace
+
+class TestSqlServer : public QObject
+{
+    Q_OBJECT
+
+    TMariaDbServer m_server;
+    int m_stations = 0;
+
+    TSqlServerLogin Login() const
+    {
+        return {QStringLiteral("127.0.0.1"), m_server.Port(), TMariaDbServer::User,
+                TMariaDbServer::Password, 3};
+    }
+    std::unique_ptr<TSqlServer> Station(const QString &call)
+    {
+        auto station = std::make_unique<TSqlServer>(QStringLiteral("station%1").arg(++m_stations));
+        QString problem;
+        if (!station->ConnectSqlServer(Login(), problem) ||
+            !station->EnsureSqlTables(call, problem))
+            qWarning() << problem;
+        return station;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(m_server.Start(), qPrintable(m_server.Problem())); }
+
+    void tablesAndTriggers()
+    {
+        auto a = Station("RA3DX");
+        QVERIFY(a->Connected());
+        QCOMPARE(a->LogTable(), QStringLiteral("`LOG_RA3DX`"));
+        QSqlQuery triggers(a->Connection());
+        QVERIFY(triggers.exec("SHOW TRIGGERS"));
+        QStringList names;
+        while (triggers.next())
+            names << triggers.value(0).toString();
+        names.sort();
+        QCOMPARE(names, (QStringList{"T1_RA3DX", "T2_RA3DX", "T3_RA3DX"}));
+        // A second station finds them and creates nothing.
+        auto b = Station("ra3dx");
+        QVERIFY(b->Connected());
+        QCOMPARE(b->LogTable(), a->LogTable());
+    }
+
+    // An insert at 3 of 5 moves the later QSOs up; a delete at 3 moves them down; one journal row
+    // each, seen by the other station.
+    void positionsAndJournal()
+    {
+        auto a = Station("UA1A"), b = Station("UA1A");
+        for (int i = 0; i < 5; ++i)
+            a->InsertQso(LastGuid, Numbered(i));
+        quint32 seen = b->LastEventId();
+        a->InsertQso(3, Numbered(10, "7"));
+        QCOMPARE(a->Guids(), OneTo(6));
+        QCOMPARE(a->Qsos().at(2).CALS, Numbered(10).CALS);
+        QList<TSqlEvent> events = b->ReadEvents(seen, &seen);
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events[0].evnt, quint8(1));
+        QCOMPARE(events[0].guid, 3);
+        QCOMPARE(events[0].op, QStringLiteral("7"));
+        a->DeleteQso(3);
+        QCOMPARE(a->Guids(), OneTo(5));
+        events = b->ReadEvents(seen, &seen);
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events[0].evnt, quint8(2));
+        QCOMPARE(events[0].guid, 3);
+        QCOMPARE(b->ReadEvents(65535).size(), 1); // the newest row alone
+    }
+
+    // A station's poll skips the rows of its own changes, and only those.
+    void ownChangesNotOthers()
+    {
+        auto a = Station("UA2A"), b = Station("UA2A");
+        quint32 seen = a->LastEventId();
+        b->InsertQso(LastGuid, Numbered(1, "B"));
+        a->InsertQso(LastGuid, Numbered(2, "A"));
+        b->InsertQso(LastGuid, Numbered(3, "B"));
+        const QList<TSqlEvent> events = a->ReadEvents(seen, &seen);
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events[0].op, QStringLiteral("B"));
+        QCOMPARE(events[1].op, QStringLiteral("B"));
+        QCOMPARE(seen, a->LastEventId());
+    }
+
+    void moreThan99Events()
+    {
+        auto a = Station("UA3A"), b = Station("UA3A");
+        quint32 seen = b->LastEventId();
+        for (int i = 0; i < 150; ++i)
+            a->InsertQso(LastGuid, Numbered(i));
+        QCOMPARE(b->ReadEvents(seen, &seen).size(), 99);
+        QCOMPARE(b->ReadEvents(seen, &seen).size(), 51);
+        QCOMPARE(b->ReadEvents(seen, &seen).size(), 0);
+    }
+
+    void anEraseIsSeen()
+    {
+        auto a = Station("UA4A"), b = Station("UA4A");
+        for (int i = 0; i < 3; ++i)
+            a->InsertQso(LastGuid, Numbered(i));
+        const quint32 seen = b->LastEventId();
+        a->EraseLog();
+        QCOMPARE(a->QsoCount(), 0);
+        const QList<TSqlEvent> events = b->ReadEvents(seen);
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events[0].evnt, quint8(3));
+        QVERIFY(events[0].id > seen);
+    }
+
+    // A table the server lists in another letter case is found, not created again.
+    void letterCase()
+    {
+        QVERIFY2(m_server.Admin("USE kordvex; CREATE TABLE `log_ua5a` (`ID` int)"),
+                 qPrintable(m_server.Problem()));
+        TSqlServer station(QStringLiteral("letters"));
+        QString problem;
+        QVERIFY(station.ConnectSqlServer(Login(), problem));
+        QVERIFY2(station.EnsureSqlTables("UA5A", problem), qPrintable(problem));
+        QSqlQuery tables(station.Connection());
+        QVERIFY(tables.exec("SHOW TABLES LIKE 'LOG_UA5A_EVENT'"));
+        QVERIFY(!tables.next());
+    }
+
+    void connectionsThatFail_data()
+    {
+        QTest::addColumn<bool>("wrongPassword");
+        QTest::newRow("nobody listens") << false;
+        QTest::newRow("wrong password") << true;
+    }
+
+    void connectionsThatFail()
+    {
+        QFETCH(bool, wrongPassword);
+        TSqlServerLogin login = Login();
+        if (wrongPassword) {
+            login.password = QStringLiteral("s3cret-Pa55");
+        } else {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            login.port = probe.serverPort();
+        }
+        login.timeoutSeconds = 2;
+        TSqlServer station(QStringLiteral("failing"));
+        QString problem;
+        QVERIFY(!station.ConnectSqlServer(login, problem));
+        QVERIFY2(problem.startsWith("Ошибка соединения с базой данных: "), qPrintable(problem));
+        QVERIFY(!problem.contains(login.password));
+        QVERIFY(!station.Connected());
+    }
+
+    // Two stations log at the same moment, appending and inserting: positions stay 1..N with
+    // nothing doubled or lost.
+    void twoStationsAtOnce()
+    {
+        {
+            auto setup = Station("UA6A");
+            QVERIFY(setup->Connected());
+        }
+        std::atomic<int> failures{0};
+        auto work = [&](int station) {
+            TSqlServer store(QStringLiteral("thread%1").arg(station));
+            QString problem;
+            if (!store.ConnectSqlServer(Login(), problem) ||
+                !store.EnsureSqlTables("UA6A", problem)) {
+                ++failures;
+                return;
+            }
+            try {
+                for (int i = 0; i < 60; ++i) {
+                    const TQso q = Numbered(station * 1000 + i, QString::number(station));
+                    if (i % 5 == 4)
+                        store.InsertQso(1 + i / 5, q);
+                    else
+                        store.InsertQso(LastGuid, q);
+                    if (i % 20 == 19)
+                        store.DeleteQso(1);
+                }
+            } catch (const TKordvexError &) {
+                ++failures;
+            }
+        };
+        std::unique_ptr<QThread> one(QThread::create(work, 1)), two(QThread::create(work, 2));
+        one->start();
+        two->start();
+        QVERIFY(one->wait(120000));
+        QVERIFY(two->wait(120000));
+        QCOMPARE(failures.load(), 0);
+        auto check = Station("UA6A");
+        QCOMPARE(check->QsoCount(), 2 * 60 - 2 * 3);
+        QCOMPARE(check->Guids(), OneTo(2 * 60 - 2 * 3));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSqlServer)
+#include "tst_sqlserver.moc"
