@@ -49,8 +49,8 @@ QString EscapeLike(const QString &text)
     QString result;
     result.reserve(text.size());
     for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            result += QLatin1Char('\\');
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            result += QLatin1Char('!');
         result += c;
     }
     return result;

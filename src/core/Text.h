@@ -14,6 +14,6 @@ QString PadLeft(const QString &text, int width);
 // Cuts a text to at most maxBytes bytes of UTF-8 without splitting a character.
 QString CutUtf8(const QString &text, int maxBytes);
 
-// Escapes the LIKE wildcards % and _ (and the escape character itself) with a backslash;
-// statements that use the result say ESCAPE '\'.
+// A text for a LIKE pattern that matches itself: "%", "_" and "!" get a "!" in front. The
+// statements that use the result say ESCAPE '!', which reads the same in SQLite and MySQL.
 QString EscapeLike(const QString &text);

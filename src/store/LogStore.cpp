@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Errors.h"
 #include "Schema.h"
+#include "SqlServer.h"
 #include "Text.h"
 
 #include <QDateTime>
@@ -195,8 +196,8 @@ TLogStore::TLogStore(TDatabase &database, QObject *parent)
 
 TLogStore::Target TLogStore::LogTarget() const
 {
-    // The log lives in the file database; the SQL-server mode will choose its own connection
-    // and LogTableName(true, call) here.
+    if (m_sqlServer)
+        return {m_sqlServer->Connection(), m_sqlServer->LogTable()};
     QSqlDatabase db = m_database.Connection();
     const QString name = LogTableName(false, QString());
     return {db, db.driver()->escapeIdentifier(name, QSqlDriver::TableName)};
@@ -292,7 +293,7 @@ QString TLogStore::CompleteCall(const QString &part) const
         return {};
     try {
         QSqlQuery query = Run(QStringLiteral("SELECT CALS FROM $LOG WHERE CALS LIKE :PATTERN "
-                                             "ESCAPE '\\' ORDER BY GUID DESC LIMIT 1"),
+                                             "ESCAPE '!' ORDER BY GUID DESC LIMIT 1"),
                               {{QStringLiteral("PATTERN"), QLatin1Char('%') + EscapeLike(part)}});
         return query.next() ? query.value(0).toString() : QString();
     } catch (const TStoreError &) {
@@ -321,6 +322,11 @@ bool TLogStore::InsertRow(int guid, TQso qso)
 {
     if (!Storable(qso))
         return false;
+    if (m_sqlServer) {
+        // The server's table renumbers under the group's lock.
+        m_sqlServer->InsertQso(guid, qso);
+        return true;
+    }
     qso = StoredForm(qso);
     QVariantMap values = ValuesOf(qso);
     if (guid == LastGuid) {
@@ -357,6 +363,10 @@ void TLogStore::SetQsoPoints(int guid, quint16 score, quint16 multi, quint16 bon
 
 void TLogStore::DeleteRow(int guid)
 {
+    if (m_sqlServer) {
+        m_sqlServer->DeleteQso(guid);
+        return;
+    }
     Run(QStringLiteral("DELETE FROM $LOG WHERE GUID=:GUID"), {{QStringLiteral("GUID"), guid}});
     m_database.Commit();
 }
@@ -375,6 +385,12 @@ void TLogStore::ReplaceQso(int guid, const TQso &qso)
     const QString refusal = Refusal(qso);
     if (!refusal.isEmpty())
         throw TStoreError(refusal);
+    if (m_sqlServer) {
+        // The other stations learn of a change from the journal: a deletion and an insertion at
+        // the same position, in one locked transaction.
+        m_sqlServer->ReplaceQso(guid, qso);
+        return;
+    }
     // The row is rewritten where it stands: the same as a deletion and an insertion at that
     // position, without renumbering every later QSO twice, and the position never ends up empty.
     QVariantMap values = ValuesOf(StoredForm(qso));
@@ -391,6 +407,10 @@ void TLogStore::ReplaceQso(int guid, const TQso &qso)
 
 void TLogStore::EraseRows()
 {
+    if (m_sqlServer) {
+        m_sqlServer->EraseLog();
+        return;
+    }
     // The gap-closing trigger would renumber the remaining rows after every single deletion,
     // which takes minutes on a large log; it is set aside for the one statement, atomically.
     m_database.Atomic([&] {
@@ -425,6 +445,10 @@ QSqlQuery TLogStore::Select(const QString &sql, const QVariantMap &values) const
 
 void TLogStore::ReplaceLog(const QList<TQso> &qsos)
 {
+    if (m_sqlServer) {
+        m_sqlServer->ReplaceLog(qsos);
+        return;
+    }
     m_database.Atomic([&] {
         EraseRows();
         // One prepared statement with the positions given, so that the append trigger need not

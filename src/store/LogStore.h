@@ -9,6 +9,7 @@
 #include <functional>
 
 class TDatabase;
+class TSqlServer;
 class QSqlQuery;
 
 // "LOG" for the file database; "LOG_" + the upper-case call on the SQL server. Throws
@@ -39,6 +40,9 @@ public:
     static inline const QString Failed = QStringLiteral("+++");
 
     QString TableName() const;
+    // In the SQL-server mode the log is the group's table on the server; null: the file's.
+    void SetSqlServer(TSqlServer *server) { m_sqlServer = server; }
+    TSqlServer *SqlServer() const { return m_sqlServer; }
 
     // Reading single QSOs: failures give the marker values, never an exception.
     TQso SelectQso(int guid) const;
@@ -90,4 +94,5 @@ private:
     void DeleteRow(int guid);
 
     TDatabase &m_database;
+    TSqlServer *m_sqlServer = nullptr;
 };

@@ -230,7 +230,7 @@ void TSqlServer::Locked(const std::function<void()> &work)
     release();
 }
 
-void TSqlServer::InsertQso(int guid, const TQso &qso)
+void TSqlServer::Insert(int guid, const TQso &qso)
 {
     const QString refusal = TLogStore::Refusal(qso);
     if (!refusal.isEmpty())
@@ -248,47 +248,71 @@ void TSqlServer::InsertQso(int guid, const TQso &qso)
                        {QStringLiteral("BONUS"), int(q.BONUS)},
                        {QStringLiteral("OPERATOR"), q.OPERATOR},
                        {QStringLiteral("NOTE"), q.NOTE.left(200)}};
-    Locked([&] {
-        if (guid == LastGuid) {
-            Exec(
-                QStringLiteral("INSERT INTO %1 (`DT`,`FREQ`,`MODE`,`CALS`,`TXNR`,`RXNR`,`CRC32`,"
-                               "`SCORE`,`MULTI`,`BONUS`,`OPERATOR`,`NOTE`) VALUES (:DT,:FREQ,:MODE,"
-                               ":CALS,:TXNR,:RXNR,:CRC32,:SCORE,:MULTI,:BONUS,:OPERATOR,:NOTE)")
-                    .arg(m_logTable),
-                values);
-            return;
-        }
-        Exec(
-            QStringLiteral("UPDATE %1 SET `GUID`=`GUID`+1 WHERE `GUID`>=:GUID ORDER BY `GUID` DESC")
-                .arg(m_logTable),
-            {{QStringLiteral("GUID"), guid}});
-        values.insert(QStringLiteral("GUID"), guid);
-        Exec(
-            QStringLiteral("INSERT INTO %1 (`GUID`,`DT`,`FREQ`,`MODE`,`CALS`,`TXNR`,`RXNR`,`CRC32`,"
-                           "`SCORE`,`MULTI`,`BONUS`,`OPERATOR`,`NOTE`) VALUES (:GUID,:DT,:FREQ,"
-                           ":MODE,:CALS,:TXNR,:RXNR,:CRC32,:SCORE,:MULTI,:BONUS,:OPERATOR,:NOTE)")
-                .arg(m_logTable),
-            values);
-    });
+    if (guid == LastGuid) {
+        Exec(QStringLiteral("INSERT INTO %1 (`DT`,`FREQ`,`MODE`,`CALS`,`TXNR`,`RXNR`,`CRC32`,"
+                            "`SCORE`,`MULTI`,`BONUS`,`OPERATOR`,`NOTE`) VALUES (:DT,:FREQ,:MODE,"
+                            ":CALS,:TXNR,:RXNR,:CRC32,:SCORE,:MULTI,:BONUS,:OPERATOR,:NOTE)")
+                 .arg(m_logTable),
+             values);
+        return;
+    }
+    Exec(QStringLiteral("UPDATE %1 SET `GUID`=`GUID`+1 WHERE `GUID`>=:GUID ORDER BY `GUID` DESC")
+             .arg(m_logTable),
+         {{QStringLiteral("GUID"), guid}});
+    values.insert(QStringLiteral("GUID"), guid);
+    Exec(QStringLiteral("INSERT INTO %1 (`GUID`,`DT`,`FREQ`,`MODE`,`CALS`,`TXNR`,`RXNR`,`CRC32`,"
+                        "`SCORE`,`MULTI`,`BONUS`,`OPERATOR`,`NOTE`) VALUES (:GUID,:DT,:FREQ,"
+                        ":MODE,:CALS,:TXNR,:RXNR,:CRC32,:SCORE,:MULTI,:BONUS,:OPERATOR,:NOTE)")
+             .arg(m_logTable),
+         values);
+}
+
+void TSqlServer::Delete(int guid)
+{
+    Exec(QStringLiteral("DELETE FROM %1 WHERE `GUID`=:GUID").arg(m_logTable),
+         {{QStringLiteral("GUID"), guid}});
+    Exec(QStringLiteral("UPDATE %1 SET `GUID`=`GUID`-1 WHERE `GUID`>:GUID ORDER BY `GUID`")
+             .arg(m_logTable),
+         {{QStringLiteral("GUID"), guid}});
+}
+
+void TSqlServer::Erase()
+{
+    Exec(QStringLiteral("DELETE FROM %1").arg(m_logTable));
+    Exec(QStringLiteral("DELETE FROM %1").arg(m_eventTable));
+    Exec(QStringLiteral("INSERT INTO %1 (`GUID`,`EVNT`) VALUES (0,3)").arg(m_eventTable));
+}
+
+void TSqlServer::InsertQso(int guid, const TQso &qso)
+{
+    Locked([&] { Insert(guid, qso); });
 }
 
 void TSqlServer::DeleteQso(int guid)
 {
+    Locked([&] { Delete(guid); });
+}
+
+void TSqlServer::ReplaceQso(int guid, const TQso &qso)
+{
     Locked([&] {
-        Exec(QStringLiteral("DELETE FROM %1 WHERE `GUID`=:GUID").arg(m_logTable),
-             {{QStringLiteral("GUID"), guid}});
-        Exec(QStringLiteral("UPDATE %1 SET `GUID`=`GUID`-1 WHERE `GUID`>:GUID ORDER BY `GUID`")
-                 .arg(m_logTable),
-             {{QStringLiteral("GUID"), guid}});
+        Delete(guid);
+        Insert(guid, qso);
     });
 }
 
 void TSqlServer::EraseLog()
 {
+    Locked([&] { Erase(); });
+}
+
+void TSqlServer::ReplaceLog(const QList<TQso> &qsos)
+{
     Locked([&] {
-        Exec(QStringLiteral("DELETE FROM %1").arg(m_logTable));
-        Exec(QStringLiteral("DELETE FROM %1").arg(m_eventTable));
-        Exec(QStringLiteral("INSERT INTO %1 (`GUID`,`EVNT`) VALUES (0,3)").arg(m_eventTable));
+        Erase();
+        for (const TQso &q : qsos)
+            if (TLogStore::Storable(q))
+                Insert(LastGuid, q);
     });
 }
 

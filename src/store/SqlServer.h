@@ -72,7 +72,10 @@ public:
     // GUID 65535 appends.
     void InsertQso(int guid, const TQso &qso);
     void DeleteQso(int guid);
+    void ReplaceQso(int guid, const TQso &qso);
     void EraseLog();
+    // The log erased and these QSOs appended in order, in one transaction.
+    void ReplaceLog(const QList<TQso> &qsos);
     int QsoCount();
     // The QSOs in the order of their positions.
     QList<TQso> Qsos();
@@ -84,6 +87,9 @@ private:
     // wrote as this station's own.
     void Locked(const std::function<void()> &work);
     QSqlQuery Exec(const QString &sql, const QVariantMap &values = {});
+    void Insert(int guid, const TQso &qso); // inside Locked()
+    void Delete(int guid);
+    void Erase();
 
     QString m_connectionName;
     QString m_call;

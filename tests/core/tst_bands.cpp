@@ -165,7 +165,7 @@ private slots:
 
     void escapeLike()
     {
-        QCOMPARE(EscapeLike(QStringLiteral("R%1_A\\")), QStringLiteral("R\\%1\\_A\\\\"));
+        QCOMPARE(EscapeLike(QStringLiteral("R%1_A!\\")), QStringLiteral("R!%1!_A!!\\"));
     }
 };
 

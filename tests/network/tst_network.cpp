@@ -410,6 +410,7 @@ private slots:
         QTRY_COMPARE(Sorted(server->Calls()), Sorted(logged));
         QTRY_COMPARE(Sorted(a.Calls()), Sorted(logged));
 
+        QTRY_COMPARE(a.network.Unconfirmed(), 0); // the server's answers came back merged too
         // Cut half-way through a's next QSO: a reconnects on its clock and sends it again.
         relay.SetMode(TFaultyRelay::Mode::Pass);
         relay.CutNextFromClient();
