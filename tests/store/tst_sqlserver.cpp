@@ -6,6 +6,7 @@
 #include "LogStore.h"
 #include "MariaDbServer.h"
 #include "SqlServer.h"
+#include "TestStation.h"
 
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -158,6 +159,41 @@ private slots:
         QSqlQuery tables(station.Connection());
         QVERIFY(tables.exec("SHOW TABLES LIKE 'LOG_UA5A_EVENT'"));
         QVERIFY(!tables.next());
+    }
+
+    // The log store's operations on the server's table: what the station reads and writes is
+    // the group's log, and every change shows in the journal.
+    void theLogStoreOnTheServer()
+    {
+        auto server = Station("UA7A"), other = Station("UA7A");
+        TTestStation station;
+        TLogStore log(*station.database);
+        log.SetSqlServer(server.get());
+        quint32 seen = other->LastEventId();
+        for (int i = 0; i < 4; ++i)
+            log.InsertQso(LastGuid, Numbered(i));
+        QCOMPARE(log.QsoCount(), 4);
+        QCOMPARE(log.TableName(), QStringLiteral("`LOG_UA7A`"));
+        QCOMPARE(log.SelectQso(2).CALS, Numbered(1).CALS);
+        QCOMPARE(log.SelectQso(2).DT, Numbered(1).DT);
+        QCOMPARE(log.CompleteCall("BA"), Numbered(1).CALS);
+        TQso changed = log.SelectQso(2);
+        changed.RXNR = "599 25";
+        log.ReplaceQso(2, changed);
+        QCOMPARE(log.SelectQso(2).RXNR, QStringLiteral("599 25"));
+        log.DeleteQso(1);
+        QCOMPARE(other->Guids(), OneTo(3));
+        quint32 checksum = 0;
+        for (const TQso &q : other->Qsos())
+            checksum += quint32(q.CRC32);
+        QCOMPARE(log.LogChecksum(), checksum);
+        // Inserts 1..4, the change as a deletion and an insertion at 2, the deletion at 1.
+        QList<int> kinds;
+        for (const TSqlEvent &e : other->ReadEvents(seen, &seen))
+            kinds << e.evnt * 10 + e.guid;
+        QCOMPARE(kinds, (QList<int>{11, 12, 13, 14, 22, 12, 21}));
+        log.EraseLog();
+        QCOMPARE(other->QsoCount(), 0);
     }
 
     void connectionsThatFail_data()
