@@ -15,6 +15,8 @@
 #include "Prompts.h"
 #include "SelContForm.h"
 #include "SetupForm.h"
+#include "SqlFollow.h"
+#include "SqlServer.h"
 #include "Version.h"
 
 #include <QCoreApplication>
@@ -41,7 +43,9 @@ TStation::~TStation()
     m_cwGenForm.reset();
     m_newQsoForm.reset();
     m_cat.reset();
+    m_sqlFollow.reset();
     m_network.reset();
+    m_log.SetSqlServer(nullptr);
     m_ini.Sync();
 }
 
@@ -54,10 +58,24 @@ bool TStation::Start()
         const QString problem = m_rules.LoadContestRules();
         if (!problem.isEmpty())
             m_prompts.Inform(problem);
+        if (m_config.ConfigGet(QStringLiteral("NetworkMode")) == QLatin1String("3"))
+            ConnectSqlServerLog();
         // The log and what the rules have worked from it; a log that cannot be read whole is
         // reported, and no change is taken until it can be.
         RunShowingFailure(m_prompts, [&] { m_book.Load(); });
         CreateEntryWindow();
+        if (m_sqlFollow) {
+            m_network->SetSqlServerReached(true);
+            TNewQsoForm *entry = m_newQsoForm.get();
+            QObject::connect(m_sqlFollow.get(), &TSqlFollow::Problem, entry,
+                             [this](const QString &text) {
+                                 m_network->SetSqlServerReached(false);
+                                 emit m_network->Status(text);
+                             });
+            QObject::connect(m_sqlFollow.get(), &TSqlFollow::Restored, entry,
+                             [this] { m_network->SetSqlServerReached(true); });
+            m_sqlFollow->Start();
+        }
         CreateCwWindow();
         m_logForm = std::make_unique<TLogQsoForm>(m_book, m_rules, m_ini, m_prompts);
         m_logForm->show();
@@ -208,6 +226,39 @@ void TStation::StartCat()
         return;
     m_cat->Start(m_config.ConfigGet(QStringLiteral("CatTRXName")), port,
                  CatPortSettingsOf(m_config));
+}
+
+void TStation::ConnectSqlServerLog()
+{
+    // Only what is stored is used; the server's address may carry its port ("host:3307").
+    auto stored = [this](const char *key) {
+        const QString value = m_config.ConfigGet(QLatin1String(key));
+        return value == TConfigStore::Absent || value == TConfigStore::Failed ? QString() : value;
+    };
+    TSqlServerLogin login;
+    login.host = stored("NetworkIpSrv").trimmed();
+    const qsizetype colon = login.host.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0) {
+        bool ok = false;
+        const int port = login.host.mid(colon + 1).toInt(&ok);
+        if (ok && port > 0 && port < 65536) {
+            login.port = port;
+            login.host.truncate(colon);
+        }
+    }
+    login.user = stored("NetworkUser");
+    login.password = stored("NetworkPass");
+    auto server = std::make_unique<TSqlServer>();
+    QString problem;
+    if (!server->ConnectSqlServer(login, problem) ||
+        !server->EnsureSqlTables(stored("MyCall"), problem)) {
+        // The station goes on with its own log; the indicator shows "SQL" in red.
+        m_prompts.Inform(problem);
+        return;
+    }
+    m_sqlServer = std::move(server);
+    m_log.SetSqlServer(m_sqlServer.get());
+    m_sqlFollow = std::make_unique<TSqlFollow>(*m_sqlServer, m_book);
 }
 
 TReportContext TStation::ReportContext() const

@@ -19,6 +19,8 @@
 class TBoardForm;
 class TCatControl;
 class TNetwork;
+class TSqlFollow;
+class TSqlServer;
 class TCwGenForm;
 class TLogQsoForm;
 class TMainForm;
@@ -49,6 +51,8 @@ public:
     TCwGenForm *CwGenForm() const { return m_cwGenForm.get(); }
     TCatControl *Cat() const { return m_cat.get(); }
     TNetwork *Network() const { return m_network.get(); }
+    // Whether the log is the group's table on the SQL server.
+    bool SqlServerFlag() const { return m_log.SqlServer() != nullptr; }
     TConfigStore &Config() { return m_config; }
     TDatabase &Database() { return m_database; }
     TLogStore &Log() { return m_log; }
@@ -67,6 +71,8 @@ private:
     void CreateCwWindow();
     // Opens the transceiver link named in the settings; the entry window follows it.
     void StartCat();
+    // Network mode 3: connects to the group's database and moves the log there.
+    void ConnectSqlServerLog();
     // Brings back the program's windows that were minimised: a desktop without a panel has no
     // other way to reach them.
     void RestoreMinimisedWindows();
@@ -79,6 +85,7 @@ private:
     TDatabase m_database;
     TConfigStore m_config;
     TLogStore m_log;
+    std::unique_ptr<TSqlServer> m_sqlServer; // before the log store that may use it
     TOperatorRegister m_operators;
     TCallLookup m_lookup;
     TRulesHolder m_rules;
@@ -90,6 +97,8 @@ private:
     std::unique_ptr<TCatControl> m_cat;
     // The team network; released after the windows, before the log.
     std::unique_ptr<TNetwork> m_network;
+    // The group's log on a SQL server (network mode 3), when it could be reached at start.
+    std::unique_ptr<TSqlFollow> m_sqlFollow;
     // The windows, declared last: released before the database.
     std::unique_ptr<TNewQsoForm> m_newQsoForm;
     std::unique_ptr<TCwGenForm> m_cwGenForm;

@@ -76,7 +76,14 @@ bool TNetwork::Connected() const
     return m_link && m_link->socket->state() == QAbstractSocket::ConnectedState;
 }
 
-void TNetwork::StartNetwork(int mode, const QString &serverAddress, bool sqlServerReached)
+void TNetwork::SetSqlServerReached(bool reached)
+{
+    m_sqlServerReached = reached;
+    if (m_mode == ModeSqlServer)
+        ShowIndicator(reached ? TNetColour::Green : TNetColour::Red);
+}
+
+void TNetwork::StartNetwork(int mode, const QString &serverAddress)
 {
     m_spinner = 0;
     m_spinnerText.clear();
@@ -100,7 +107,7 @@ void TNetwork::StartNetwork(int mode, const QString &serverAddress, bool sqlServ
     case ModeSqlServer:
         emit ChecksumBoxShown(false);
         m_indicatorText = QStringLiteral("SQL");
-        ShowIndicator(sqlServerReached ? TNetColour::Green : TNetColour::Red);
+        ShowIndicator(m_sqlServerReached ? TNetColour::Green : TNetColour::Red);
         break;
     default:
         // Connections that are open stay open.

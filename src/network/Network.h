@@ -55,7 +55,10 @@ public:
 
     // (Re)starts the network for the mode: listen, or connect to the server's address. In the
     // SQL-server mode only the indicator shows whether the server's database is reached.
-    void StartNetwork(int mode, const QString &serverAddress, bool sqlServerReached = false);
+    void StartNetwork(int mode, const QString &serverAddress);
+    // In the SQL-server mode: whether the group's database is in use (set at start, and by a
+    // connection that drops or comes back).
+    void SetSqlServerReached(bool reached);
     // Sends one message (";" is added): a server to every client, a client to its server; a
     // client that is not connected drops it.
     void NetSend(const QString &message);
@@ -126,6 +129,7 @@ private:
     QString m_spinnerText;   // one of "-\|/" after the first message
     TNetColour m_colour = TNetColour::Default;
     bool m_ignoreNextCrcError = false;
+    bool m_sqlServerReached = false;
     std::function<QString()> m_backup;
     // A client's ADD messages until the server confirms them ("OK[ADD]"), in order; the first
     // m_outboxSent of them are on their way.

@@ -140,6 +140,33 @@ void TLogBook::Load()
     Reset(std::move(qsos), m_store.LogChecksum());
 }
 
+void TLogBook::FollowStore(bool appendsOnly)
+{
+    if (!appendsOnly || !m_loaded) {
+        Load();
+        return;
+    }
+    QList<TQso> added;
+    m_store.ForEachQsoAfter(Count(), [&](int, const TQso &qso) {
+        added.append(qso);
+        return true;
+    });
+    // Scored where they were logged: this station takes their points as stored and counts them
+    // as worked.
+    TRules &rules = m_rules.Rules();
+    for (const TQso &qso : added) {
+        m_qsos.append(qso);
+        m_checksum += quint32(qso.CRC32);
+        rules.RestoreMulti(qso);
+        TLogChange change;
+        change.kind = TLogChange::Kind::Appended;
+        change.guid = Count();
+        change.after = qso;
+        change.remote = true;
+        emit LogChanged(change);
+    }
+}
+
 void TLogBook::EnsureLoaded()
 {
     if (!m_loaded)

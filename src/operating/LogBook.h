@@ -55,6 +55,11 @@ public:
     TQso AppendRemote(const TQso &qso);
     void ApplyRemote(TLogChange::Kind kind, int guid, const TQso &qso);
 
+    // Another station changed the shared log (on a SQL server): what the store holds now comes
+    // into memory. New QSOs at the end are appended (appendsOnly); any other change reloads the
+    // whole log. Throws TStoreError when the log cannot be read.
+    void FollowStore(bool appendsOnly);
+
     // Clears the log; alongWith runs in the same transaction (settings that go with it).
     void Erase(const std::function<void()> &alongWith = {});
     // The log replaced by these QSOs, scored in their order.

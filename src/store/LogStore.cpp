@@ -428,7 +428,14 @@ void TLogStore::EraseLog()
 
 void TLogStore::ForEachQso(const std::function<bool(int guid, const TQso &)> &visit) const
 {
-    QSqlQuery query = Run(QStringLiteral("SELECT * FROM $LOG ORDER BY GUID"));
+    ForEachQsoAfter(0, visit);
+}
+
+void TLogStore::ForEachQsoAfter(int guid,
+                                const std::function<bool(int guid, const TQso &)> &visit) const
+{
+    QSqlQuery query = Run(QStringLiteral("SELECT * FROM $LOG WHERE GUID>:GUID ORDER BY GUID"),
+                          {{QStringLiteral("GUID"), guid}});
     const TQsoColumns columns(query.record());
     while (query.next())
         if (!visit(query.value(columns.guid).toInt(), QsoOfRow(query, columns)))

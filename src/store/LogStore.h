@@ -58,6 +58,8 @@ public:
     // Every QSO in log order with one statement, for reports and views that read the whole log;
     // stops early when visit returns false. A failed read throws TStoreError.
     void ForEachQso(const std::function<bool(int guid, const TQso &)> &visit) const;
+    // The same for the QSOs after a position.
+    void ForEachQsoAfter(int guid, const std::function<bool(int guid, const TQso &)> &visit) const;
     // A read statement on the log table for reports that sum it up; "$LOG" in the text stands
     // for the table. Throws TStoreError when it fails.
     QSqlQuery Select(const QString &sql, const QVariantMap &values = {}) const;

@@ -43,6 +43,18 @@ bool TSqlServer::Connected() const
     return QSqlDatabase::contains(m_connectionName) && Connection().isOpen();
 }
 
+bool TSqlServer::Reconnect()
+{
+    QSqlDatabase db = Connection();
+    if (!db.isValid())
+        return false;
+    db.close();
+    if (!db.open())
+        return false;
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+}
+
 bool TSqlServer::ConnectSqlServer(const TSqlServerLogin &login, QString &problem)
 {
     problem.clear();

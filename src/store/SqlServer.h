@@ -56,6 +56,8 @@ public:
     // triggers. False with the text to show.
     bool EnsureSqlTables(const QString &call, QString &problem);
     bool Connected() const;
+    // Opens the connection again after it was lost; false while the server does not answer.
+    bool Reconnect();
     QSqlDatabase Connection() const;
     // `LOG_<CALL>` and `LOG_<CALL>_EVENT`, quoted.
     QString LogTable() const { return m_logTable; }

@@ -6,6 +6,7 @@
 #include "LogQsoForm.h"
 #include "LogStore.h"
 #include "MainForm.h"
+#include "MariaDbServer.h"
 #include "NetProtocol.h"
 #include "Network.h"
 #include "NewQsoForm.h"
@@ -309,6 +310,74 @@ private slots:
         QVERIFY(clientPrompts.shown.isEmpty());
         QCOMPARE(client.NewQsoForm()->findChild<QLabel *>("stCrc")->text(),
                  ChecksumText(server.Book().Checksum()));
+    }
+
+    // Two stations in the SQL-server mode log into one table on a MariaDB server of the test's
+    // own and see each other's QSOs within about a second; a server that cannot be reached leaves
+    // a station on its own log with the red indicator.
+    void theSqlServerMode()
+    {
+        TMariaDbServer server;
+        QVERIFY2(server.Start(), qPrintable(server.Problem()));
+        const QList<std::pair<QString, QString>> settings{
+            {"MyFileContest", "cq.xml"},
+            {"MyContest", "CQ-WW-CW"},
+            {"MyCall", "R1ABC"},
+            {"MyConstanta", "16"},
+            {"NetworkMode", "3"},
+            {"NetworkIpSrv", QStringLiteral("127.0.0.1:%1").arg(server.Port())},
+            {"NetworkUser", TMariaDbServer::User},
+            {"NetworkPass", TMariaDbServer::Password}};
+        TProgramFolder oneHome, twoHome;
+        oneHome.Configure(settings + QList<std::pair<QString, QString>>{{"NetworkTrx", "1"}});
+        twoHome.Configure(settings + QList<std::pair<QString, QString>>{{"NetworkTrx", "2"}});
+        TScriptedPrompts onePrompts, twoPrompts;
+        TStation one(oneHome.folders, onePrompts), two(twoHome.folders, twoPrompts);
+        QVERIFY(one.Start());
+        QVERIFY(two.Start());
+        QVERIFY2(onePrompts.shown.isEmpty(), qPrintable(onePrompts.Texts().join('\n')));
+        QVERIFY(one.SqlServerFlag() && two.SqlServerFlag());
+        auto *nettext = one.NewQsoForm()->findChild<QLabel *>("nettext");
+        QCOMPARE(nettext->text(), QStringLiteral("SQL"));
+        QCOMPARE(nettext->palette().color(QPalette::Window), QColor(0, 255, 0));
+
+        auto work = [](TStation &station, const char *call) {
+            auto *callEd = station.NewQsoForm()->findChild<QLineEdit *>("CallEd");
+            callEd->setFocus();
+            QTest::keyClicks(callEd, call);
+            QTest::keyClick(callEd, Qt::Key_Return);
+            QTest::keyClick(station.NewQsoForm()->findChild<QLineEdit *>("RxEd"), Qt::Key_Return);
+        };
+        work(one, "dl1abc");
+        work(two, "ja1aa");
+        QCOMPARE(one.Log().QsoCount(), 2); // one table
+        QTRY_COMPARE_WITH_TIMEOUT(one.Book().Count(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(two.Book().Count(), 2, 5000);
+        QCOMPARE(one.Book().Qsos(), two.Book().Qsos());
+        QCOMPARE(one.Book().Qso(2).OPERATOR, QStringLiteral("2"));
+        // The log view shows the other station's QSO.
+        QTRY_VERIFY(
+            one.LogForm()->findChild<QPlainTextEdit *>("LogMemo")->toPlainText().contains("JA1AA"));
+
+        // A server that cannot be reached.
+        TProgramFolder lostHome;
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        lostHome.Configure(
+            settings +
+            QList<std::pair<QString, QString>>{
+                {"NetworkIpSrv", QStringLiteral("127.0.0.1:%1").arg(probe.serverPort())}});
+        probe.close();
+        TScriptedPrompts lostPrompts;
+        TStation lost(lostHome.folders, lostPrompts);
+        QVERIFY(lost.Start());
+        QVERIFY(!lost.SqlServerFlag());
+        QCOMPARE(lostPrompts.shown.size(), 1);
+        QVERIFY(lostPrompts.shown[0].text.startsWith("Ошибка соединения с базой данных: "));
+        QVERIFY(!lostPrompts.shown[0].text.contains(TMariaDbServer::Password));
+        auto *lostText = lost.NewQsoForm()->findChild<QLabel *>("nettext");
+        QCOMPARE(lostText->text(), QStringLiteral("SQL"));
+        QCOMPARE(lostText->palette().color(QPalette::Window), QColor(Qt::red));
     }
 
     void entryWindowComesUpWithTheLog()
