@@ -183,9 +183,12 @@ TPodturGrid QueryPodturGrid(const TLogStore &log, const TPodturSelection &select
         return grid;
     QStringList sums;
     QVariantMap values;
+    // The hour and minute of a QSO as the server in use writes them.
+    const QString hourMinute = log.SqlServer() ? QStringLiteral("DATE_FORMAT(DT,'%H:%i')")
+                                               : QStringLiteral("STRFTIME('%H:%M',DT)");
     for (int i = 1; i <= grid.podturs; ++i) {
-        sums << QStringLiteral("SUM((CASE WHEN STRFTIME('%H:%M',DT)>=:S%1 AND "
-                               "STRFTIME('%H:%M',DT)<:E%1 THEN 1 ELSE 0 END)) AS p%1")
+        sums << QStringLiteral("SUM((CASE WHEN %1>=:S%2 AND %1<:E%2 THEN 1 ELSE 0 END)) AS p%2")
+                    .arg(hourMinute)
                     .arg(i);
         values.insert(QStringLiteral("S%1").arg(i), selection.starts[i - 1]);
         values.insert(QStringLiteral("E%1").arg(i), selection.ends[i - 1]);

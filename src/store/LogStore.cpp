@@ -211,6 +211,9 @@ QString TLogStore::TableName() const
 QSqlQuery TLogStore::Run(const QString &sql, const QVariantMap &values) const
 {
     const Target target = LogTarget();
+    if (m_sqlServer)
+        return m_sqlServer->Exec(QString(sql).replace(QStringLiteral("$LOG"), target.table),
+                                 values);
     return ExecOn(target.db, QString(sql).replace(QStringLiteral("$LOG"), target.table), values);
 }
 

@@ -52,12 +52,15 @@ bool TSqlServer::Reconnect()
     if (!db.open())
         return false;
     QSqlQuery query(db);
-    return query.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    m_reachable =
+        query.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    return m_reachable;
 }
 
 bool TSqlServer::ConnectSqlServer(const TSqlServerLogin &login, QString &problem)
 {
     problem.clear();
+    m_login = login;
     if (!QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
     QSqlDatabase db = Connection();
@@ -76,7 +79,7 @@ bool TSqlServer::ConnectSqlServer(const TSqlServerLogin &login, QString &problem
     db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
                                         "MYSQL_OPT_WRITE_TIMEOUT=%2")
                              .arg(login.timeoutSeconds)
-                             .arg(login.timeoutSeconds + LockSeconds));
+                             .arg(login.timeoutSeconds + (login.readOnly ? 0 : LockSeconds)));
     if (!db.open()) {
         // The server's message names the user and whether a password was used, never the
         // password itself.
@@ -95,14 +98,30 @@ bool TSqlServer::ConnectSqlServer(const TSqlServerLogin &login, QString &problem
 
 QSqlQuery TSqlServer::Exec(const QString &sql, const QVariantMap &values)
 {
+    if (!m_reachable)
+        throw TStoreError(Unreachable);
+    auto run = [&](QSqlQuery &query) {
+        if (!query.prepare(sql))
+            return false;
+        for (auto it = values.begin(); it != values.end(); ++it)
+            query.bindValue(QLatin1Char(':') + it.key(), it.value());
+        return query.exec();
+    };
     QSqlQuery query(Connection());
-    if (!query.prepare(sql))
-        throw TStoreError(query.lastError().text());
-    for (auto it = values.begin(); it != values.end(); ++it)
-        query.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!query.exec())
-        throw TStoreError(query.lastError().text());
-    return query;
+    if (run(query))
+        return query;
+    // A connection that the server dropped (after hours without a statement, or when it was
+    // restarted) is opened again once, where no transaction is lost with it: 2006 "server has
+    // gone away", 2013 "lost connection".
+    const QString code = query.lastError().nativeErrorCode();
+    const bool dropped = code == QLatin1String("2006") || code == QLatin1String("2013");
+    if (dropped && !m_inLock && Reconnect()) {
+        QSqlQuery again(Connection());
+        if (run(again))
+            return again;
+        throw TStoreError(again.lastError().text());
+    }
+    throw TStoreError(query.lastError().text());
 }
 
 bool TSqlServer::EnsureSqlTables(const QString &call, QString &problem)
@@ -119,6 +138,28 @@ bool TSqlServer::EnsureSqlTables(const QString &call, QString &problem)
     m_logTable = Quoted(name);
     m_eventTable = Quoted(name + QStringLiteral("_EVENT"));
     m_lockName = QStringLiteral("kordvex.") + name;
+    // Two stations that start at once on a new call: the second waits until the first has made
+    // the tables and triggers, then finds them.
+    QSqlQuery lock(Connection());
+    lock.prepare(QStringLiteral("SELECT GET_LOCK(:NAME, :SECONDS)"));
+    lock.bindValue(QStringLiteral(":NAME"), m_lockName);
+    lock.bindValue(QStringLiteral(":SECONDS"), LockSeconds);
+    if (!lock.exec() || !lock.next() || lock.value(0).toInt() != 1) {
+        problem = QStringLiteral("Ошибка проверки наличия таблиц в базе: ") +
+                  (lock.lastError().isValid() ? lock.lastError().text()
+                                              : QStringLiteral("the log is locked"));
+        return false;
+    }
+    const bool found = FindOrCreateTables(name, problem);
+    QSqlQuery unlock(Connection());
+    unlock.prepare(QStringLiteral("SELECT RELEASE_LOCK(:NAME)"));
+    unlock.bindValue(QStringLiteral(":NAME"), m_lockName);
+    unlock.exec();
+    return found;
+}
+
+bool TSqlServer::FindOrCreateTables(const QString &name, QString &problem)
+{
     QSqlQuery tables(Connection());
     if (!tables.exec(QStringLiteral("SHOW TABLES"))) {
         problem =
@@ -173,6 +214,13 @@ quint32 TSqlServer::LastEventId()
 
 QList<TSqlEvent> TSqlServer::ReadEvents(quint32 after, quint32 *lastRead)
 {
+    QList<TSqlEvent> events = ReadJournal(after, lastRead);
+    events.removeIf([this](const TSqlEvent &event) { return TakeOwnEvent(event.id); });
+    return events;
+}
+
+QList<TSqlEvent> TSqlServer::ReadJournal(quint32 after, quint32 *lastRead)
+{
     if (lastRead)
         *lastRead = after;
     QSqlQuery query =
@@ -194,8 +242,6 @@ QList<TSqlEvent> TSqlServer::ReadEvents(quint32 after, quint32 *lastRead)
         event.op = query.value(3).toString().trimmed();
         if (lastRead)
             *lastRead = event.id;
-        if (m_ownEvents.remove(event.id))
-            continue; // this station's own change: its view has it already
         events << event;
     }
     return events;
@@ -209,7 +255,9 @@ void TSqlServer::Locked(const std::function<void()> &work)
              {{QStringLiteral("NAME"), m_lockName}, {QStringLiteral("SECONDS"), LockSeconds}});
     if (!lock.next() || lock.value(0).toInt() != 1)
         throw TStoreError(QStringLiteral("Журнал на сервере занят другой станцией."));
+    m_inLock = true;
     auto release = [&] {
+        m_inLock = false;
         QSqlQuery unlock(db);
         unlock.prepare(QStringLiteral("SELECT RELEASE_LOCK(:NAME)"));
         unlock.bindValue(QStringLiteral(":NAME"), m_lockName);

@@ -27,6 +27,9 @@ struct TSqlServerLogin
     QString user;
     QString password;
     int timeoutSeconds = 3; // connecting, and waiting for an answer
+    // A connection that only reads waits no longer than that; one that changes the log may wait
+    // for the table's lock too.
+    bool readOnly = false;
 };
 
 struct TSqlEvent
@@ -42,6 +45,7 @@ class TSqlServer
 public:
     static constexpr int MaxEvents = 99;
     static constexpr int LockSeconds = 10;
+    static inline const QString Unreachable = QStringLiteral("Нет связи с сервером базы данных.");
 
     explicit TSqlServer(const QString &connectionName = QStringLiteral("kordvex_sqlserver"));
     ~TSqlServer();
@@ -57,7 +61,16 @@ public:
     bool EnsureSqlTables(const QString &call, QString &problem);
     bool Connected() const;
     // Opens the connection again after it was lost; false while the server does not answer.
+    // A connection opened again is reachable.
     bool Reconnect();
+    // Known not to answer (the journal's reader found it so): every statement fails at once,
+    // without waiting for the server's time-out, until Reconnect succeeds.
+    void SetUnreachable() { m_reachable = false; }
+    bool Reachable() const { return m_reachable; }
+    // What the connection was made with, and the call of the tables; for a second connection
+    // of this station (the journal's reader on its own thread).
+    TSqlServerLogin Login() const { return m_login; }
+    QString Call() const { return m_call; }
     QSqlDatabase Connection() const;
     // `LOG_<CALL>` and `LOG_<CALL>_EVENT`, quoted.
     QString LogTable() const { return m_logTable; }
@@ -69,6 +82,11 @@ public:
     // changes; 65535 reads the newest row only. lastRead gets the ID of the last row read (after
     // when none was), from which the next poll goes on. Throws TStoreError.
     QList<TSqlEvent> ReadEvents(quint32 after, quint32 *lastRead = nullptr);
+    // The same rows, this station's own among them: for a reader on another connection, which
+    // leaves the own ones out with TakeOwnEvent.
+    QList<TSqlEvent> ReadJournal(quint32 after, quint32 *lastRead = nullptr);
+    // True (once) for a journal row that a change of this station wrote.
+    bool TakeOwnEvent(quint32 id) { return m_ownEvents.remove(id); }
 
     // The changes, each in one locked transaction. Throw TStoreError (nothing changed).
     // GUID 65535 appends.
@@ -84,16 +102,22 @@ public:
     // The positions in the table, in order, for checks.
     QList<int> Guids();
 
+    // One statement with its values bound by name. Throws TStoreError.
+    QSqlQuery Exec(const QString &sql, const QVariantMap &values = {});
+
 private:
     // Runs the work in a transaction under the table's lock, and remembers the journal rows it
     // wrote as this station's own.
     void Locked(const std::function<void()> &work);
-    QSqlQuery Exec(const QString &sql, const QVariantMap &values = {});
+    bool FindOrCreateTables(const QString &name, QString &problem);
     void Insert(int guid, const TQso &qso); // inside Locked()
     void Delete(int guid);
     void Erase();
 
     QString m_connectionName;
+    TSqlServerLogin m_login;
+    bool m_reachable = true;
+    bool m_inLock = false;
     QString m_call;
     QString m_logTable;
     QString m_eventTable;

@@ -380,6 +380,61 @@ private slots:
         QCOMPARE(lostText->palette().color(QPalette::Window), QColor(Qt::red));
     }
 
+    // The server goes away during the contest and comes back: the indicator turns red, a QSO
+    // that cannot be stored stays in the entry fields, and afterwards the stations log on one
+    // table again.
+    void theSqlServerGoesAway()
+    {
+        TMariaDbServer server;
+        QVERIFY2(server.Start(), qPrintable(server.Problem()));
+        const QList<std::pair<QString, QString>> settings{
+            {"MyFileContest", "cq.xml"},
+            {"MyContest", "CQ-WW-CW"},
+            {"MyCall", "R1ABD"},
+            {"MyConstanta", "16"},
+            {"NetworkMode", "3"},
+            {"NetworkIpSrv", QStringLiteral("127.0.0.1:%1").arg(server.Port())},
+            {"NetworkUser", TMariaDbServer::User},
+            {"NetworkPass", TMariaDbServer::Password}};
+        TProgramFolder oneHome, twoHome;
+        oneHome.Configure(settings + QList<std::pair<QString, QString>>{{"NetworkTrx", "1"}});
+        twoHome.Configure(settings + QList<std::pair<QString, QString>>{{"NetworkTrx", "2"}});
+        TScriptedPrompts onePrompts, twoPrompts;
+        TStation one(oneHome.folders, onePrompts), two(twoHome.folders, twoPrompts);
+        QVERIFY(one.Start());
+        QVERIFY(two.Start());
+        QVERIFY(one.SqlServerFlag() && two.SqlServerFlag());
+        auto *nettext = one.NewQsoForm()->findChild<QLabel *>("nettext");
+        auto *callEd = one.NewQsoForm()->findChild<QLineEdit *>("CallEd");
+        auto *rxEd = one.NewQsoForm()->findChild<QLineEdit *>("RxEd");
+        auto work = [&](const char *call) {
+            callEd->setFocus();
+            QTest::keyClicks(callEd, call);
+            QTest::keyClick(callEd, Qt::Key_Return);
+            QTest::keyClick(rxEd, Qt::Key_Return);
+        };
+        work("dl1abc");
+        QCOMPARE(one.Book().Count(), 1);
+
+        server.Stop();
+        QTRY_COMPARE_WITH_TIMEOUT(nettext->palette().color(QPalette::Window), QColor(Qt::red),
+                                  5000);
+        const qsizetype shown = onePrompts.shown.size();
+        work("ja1aa");
+        QCOMPARE(one.Book().Count(), 1);
+        QCOMPARE(callEd->text(), QStringLiteral("JA1AA"));
+        QCOMPARE(onePrompts.shown.size(), shown + 1);
+
+        QVERIFY2(server.Resume(), qPrintable(server.Problem()));
+        QTRY_COMPARE_WITH_TIMEOUT(nettext->palette().color(QPalette::Window), QColor(0, 255, 0),
+                                  10000);
+        QTest::keyClick(callEd, Qt::Key_Return);
+        QTest::keyClick(rxEd, Qt::Key_Return);
+        QCOMPARE(one.Book().Count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(two.Book().Count(), 2, 10000);
+        QCOMPARE(two.Book().Qso(2).CALS, QStringLiteral("JA1AA"));
+    }
+
     void entryWindowComesUpWithTheLog()
     {
         TProgramFolder home;

@@ -5,6 +5,16 @@
 #include <QThread>
 #include <unistd.h>
 
+namespace {
+
+// The server refuses to run as root unless told.
+QStringList RootUser()
+{
+    return geteuid() == 0 ? QStringList{QStringLiteral("--user=root")} : QStringList{};
+}
+
+} // namespace
+
 TMariaDbServer::~TMariaDbServer()
 {
     Stop();
@@ -35,20 +45,28 @@ bool TMariaDbServer::Start()
         return false;
     }
     const QString data = m_dir.filePath(QStringLiteral("data"));
-    QStringList user;
-    if (geteuid() == 0)
-        user << QStringLiteral("--user=root"); // the server refuses root unless told
     if (!Run(QStringLiteral("mariadb-install-db"),
              QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
                          QStringLiteral("--skip-test-db"),
                          QStringLiteral("--auth-root-authentication-method=normal")} +
-                 user,
+                 RootUser(),
              120000))
         return false;
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
     m_port = probe.serverPort();
     probe.close();
+    if (!Launch())
+        return false;
+    return Admin(QStringLiteral(
+        "CREATE DATABASE IF NOT EXISTS kordvex; "
+        "CREATE USER IF NOT EXISTS 'kordvex'@'127.0.0.1' IDENTIFIED BY 'wvkq'; "
+        "GRANT ALL PRIVILEGES ON kordvex.* TO 'kordvex'@'127.0.0.1'; FLUSH PRIVILEGES;"));
+}
+
+bool TMariaDbServer::Launch()
+{
+    const QString data = m_dir.filePath(QStringLiteral("data"));
     m_server.setProcessChannelMode(QProcess::MergedChannels);
     m_server.setStandardOutputFile(m_dir.filePath(QStringLiteral("server.log")));
     m_server.start(
@@ -60,7 +78,7 @@ bool TMariaDbServer::Start()
             QStringLiteral("--skip-name-resolve"),
             QStringLiteral("--pid-file=") + m_dir.filePath(QStringLiteral("pid")),
             QStringLiteral("--innodb-buffer-pool-size=32M"), QStringLiteral("--skip-log-bin")} +
-            user);
+            RootUser());
     if (!m_server.waitForStarted(10000)) {
         m_problem = QStringLiteral("mariadbd did not start");
         return false;
@@ -68,7 +86,7 @@ bool TMariaDbServer::Start()
     for (int i = 0; i < 300; ++i) {
         if (QFile::exists(m_dir.filePath(QStringLiteral("sock"))) &&
             Admin(QStringLiteral("SELECT 1")))
-            break;
+            return true;
         if (m_server.state() == QProcess::NotRunning) {
             QFile log(m_dir.filePath(QStringLiteral("server.log")));
             log.open(QIODevice::ReadOnly);
@@ -78,10 +96,13 @@ bool TMariaDbServer::Start()
         }
         QThread::msleep(100);
     }
-    return Admin(QStringLiteral(
-        "CREATE DATABASE IF NOT EXISTS kordvex; "
-        "CREATE USER IF NOT EXISTS 'kordvex'@'127.0.0.1' IDENTIFIED BY 'wvkq'; "
-        "GRANT ALL PRIVILEGES ON kordvex.* TO 'kordvex'@'127.0.0.1'; FLUSH PRIVILEGES;"));
+    m_problem = QStringLiteral("mariadbd did not answer");
+    return false;
+}
+
+bool TMariaDbServer::Resume()
+{
+    return m_server.state() != QProcess::NotRunning || Launch();
 }
 
 bool TMariaDbServer::Admin(const QString &sql)

@@ -20,12 +20,15 @@ public:
     // Sets up and starts the server; false with Problem() when it could not.
     bool Start();
     void Stop();
+    // Starts a stopped server again on its data and port.
+    bool Resume();
     quint16 Port() const { return m_port; }
     QString Problem() const { return m_problem; }
     // Runs statements as the server's administrator; false with Problem() when they failed.
     bool Admin(const QString &sql);
 
 private:
+    bool Launch();
     bool Run(const QString &program, const QStringList &arguments, int timeoutMs);
 
     QTemporaryDir m_dir;

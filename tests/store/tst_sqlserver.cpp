@@ -3,6 +3,7 @@
 // be made, and two stations logging at the same moment.
 
 #include "Errors.h"
+#include "InfoBoard.h"
 #include "LogStore.h"
 #include "MariaDbServer.h"
 #include "SqlServer.h"
@@ -196,6 +197,72 @@ private slots:
         QCOMPARE(other->QsoCount(), 0);
     }
 
+    // The board sums the group's table with the server's own date functions.
+    void theBoardOnTheServer()
+    {
+        auto server = Station("UA3B");
+        TTestStation station;
+        TLogStore log(*station.database);
+        log.SetSqlServer(server.get());
+        auto qso = [](const char *call, int hour, int minute, int khz, int mode, int score) {
+            TQso q;
+            q.DT = EncodeDateTime(2025, 1, 11, hour, minute);
+            q.CALS = QString::fromLatin1(call);
+            q.FREQ = khz;
+            q.MODE = quint8(mode);
+            q.SCORE = quint16(score);
+            q.MULTI = 1;
+            return q;
+        };
+        log.InsertQso(LastGuid, qso("RA3AB", 15, 10, 3510, 1, 2));
+        log.InsertQso(LastGuid, qso("RA3AB", 15, 40, 3520, 1, 2));
+        log.InsertQso(LastGuid, qso("UA9CDC", 15, 29, 3530, 1, 3));
+        log.InsertQso(LastGuid, qso("F5ABC", 15, 5, 7010, 0, 5));
+        const TScoreTotals totals = QueryScoreTotals(log);
+        QCOMPARE(totals.all.qsos, 4);
+        QCOMPARE(totals.all.score, 12);
+        QCOMPARE(totals.rows[3].qsos, 3);  // 80/CW
+        QCOMPARE(totals.rows[4].score, 5); // 40/SSB
+        TPodturSelection selection;
+        selection.starts = {"15:00", "15:30"};
+        selection.ends = {"15:30", "16:00"};
+        selection.byBand = true;
+        selection.low = 3500;
+        selection.high = 3900;
+        const TPodturGrid grid = QueryPodturGrid(log, selection);
+        QCOMPARE(grid.error, QString());
+        QCOMPARE(grid.rows.size(), 2);
+        QCOMPARE(grid.rows[0].call, QStringLiteral("RA3AB"));
+        QCOMPARE(grid.rows[0].worked, (QList<bool>{true, true}));
+        QCOMPARE(grid.rows[1].call, QStringLiteral("UA9CDC"));
+        QCOMPARE(grid.rows[1].worked, (QList<bool>{true, false}));
+    }
+
+    // The server drops a connection that was idle too long: the next statement opens it again;
+    // a server known not to answer is not waited for.
+    void aDroppedConnection()
+    {
+        auto server = Station("UA2B");
+        TTestStation station;
+        TLogStore log(*station.database);
+        log.SetSqlServer(server.get());
+        log.InsertQso(LastGuid, Numbered(1));
+        QSqlQuery id(server->Connection());
+        QVERIFY(id.exec("SELECT CONNECTION_ID()") && id.next());
+        QVERIFY2(m_server.Admin(QStringLiteral("KILL CONNECTION %1").arg(id.value(0).toInt())),
+                 qPrintable(m_server.Problem()));
+        QCOMPARE(log.QsoCount(), 1);
+        log.InsertQso(LastGuid, Numbered(2));
+        QCOMPARE(log.QsoCount(), 2);
+
+        server->SetUnreachable();
+        QVERIFY_THROWS_EXCEPTION(TStoreError, log.InsertQso(LastGuid, Numbered(3)));
+        QVERIFY_THROWS_EXCEPTION(TStoreError, log.QsoCount());
+        QCOMPARE(log.SelectQso(1).CALS, QString());
+        QVERIFY(server->Reconnect());
+        QCOMPARE(log.QsoCount(), 2);
+    }
+
     void connectionsThatFail_data()
     {
         QTest::addColumn<bool>("wrongPassword");
@@ -221,6 +288,37 @@ private slots:
         QVERIFY2(problem.startsWith("Ошибка соединения с базой данных: "), qPrintable(problem));
         QVERIFY(!problem.contains(login.password));
         QVERIFY(!station.Connected());
+    }
+
+    // Stations that start at once on a call new to the server: one makes the tables, the
+    // others find them whole.
+    void stationsStartOnANewCall()
+    {
+        std::atomic<int> failures{0};
+        auto start = [&](int station) {
+            TSqlServer store(QStringLiteral("starting%1").arg(station));
+            QString problem;
+            try {
+                if (store.ConnectSqlServer(Login(), problem) &&
+                    store.EnsureSqlTables("UA8B", problem)) {
+                    store.InsertQso(LastGuid, Numbered(station));
+                    return;
+                }
+            } catch (const TKordvexError &error) {
+                problem = error.Text();
+            }
+            qWarning() << problem;
+            ++failures;
+        };
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back(QThread::create(start, i));
+        for (auto &thread : threads)
+            thread->start();
+        for (auto &thread : threads)
+            QVERIFY(thread->wait(60000));
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(Station("UA8B")->Guids(), OneTo(4));
     }
 
     // Two stations log at the same moment, appending and inserting: positions stay 1..N with
