@@ -13,8 +13,9 @@
 # tests/radio_sim): QSOs logged on its frequency, the dial turned to another band, the band keys
 # tuning it back, and keys and QSOs while it is switched off.
 #
-# Last, a team of two on this computer: the station as server (listening on 127.0.0.1 only) and a
-# copy of it as client; a QSO typed at each appears in the other's log.
+# Then a team of two on this computer: the station as server (listening on 127.0.0.1 only) and a
+# copy of it as client; a QSO typed at each appears in the other's log. Last, the same two on one
+# log kept by a MariaDB server that the test starts.
 #
 # Usage: scripts/desktop_test.sh [program]   (default build/kordvex). Every process it starts is
 # stopped when it ends; the whole run is bounded by the caller's timeout.
@@ -289,4 +290,77 @@ done
 [ "$(qsos "$home")" = "$before JA1AA VK2AA" ] || fail "the server's log is '$(qsos "$home")'"
 [ "$(qsos "$client_home")" = "$before JA1AA VK2AA" ] ||
     fail "the client's log is '$(qsos "$client_home")'"
+# The same two stations on one log kept by a MariaDB server of the test's own (127.0.0.1, a free
+# port): a QSO typed at each lands in the one table, in order, with each station's name.
+mdb=$work/mariadb
+root_user=()
+[ "$(id -u)" = 0 ] && root_user=(--user=root)
+mariadb-install-db --no-defaults --datadir="$mdb/data" --skip-test-db \
+    --auth-root-authentication-method=normal "${root_user[@]}" >"$work/mariadb-install.log" 2>&1 ||
+    fail "mariadb-install-db failed"
+port=
+for candidate in $(shuf -i 20000-60000 -n 20); do
+    if ! (echo >"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null; then
+        port=$candidate
+        break
+    fi
+done
+[ -n "$port" ] || fail "no free port for MariaDB"
+mariadbd --no-defaults --datadir="$mdb/data" --socket="$mdb/sock" --port="$port" \
+    --bind-address=127.0.0.1 --skip-name-resolve --pid-file="$mdb/pid" \
+    --innodb-buffer-pool-size=32M --skip-log-bin "${root_user[@]}" >"$work/mariadb.log" 2>&1 &
+pids+=($!)
+admin() {
+    mariadb --no-defaults --socket="$mdb/sock" --user=root --batch --skip-column-names -e "$1"
+}
+wait_for 60 admin "SELECT 1" || fail "MariaDB did not start"
+admin "CREATE DATABASE kordvex; CREATE USER 'kordvex'@'127.0.0.1' IDENTIFIED BY 'wvkq';
+    GRANT ALL PRIVILEGES ON kordvex.* TO 'kordvex'@'127.0.0.1';"
+for h in "$home" "$client_home"; do
+    trx=1
+    [ "$h" = "$client_home" ] && trx=2
+    sqlite3 "$h/data/kordvexbase.db" "DELETE FROM CONFIG WHERE CONFNAME IN ('NETWORKMODE',
+        'NETWORKTRX', 'NETWORKIPSRV', 'NETWORKUSER', 'NETWORKPASS');
+        INSERT INTO CONFIG (CONFNAME, CONFVALUE) VALUES ('NETWORKMODE', '3'), ('NETWORKTRX', '$trx'),
+        ('NETWORKIPSRV', '127.0.0.1:$port'), ('NETWORKUSER', 'kordvex'), ('NETWORKPASS', 'wvkq')"
+done
+"$program" --home "$home" >"$work/sql1.log" 2>&1 &
+one=$!
+pids+=($one)
+wait_for 20 bash -c "xdotool search --all --onlyvisible --pid $one --name '^RA3DX :: '" ||
+    fail "the first SQL station's entry window did not come up"
+"$program" --home "$client_home" >"$work/sql2.log" 2>&1 &
+two=$!
+pids+=($two)
+wait_for 20 bash -c "xdotool search --all --onlyvisible --pid $two --name '^RA3DX :: '" ||
+    fail "the second SQL station's entry window did not come up"
+for pid in "$one" "$two"; do
+    if xdotool search --all --onlyvisible --pid "$pid" --name '^KORDVEX$' >/dev/null; then
+        fail "a SQL station showed a message at start"
+    fi
+done
+table() {
+    admin "SELECT GROUP_CONCAT(CONCAT(CALS, '/', OPERATOR) ORDER BY GUID SEPARATOR ' ')
+        FROM kordvex.LOG_RA3DX"
+}
+first_on_server() { [ "$(table)" = "UA9AA/1" ]; }
+work_at "$one" ua9aa
+wait_for 10 first_on_server || fail "the first QSO is not on the server: '$(table)'"
+work_at "$two" zs6aa
+[ "$(table)" = "UA9AA/1 ZS6AA/2" ] || fail "the server's table holds '$(table)'"
+sleep 2 # each station's view takes the other's QSO from the journal
+if [ -n "${DESKTOP_SCREENSHOT:-}" ]; then # for a look at both stations' windows
+    import -window root "$DESKTOP_SCREENSHOT" || true
+fi
+for pid in "$two" "$one"; do
+    toolbar=$(xdotool search --all --onlyvisible --pid "$pid" --name '^KORDVEX ver-' | head -n 1)
+    for _ in 1 2 3; do
+        xdotool windowactivate --sync "$toolbar"
+        sleep 0.5
+        [ "$(xdotool getactivewindow)" = "$toolbar" ] && break
+    done
+    key alt+F4
+    wait_for 10 bash -c "! kill -0 $pid" || fail "a SQL station still runs after its tool bar closed"
+done
+[ "$(table)" = "UA9AA/1 ZS6AA/2" ] || fail "the server's table holds '$(table)' at the end"
 echo "desktop test: passed"
