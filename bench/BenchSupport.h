@@ -2,6 +2,9 @@
 
 // Small helpers the benchmarks share.
 
+#include "DateTime.h"
+#include "Qso.h"
+
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
@@ -38,4 +41,23 @@ inline QStringList CallList(const QString &fileName)
                 calls << line;
         }
     return calls;
+}
+
+// QSO i of a long run: a call of its own (R, a letter, a digit, two letters), CW on 20 m, one
+// second after QSO i - 1.
+inline TQso NumberedQso(int i, const QString &op = QString())
+{
+    TQso q;
+    q.DT = EncodeDateTime(2024, 11, 23, 0, 0) + i / 86400.0;
+    q.FREQ = 14025;
+    q.MODE = 1;
+    q.CALS = QStringLiteral("R%1%2%3%4")
+                 .arg(QChar('A' + i / 6760 % 26))
+                 .arg(i / 676 % 10)
+                 .arg(QChar('A' + i / 26 % 26))
+                 .arg(QChar('A' + i % 26));
+    q.TXNR = "599 16";
+    q.RXNR = "599 16";
+    q.OPERATOR = op;
+    return q;
 }

@@ -14,22 +14,6 @@
 
 namespace {
 
-TQso Numbered(int i)
-{
-    TQso q;
-    q.DT = EncodeDateTime(2024, 11, 23, 0, 0) + i / 86400.0;
-    q.FREQ = 14025;
-    q.MODE = 1;
-    q.CALS = QStringLiteral("R%1%2%3%4")
-                 .arg(QChar('A' + i / 6760 % 26))
-                 .arg(i / 676 % 10)
-                 .arg(QChar('A' + i / 26 % 26))
-                 .arg(QChar('A' + i % 26));
-    q.TXNR = "599 16";
-    q.RXNR = "599 16";
-    return q;
-}
-
 bool Join(TTeamStation &client, TTeamStation &server)
 {
     const int before = server.network.ClientCount();
@@ -51,7 +35,7 @@ int main(int argc, char *argv[])
     TDatabase &database = *server.station.s.database;
     database.SuspendCommits();
     for (int i = 0; i < qsos; ++i) {
-        TQso q = Numbered(i);
+        TQso q = NumberedQso(i);
         server.station.Rules().ScoreQso(q);
         server.station.s.log->InsertQso(LastGuid, q);
     }
@@ -85,7 +69,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < adds; ++i) {
         const int before = a.station.book.Count();
         timer.start();
-        b.station.Log(Numbered(qsos + i));
+        b.station.Log(NumberedQso(qsos + i));
         while (a.station.book.Count() == before)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         delays.push_back(double(timer.nsecsElapsed()) / 1e3);

@@ -25,23 +25,6 @@
 
 namespace {
 
-TQso Numbered(int i, const QString &op)
-{
-    TQso q;
-    q.DT = EncodeDateTime(2024, 11, 23, 0, 0) + i / 86400.0;
-    q.FREQ = 14025;
-    q.MODE = 1;
-    q.CALS = QStringLiteral("R%1%2%3%4")
-                 .arg(QChar('A' + i / 6760 % 26))
-                 .arg(i / 676 % 10)
-                 .arg(QChar('A' + i / 26 % 26))
-                 .arg(QChar('A' + i % 26));
-    q.TXNR = "599 16";
-    q.RXNR = "599 16";
-    q.OPERATOR = op;
-    return q;
-}
-
 TSqlServerLogin Login(const TMariaDbServer &server)
 {
     return {QStringLiteral("127.0.0.1"), server.Port(), TMariaDbServer::User,
@@ -86,7 +69,7 @@ int main(int argc, char *argv[])
         try {
             for (int i = 0; i < perStation; ++i)
                 store->InsertQso(LastGuid,
-                                 Numbered(station * 100000 + i, QString::number(station)));
+                                 NumberedQso(station * 100000 + i, QString::number(station)));
         } catch (const TKordvexError &error) {
             fprintf(stderr, "station %d: %s\n", station, qPrintable(error.Text()));
             ++failures;
@@ -142,7 +125,7 @@ int main(int argc, char *argv[])
         for (int i = 0; i < followed; ++i) {
             // Uneven moments, so that the QSOs meet the follower's poll at every phase.
             QThread::msleep(100 + QRandomGenerator::global()->bounded(400));
-            const TQso q = Numbered(500000 + i, QStringLiteral("3"));
+            const TQso q = NumberedQso(500000 + i, QStringLiteral("3"));
             {
                 QMutexLocker lock(&mutex);
                 committed[q.CALS] = clock.nsecsElapsed();

@@ -277,16 +277,20 @@ wait_for 10 has_call "$home" JA1AA ||
 work_at "$server" vk2aa
 wait_for 10 has_call "$client_home" VK2AA ||
     fail "the server's QSO did not reach the client"
-for pid in "$client" "$server"; do
-    toolbar=$(xdotool search --all --onlyvisible --pid "$pid" --name '^KORDVEX ver-' | head -n 1)
+# Closes a copy from its tool bar (Alt+F4 there) and waits until it has ended.
+close_copy() { # pid
+    local toolbar
+    toolbar=$(xdotool search --all --onlyvisible --pid "$1" --name '^KORDVEX ver-' | head -n 1)
     for _ in 1 2 3; do
         xdotool windowactivate --sync "$toolbar"
         sleep 0.5
         [ "$(xdotool getactivewindow)" = "$toolbar" ] && break
     done
     key alt+F4
-    wait_for 10 bash -c "! kill -0 $pid" || fail "a team station still runs after its tool bar closed"
-done
+    wait_for 10 bash -c "! kill -0 $1" || fail "a station still runs after its tool bar closed"
+}
+close_copy "$client"
+close_copy "$server"
 [ "$(qsos "$home")" = "$before JA1AA VK2AA" ] || fail "the server's log is '$(qsos "$home")'"
 [ "$(qsos "$client_home")" = "$before JA1AA VK2AA" ] ||
     fail "the client's log is '$(qsos "$client_home")'"
@@ -352,15 +356,7 @@ sleep 2 # each station's view takes the other's QSO from the journal
 if [ -n "${DESKTOP_SCREENSHOT:-}" ]; then # for a look at both stations' windows
     import -window root "$DESKTOP_SCREENSHOT" || true
 fi
-for pid in "$two" "$one"; do
-    toolbar=$(xdotool search --all --onlyvisible --pid "$pid" --name '^KORDVEX ver-' | head -n 1)
-    for _ in 1 2 3; do
-        xdotool windowactivate --sync "$toolbar"
-        sleep 0.5
-        [ "$(xdotool getactivewindow)" = "$toolbar" ] && break
-    done
-    key alt+F4
-    wait_for 10 bash -c "! kill -0 $pid" || fail "a SQL station still runs after its tool bar closed"
-done
+close_copy "$two"
+close_copy "$one"
 [ "$(table)" = "UA9AA/1 ZS6AA/2" ] || fail "the server's table holds '$(table)' at the end"
 echo "desktop test: passed"

@@ -31,6 +31,25 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace {
+
+using Settings = QList<std::pair<QString, QString>>;
+
+// A CQ WW CW station that keeps its log on the test's MariaDB server.
+Settings SqlServerSettings(quint16 port, const QString &call)
+{
+    return {{"MyFileContest", "cq.xml"},
+            {"MyContest", "CQ-WW-CW"},
+            {"MyCall", call},
+            {"MyConstanta", "16"},
+            {"NetworkMode", "3"},
+            {"NetworkIpSrv", QStringLiteral("127.0.0.1:%1").arg(port)},
+            {"NetworkUser", TMariaDbServer::User},
+            {"NetworkPass", TMariaDbServer::Password}};
+}
+
+} // namespace
+
 class TestStation : public QObject
 {
     Q_OBJECT
@@ -319,18 +338,10 @@ private slots:
     {
         TMariaDbServer server;
         QVERIFY2(server.Start(), qPrintable(server.Problem()));
-        const QList<std::pair<QString, QString>> settings{
-            {"MyFileContest", "cq.xml"},
-            {"MyContest", "CQ-WW-CW"},
-            {"MyCall", "R1ABC"},
-            {"MyConstanta", "16"},
-            {"NetworkMode", "3"},
-            {"NetworkIpSrv", QStringLiteral("127.0.0.1:%1").arg(server.Port())},
-            {"NetworkUser", TMariaDbServer::User},
-            {"NetworkPass", TMariaDbServer::Password}};
+        const auto settings = SqlServerSettings(server.Port(), "R1ABC");
         TProgramFolder oneHome, twoHome;
-        oneHome.Configure(settings + QList<std::pair<QString, QString>>{{"NetworkTrx", "1"}});
-        twoHome.Configure(settings + QList<std::pair<QString, QString>>{{"NetworkTrx", "2"}});
+        oneHome.Configure(settings + Settings{{"NetworkTrx", "1"}});
+        twoHome.Configure(settings + Settings{{"NetworkTrx", "2"}});
         TScriptedPrompts onePrompts, twoPrompts;
         TStation one(oneHome.folders, onePrompts), two(twoHome.folders, twoPrompts);
         QVERIFY(one.Start());
@@ -365,8 +376,7 @@ private slots:
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         lostHome.Configure(
             settings +
-            QList<std::pair<QString, QString>>{
-                {"NetworkIpSrv", QStringLiteral("127.0.0.1:%1").arg(probe.serverPort())}});
+            Settings{{"NetworkIpSrv", QStringLiteral("127.0.0.1:%1").arg(probe.serverPort())}});
         probe.close();
         TScriptedPrompts lostPrompts;
         TStation lost(lostHome.folders, lostPrompts);
@@ -387,18 +397,10 @@ private slots:
     {
         TMariaDbServer server;
         QVERIFY2(server.Start(), qPrintable(server.Problem()));
-        const QList<std::pair<QString, QString>> settings{
-            {"MyFileContest", "cq.xml"},
-            {"MyContest", "CQ-WW-CW"},
-            {"MyCall", "R1ABD"},
-            {"MyConstanta", "16"},
-            {"NetworkMode", "3"},
-            {"NetworkIpSrv", QStringLiteral("127.0.0.1:%1").arg(server.Port())},
-            {"NetworkUser", TMariaDbServer::User},
-            {"NetworkPass", TMariaDbServer::Password}};
+        const auto settings = SqlServerSettings(server.Port(), "R1ABD");
         TProgramFolder oneHome, twoHome;
-        oneHome.Configure(settings + QList<std::pair<QString, QString>>{{"NetworkTrx", "1"}});
-        twoHome.Configure(settings + QList<std::pair<QString, QString>>{{"NetworkTrx", "2"}});
+        oneHome.Configure(settings + Settings{{"NetworkTrx", "1"}});
+        twoHome.Configure(settings + Settings{{"NetworkTrx", "2"}});
         TScriptedPrompts onePrompts, twoPrompts;
         TStation one(oneHome.folders, onePrompts), two(twoHome.folders, twoPrompts);
         QVERIFY(one.Start());
