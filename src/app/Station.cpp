@@ -3,6 +3,7 @@
 #include "Adif.h"
 #include "BoardForm.h"
 #include "CatControl.h"
+#include "ClusterForm.h"
 #include "ContestReportInfo.h"
 #include "CwGenForm.h"
 #include "CwMessages.h"
@@ -39,6 +40,7 @@ TStation::~TStation()
     // Windows first: they keep their places in the INI file and hold the log and the rules.
     m_mainForm.reset();
     m_boardForm.reset();
+    m_clusterForm.reset();
     m_logForm.reset();
     m_cwGenForm.reset();
     m_newQsoForm.reset();
@@ -135,17 +137,36 @@ bool TStation::Start()
         // The rules' current band and mode tell no one when they change: the entry window does.
         QObject::connect(m_newQsoForm.get(), &TNewQsoForm::BandModeChanged, board,
                          &TBoardForm::RefreshBoard);
+        CreateClusterWindow();
     }
     if (!placed)
         PlaceWindowsFirstTime();
     return m_databaseOpen;
 }
 
+void TStation::CreateClusterWindow()
+{
+    // The cluster window waits hidden too; a spot chosen there goes to the entry window.
+    m_clusterForm = std::make_unique<TClusterForm>(m_database, m_rules, m_clock, m_ini);
+    TClusterForm *cluster = m_clusterForm.get();
+    QObject::connect(m_mainForm.get(), &TMainForm::ClusterRequested, cluster, [cluster] {
+        cluster->show();
+        cluster->raise();
+        cluster->activateWindow();
+    });
+    TNewQsoForm *entry = m_newQsoForm.get();
+    QObject::connect(cluster, &TClusterForm::SpotChosen, entry, &TNewQsoForm::TakeSpot);
+    // What a spot is worth follows the band, the mode and the log.
+    QObject::connect(entry, &TNewQsoForm::BandModeChanged, cluster,
+                     &TClusterForm::StationBandChanged);
+    QObject::connect(&m_book, &TLogBook::LogChanged, cluster, &TClusterForm::StationBandChanged);
+}
+
 void TStation::RestoreMinimisedWindows()
 {
-    for (QWidget *window :
-         std::initializer_list<QWidget *>{m_mainForm.get(), m_newQsoForm.get(), m_logForm.get(),
-                                          m_boardForm.get(), m_cwGenForm.get()})
+    for (QWidget *window : std::initializer_list<QWidget *>{m_mainForm.get(), m_newQsoForm.get(),
+                                                            m_logForm.get(), m_boardForm.get(),
+                                                            m_cwGenForm.get(), m_clusterForm.get()})
         if (window && window->isVisible() && window->isMinimized())
             window->showNormal();
 }

@@ -20,6 +20,7 @@ class TBoardForm;
 class TCatControl;
 class TNetwork;
 class TSqlFollow;
+class TClusterForm;
 class TSqlServer;
 class TCwGenForm;
 class TLogQsoForm;
@@ -48,6 +49,7 @@ public:
     TNewQsoForm *NewQsoForm() const { return m_newQsoForm.get(); }
     TLogQsoForm *LogForm() const { return m_logForm.get(); }
     TBoardForm *BoardForm() const { return m_boardForm.get(); }
+    TClusterForm *ClusterForm() const { return m_clusterForm.get(); }
     TCwGenForm *CwGenForm() const { return m_cwGenForm.get(); }
     TCatControl *Cat() const { return m_cat.get(); }
     TNetwork *Network() const { return m_network.get(); }
@@ -69,6 +71,7 @@ public:
 private:
     void CreateEntryWindow();
     void CreateCwWindow();
+    void CreateClusterWindow();
     // Opens the transceiver link named in the settings; the entry window follows it.
     void StartCat();
     // Network mode 3: connects to the group's database and moves the log there.
@@ -104,5 +107,6 @@ private:
     std::unique_ptr<TCwGenForm> m_cwGenForm;
     std::unique_ptr<TLogQsoForm> m_logForm;
     std::unique_ptr<TBoardForm> m_boardForm;
+    std::unique_ptr<TClusterForm> m_clusterForm;
     std::unique_ptr<TMainForm> m_mainForm;
 };

@@ -90,13 +90,21 @@ void TMultiItem::RemoveValue(const QString &value)
     m_worked.Remove(value);
 }
 
-int TMultiItem::AddValue(const QString &value)
+bool TMultiItem::Counts(const QString &value) const
 {
     // An item bound to a list counts only the list's values; a list that was never defined is
     // empty and counts nothing.
-    if (!m_listName.isEmpty() && !(m_list && m_list->Contains(value)))
-        return 0;
-    return m_worked.Add(value) ? m_score : 0;
+    return m_listName.isEmpty() || (m_list && m_list->Contains(value));
+}
+
+int TMultiItem::AddValue(const QString &value)
+{
+    return Counts(value) && m_worked.Add(value) ? m_score : 0;
+}
+
+int TMultiItem::ValueWorth(const QString &value) const
+{
+    return Counts(value) && !m_worked.Contains(value) ? m_score : 0;
 }
 
 std::optional<QString> TMultiItemNewCall::ValueOf(const TQsoFacts &qso, bool) const
@@ -176,6 +184,16 @@ int TKXMultiArrList::AddMulti(const TQsoFacts &qso)
         if (const auto value = item->ValueOf(qso, false))
             sum += item->AddValue(*value);
     }
+    return sum;
+}
+
+int TKXMultiArrList::MultiWorth(const TQsoFacts &qso) const
+{
+    int sum = 0;
+    for (const auto &item : m_items)
+        if (AllHold(item->Conditions(), qso))
+            if (const auto value = item->ValueOf(qso, false))
+                sum += item->ValueWorth(*value);
     return sum;
 }
 

@@ -75,7 +75,9 @@ public:
     void SetList(const QString &name, std::shared_ptr<const TKXNameItemList> list);
     void LoadValues(const QString &values); // comma-separated
     void RemoveValue(const QString &value);
-    int AddValue(const QString &value); // the score for a new value, else 0
+    int AddValue(const QString &value);         // the score for a new value, else 0
+    int ValueWorth(const QString &value) const; // what AddValue would give, nothing added
+    bool Counts(const QString &value) const;    // false for a value outside the item's list
     void ClearValues() { m_worked.Clear(); }
     const TValueSet &WorkedValues() const { return m_worked; }
 
@@ -165,8 +167,9 @@ public:
     int Count() const { return int(m_items.size()); }
     const TMultiItem &Item(int i) const { return *m_items[size_t(i)]; }
 
-    int AddMulti(const TQsoFacts &qso);     // sum of the points of the new values
-    void RemoveMulti(const TQsoFacts &qso); // takes the QSO's values back
+    int AddMulti(const TQsoFacts &qso);         // sum of the points of the new values
+    int MultiWorth(const TQsoFacts &qso) const; // what AddMulti would give, nothing added
+    void RemoveMulti(const TQsoFacts &qso);     // takes the QSO's values back
     void ClearMulti();
 
 private:

@@ -145,6 +145,23 @@ void TRules::RestoreMulti(const TQso &qso)
         m_contest.BonusList.AddMulti(facts);
 }
 
+TRules::TWorth TRules::SpotWorth(const QString &call, int khz, TDateTime now) const
+{
+    TQso q;
+    q.DT = now;
+    q.CALS = call;
+    q.FREQ = khz;
+    q.MODE = m_curMode;
+    q.RXNR = ExpectedRxNr(q) + CorrectRxNr(q);
+    q.RXNR = FormatRxNr(q);
+    if (FindRepeat(q) != 0)
+        return TWorth::Repeat;
+    const TQsoFacts facts(q, m_lookup);
+    if (m_contest.MultiList.MultiWorth(facts) + m_contest.BonusList.MultiWorth(facts) > 0)
+        return TWorth::NewMulti;
+    return TWorth::NewQso;
+}
+
 void TRules::RebuildWorkedValues()
 {
     ClearMulti();

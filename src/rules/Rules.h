@@ -85,6 +85,11 @@ public:
     // Forgets the worked values and restores them from every QSO of the log, read at once.
     void RebuildWorkedValues();
 
+    // What a QSO with a spotted call would be worth now, on that frequency (kHz) in the current
+    // mode, with the exchange expected from it: the worked values are read, never changed.
+    enum class TWorth { Repeat, NewQso, NewMulti };
+    TWorth SpotWorth(const QString &call, int khz, TDateTime now) const;
+
 private:
     TStationSettings m_station;
     TContestDefinition m_contest;

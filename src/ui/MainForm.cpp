@@ -88,9 +88,9 @@ void TMainForm::BuildToolBar()
         add("sbBoard", QStringLiteral("Board"), QStringLiteral("Score board.\r\nОкно Информации."),
             TToolPicture::Board);
     connect(board, &QToolButton::clicked, this, &TMainForm::BoardRequested);
-    add("sbCluster", QStringLiteral("DX"), QStringLiteral("DX Cluster.\r\nКластер."),
-        TToolPicture::Cluster)
-        ->setEnabled(false);
+    QToolButton *cluster = add("sbCluster", QStringLiteral("DX"),
+                               QStringLiteral("DX Cluster.\r\nКластер."), TToolPicture::Cluster);
+    connect(cluster, &QToolButton::clicked, this, &TMainForm::ClusterRequested);
     add("sbGrayLine", QStringLiteral("Gray"), QStringLiteral("Grayline"), TToolPicture::GrayLine)
         ->setEnabled(false);
 

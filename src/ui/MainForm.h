@@ -67,6 +67,7 @@ signals:
     void FileMenuOpening();
     // The Board button: the information board should be shown.
     void BoardRequested();
+    void ClusterRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

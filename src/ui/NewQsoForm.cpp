@@ -11,6 +11,7 @@
 #include "Network.h"
 #include "Prompts.h"
 #include "RulesHolder.h"
+#include "SpotStore.h"
 #include "UpDown.h"
 
 #include <QApplication>
@@ -636,6 +637,27 @@ bool TNewQsoForm::CallEdKeyDown(QKeyEvent *event)
         return true;
     }
     return false;
+}
+
+void TNewQsoForm::TakeSpot(const QString &call, int frequency)
+{
+    CW(0); // a message being sent is stopped, as typing stops it
+    ShowCallAsRepeat(false);
+    m_callEd->setText(call);
+    if (m_entry.CatOn()) {
+        emit CatFrequencyRequested(frequency);
+    } else {
+        // A spot outside the contest bands leaves the band as it is.
+        for (size_t band = 0; band < SpotBands.size(); ++band)
+            if (frequency >= SpotBands[band].from && frequency <= SpotBands[band].to &&
+                int(band) != m_entry.Band()) {
+                m_entry.SetBand(int(band));
+                BandChanged();
+            }
+    }
+    TakeFocus();
+    m_callEd->setFocus();
+    m_callEd->end(false);
 }
 
 void TNewQsoForm::CallEntered()

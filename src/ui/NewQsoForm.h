@@ -71,6 +71,9 @@ public slots:
     // Brings the window forward with the keyboard focus.
     void TakeFocus();
     void SetCutNumbers(const TCutNumbers &cut);
+    // A spot chosen on the band map: its call in the call box, and the radio (or, without CAT,
+    // the band) moved to its frequency (100 Hz units).
+    void TakeSpot(const QString &call, int frequency);
 
 signals:
     // For the CW generator: code 7, the request number, the QSO as typed so far, and the text
