@@ -12,7 +12,7 @@ source scripts/install.sh
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_adif fuzz_datetime fuzz_contest fuzz_exchange fuzz_cty fuzz_cat fuzz_net)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_adif fuzz_datetime fuzz_contest fuzz_exchange fuzz_cty fuzz_cat fuzz_net fuzz_cluster)
 
 kordvex_install cmake make clang libclang-rt-14-dev qt6-base-dev qt6-serialport-dev libhamlib-dev libqt6sql6-sqlite libgl-dev \
     hamradio-files
@@ -64,6 +64,16 @@ seed_dir() {
         for choice in 0 1 2 7 40 255; do
             printf "\x$(printf %02x "$choice")%s" "$messages" >"$dir/$((n++))"
         done
+        ;;
+    fuzz_cluster)
+        for choice in 0 1 3 6; do
+            printf "\x0$choice"'\xff\xfb\x01\xff\xfd\x03Welcome\r\nlogin: RA3DX\r\n' >"$dir/$((n++))"
+            printf "\x0$choice%s\r\n%s\r\n%s\n" \
+                "DX de W3LPL:     14025.0  DL1ABC       CQ           1234Z" \
+                "DX de EA5WU-#:    3525.1  OH2BH   CW  18 dB  26 WPM  CQ  1422Z" \
+                "  28495.0 VK2AA       12-Dec-2026 1420Z  cq  <JA1ABC>" >"$dir/$((n++))"
+        done
+        printf '\x02a\xff\xfa\x18\x01\xff\xf0b\xff\xffc\r' >"$dir/$((n++))"
         ;;
     fuzz_cty)
         { printf '\x00'; head -c 4000 /usr/share/hamradio-files/cty.dat; } >"$dir/$((n++))"

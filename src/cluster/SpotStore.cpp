@@ -1,8 +1,12 @@
 #include "SpotStore.h"
 
 #include "Database.h"
+#include "Errors.h"
 
+#include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <cstdlib>
 
 bool TBandFilter::Filters() const
 {
@@ -19,27 +23,45 @@ void TSpotStore::StoreSpots(const QList<TSpot> &spots, TDateTime now)
         return;
     const QString time = FormatDateTime(DbDateTimeFormat, now);
     m_database.Atomic([&] {
+        // The stored rows by call, read once: a burst of spots then costs one statement each.
+        struct TStored
+        {
+            qint64 id;
+            int freq;
+        };
+        QHash<QString, QList<TStored>> stored;
+        QSqlQuery rows = m_database.Exec(QStringLiteral("SELECT ID,FREQ,CALS FROM CLUSTER"));
+        while (rows.next())
+            stored[rows.value(2).toString().trimmed()]
+                << TStored{rows.value(0).toLongLong(), rows.value(1).toInt()};
+        QSqlQuery update(m_database.Connection());
+        QSqlQuery insert(m_database.Connection());
+        if (!update.prepare(QStringLiteral("UPDATE CLUSTER SET DT=:DT,FREQ=:FREQ WHERE ID=:ID")) ||
+            !insert.prepare(
+                QStringLiteral("INSERT INTO CLUSTER (DT,FREQ,CALS) VALUES (:DT,:FREQ,:CALS)")))
+            throw TStoreError(update.lastError().text() + insert.lastError().text());
         for (const TSpot &spot : spots) {
-            const QVariantMap near{{QStringLiteral("FREQ_DN"), spot.freq - Neighbourhood},
-                                   {QStringLiteral("FREQ_UP"), spot.freq + Neighbourhood},
-                                   {QStringLiteral("CALS"), spot.call}};
-            QSqlQuery found =
-                m_database.Exec(QStringLiteral("SELECT ID FROM CLUSTER WHERE FREQ>=:FREQ_DN AND "
-                                               "FREQ<=:FREQ_UP AND CALS=:CALS"),
-                                near);
-            QVariantMap values = near;
-            values.insert(QStringLiteral("DT"), time);
-            values.insert(QStringLiteral("FREQ"), spot.freq);
-            if (found.next())
-                m_database.Exec(QStringLiteral("UPDATE CLUSTER SET DT=:DT,FREQ=:FREQ WHERE "
-                                               "FREQ>=:FREQ_DN AND FREQ<=:FREQ_UP AND CALS=:CALS"),
-                                values);
-            else
-                m_database.Exec(
-                    QStringLiteral("INSERT INTO CLUSTER (DT,FREQ,CALS) VALUES (:DT,:FREQ,:CALS)"),
-                    {{QStringLiteral("DT"), time},
-                     {QStringLiteral("FREQ"), spot.freq},
-                     {QStringLiteral("CALS"), spot.call}});
+            QList<TStored> &ofCall = stored[spot.call];
+            bool near = false;
+            for (TStored &row : ofCall) {
+                if (std::abs(row.freq - spot.freq) > Neighbourhood)
+                    continue;
+                near = true;
+                update.bindValue(QStringLiteral(":DT"), time);
+                update.bindValue(QStringLiteral(":FREQ"), spot.freq);
+                update.bindValue(QStringLiteral(":ID"), row.id);
+                if (!update.exec())
+                    throw TStoreError(update.lastError().text());
+                row.freq = spot.freq;
+            }
+            if (near)
+                continue;
+            insert.bindValue(QStringLiteral(":DT"), time);
+            insert.bindValue(QStringLiteral(":FREQ"), spot.freq);
+            insert.bindValue(QStringLiteral(":CALS"), spot.call);
+            if (!insert.exec())
+                throw TStoreError(insert.lastError().text());
+            ofCall << TStored{insert.lastInsertId().toLongLong(), spot.freq};
         }
         m_database.Exec(QStringLiteral("DELETE FROM CLUSTER WHERE DT<:OLDEST"),
                         {{QStringLiteral("OLDEST"),

@@ -31,7 +31,7 @@ public:
     // Eight public clusters; five name their port.
     static const QStringList Presets;
     // Spots are stored and the band map redrawn at most this often while they pour in.
-    static constexpr int GatherMs = 50;
+    static constexpr int GatherMs = 20;
 
     TClusterForm(TDatabase &database, const TRulesHolder &rules, const TQsoClock &clock,
                  TIniStore &ini, QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "Adif.h"
 #include "BoardForm.h"
+#include "ClusterForm.h"
 #include "ConfigStore.h"
 #include "HamlibRig.h"
 #include "IniStore.h"
@@ -76,7 +77,7 @@ private slots:
             {"sbFile", "Contest, Save, Load", true},
             {"sbSetup", "Setup. \r\nНастройка программы", true},
             {"sbBoard", "Score board.\r\nОкно Информации.", true},
-            {"sbCluster", "DX Cluster.\r\nКластер.", false},
+            {"sbCluster", "DX Cluster.\r\nКластер.", true},
             {"sbGrayLine", "Grayline", false},
         };
         for (const auto &b : buttons) {
@@ -90,6 +91,16 @@ private slots:
         QSignalSpy board(&station.MainForm(), &TMainForm::BoardRequested);
         QTest::mouseClick(station.MainForm().findChild<QToolButton *>("sbBoard"), Qt::LeftButton);
         QCOMPARE(board.size(), 1);
+
+        // DX shows the cluster window; a spot chosen there goes to the entry window, which
+        // without CAT turns to the spot's band.
+        QVERIFY(station.ClusterForm() && !station.ClusterForm()->isVisible());
+        QTest::mouseClick(station.MainForm().findChild<QToolButton *>("sbCluster"), Qt::LeftButton);
+        QVERIFY(station.ClusterForm()->isVisible());
+        emit station.ClusterForm()->SpotChosen(QStringLiteral("JA1AA"), 70125);
+        QCOMPARE(station.NewQsoForm()->findChild<QLineEdit *>("CallEd")->text(),
+                 QStringLiteral("JA1AA"));
+        QCOMPARE(station.NewQsoForm()->Entry().Band(), 2);
     }
 
     // Every click makes a new setup dialog beside the others; Save puts the network settings to
