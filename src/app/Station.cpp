@@ -21,6 +21,7 @@
 #include "Version.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 
 TStation::TStation(const TFolders &folders, TPrompts &prompts)
     : m_folders(folders)
@@ -193,6 +194,16 @@ void TStation::PlaceWindowsFirstTime()
             continue;
         window->move(right + 10, y);
         y += window->height() + Gap;
+    }
+    // The cluster window beside the CW generator where the screen has room, else below it.
+    if (m_clusterForm && m_cwGenForm) {
+        const QRect screen = m_cwGenForm->screen()->availableGeometry();
+        const int x = m_cwGenForm->x() + m_cwGenForm->frameGeometry().width() + 10;
+        if (x + m_clusterForm->frameGeometry().width() <= screen.right())
+            m_clusterForm->move(x, top);
+        else
+            m_clusterForm->move(right + 10, std::min(m_cwGenForm->y() + m_cwGenForm->height() + Gap,
+                                                     screen.bottom() - m_clusterForm->height()));
     }
 }
 

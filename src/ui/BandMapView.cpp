@@ -81,18 +81,23 @@ void TBandMapView::paintEvent(QPaintEvent *)
     const TSpotBand &band = SpotBands[size_t(m_band)];
     painter.setPen(Qt::black);
     painter.drawLine(ScaleX, YOf(band.from), ScaleX, YOf(band.to));
-    // A tick every 10 kHz (5 kHz on the narrow bands), labelled every other one.
-    const int span = band.to - band.from;
-    const int step = span > 10000 ? 100 : 50;
-    int labelled = 0;
-    for (int f = (band.from + step - 1) / step * step; f <= band.to; f += step) {
+    // Labels far enough apart to be read (1, 2, 5, 10 ... kHz), a tick between two labels.
+    const int line = fontMetrics().height();
+    const double pixelsPerUnit = double(YOf(band.to) - YOf(band.from)) / (band.to - band.from);
+    int step = 10;
+    for (const int candidate : {10, 20, 50, 100, 200, 500, 1000, 2000, 5000}) {
+        step = candidate;
+        if (candidate * pixelsPerUnit >= 2.5 * line)
+            break;
+    }
+    for (int f = (band.from + step / 2 - 1) / (step / 2) * (step / 2); f <= band.to;
+         f += step / 2) {
         const int y = YOf(f);
-        const bool label = labelled++ % 2 == 0;
+        const bool label = f % step == 0;
         painter.drawLine(ScaleX - (label ? 6 : 3), y, ScaleX, y);
         if (label)
-            painter.drawText(
-                QRect(0, y - fontMetrics().height() / 2, ScaleX - 8, fontMetrics().height()),
-                Qt::AlignRight | Qt::AlignVCenter, QString::number(f / 10));
+            painter.drawText(QRect(0, y - line / 2, ScaleX - 8, line),
+                             Qt::AlignRight | Qt::AlignVCenter, QString::number(f / 10));
     }
     for (qsizetype i = 0; i < m_marks.size() && i < m_rects.size(); ++i) {
         const QColor colour = WorthColour(m_marks[i].worth);

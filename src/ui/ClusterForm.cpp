@@ -70,6 +70,8 @@ TClusterForm::TClusterForm(TDatabase &database, const TRulesHolder &rules, const
     connect(&m_client, &TClusterClient::Connected, this, [this] {
         ShowConnected(true);
         m_status->setText(QStringLiteral("Connected"));
+        if (m_connect->hasFocus())
+            m_spots->setFocus();
     });
     connect(&m_client, &TClusterClient::Disconnected, this, [this] {
         ShowConnected(false);
@@ -167,6 +169,20 @@ void TClusterForm::BuildControls()
     middle->addLayout(side);
     middle->addWidget(m_spots, 2);
     middle->addWidget(m_bandMap, 1);
+    // The keyboard goes from the address to the button and on to the spots; the filters come
+    // after them, and X, which empties the store, last.
+    QWidget *order[] = {m_url, m_connect, m_spots};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    QWidget *previous = m_spots;
+    for (QWidget *next : std::initializer_list<QWidget *>{
+             m_bandItems[0], m_bandItems[1], m_bandItems[2], m_bandItems[3], m_bandItems[4],
+             m_bandItems[5], m_bandItems[6], m_skimmer, m_off, m_map, m_clear}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    m_bandMap->setFocusPolicy(Qt::NoFocus);
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(middle, 1);
@@ -251,6 +267,14 @@ int TClusterForm::DrawnBand() const
     return m_rules.Rules().CurBand();
 }
 
+void TClusterForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The scale of the band in use, before any spot has come.
+    if (m_bandMap->Marks().isEmpty())
+        m_bandMap->SetBand(DrawnBand(), {});
+}
+
 void TClusterForm::StationBandChanged()
 {
     // Many changes at once (a log received whole) redraw once.
@@ -301,6 +325,8 @@ void TClusterForm::RebuildBandMap()
             if (item->foreground().color() != colour)
                 item->setForeground(colour);
         }
+        if (m_spots->currentRow() < 0 && m_spots->count() > 0)
+            m_spots->setCurrentRow(0);
     } catch (const TKordvexError &error) {
         m_status->setText(error.Text());
     }

@@ -56,6 +56,9 @@ public slots:
 signals:
     void SpotChosen(const QString &call, int freq);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void BuildControls();
     void TakeSpots(const QList<TSpot> &spots);
