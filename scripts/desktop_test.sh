@@ -13,6 +13,8 @@
 # tests/radio_sim): QSOs logged on its frequency, the dial turned to another band, the band keys
 # tuning it back, and keys and QSOs while it is switched off.
 #
+# A DX cluster on 127.0.0.1: the DX button, a spot chosen with the keyboard, the radio tuned to it.
+#
 # Then a team of two on this computer: the station as server (listening on 127.0.0.1 only) and a
 # copy of it as client; a QSO typed at each appears in the other's log. Last, the same two on one
 # log kept by a MariaDB server that the test starts.
@@ -66,6 +68,18 @@ window_named() {
 key() {
     xdotool key --clearmodifiers "$@"
     sleep 0.4
+}
+
+# A port of 127.0.0.1 that nothing listens on.
+free_port() {
+    local candidate
+    for candidate in $(shuf -i 20000-60000 -n 20); do
+        if ! (echo >"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null; then
+            echo "$candidate"
+            return 0
+        fi
+    done
+    return 1
 }
 
 type_text() {
@@ -221,6 +235,39 @@ sleep 2
 type_text ua3aa
 key Return
 key Return
+# A DX cluster on 127.0.0.1 that asks for the call and spots ZL1AA: the DX button, the address
+# typed, Connect, Enter on the spot; the radio goes to the spot and the QSO is logged there.
+cluster_port=$(free_port) || fail "no free port for the cluster"
+cat >"$work/cluster.sh" <<'CLUSTER'
+#!/usr/bin/env bash
+printf 'Welcome\r\nlogin: '
+read -r call
+echo "${call%$'\r'}" >"$(dirname "$0")/cluster_login"
+printf 'DX de W3LPL:     14030.0  ZL1AA        CQ           1234Z\r\n'
+sleep 60
+CLUSTER
+chmod +x "$work/cluster.sh"
+socat "TCP-LISTEN:$cluster_port,bind=127.0.0.1,reuseaddr" EXEC:"$work/cluster.sh" \
+    2>"$work/cluster.log" &
+pids+=($!)
+activate_toolbar || fail "the tool bar did not take the keyboard"
+key Tab # File, Setup, Board, DX
+key Tab
+key Tab
+key space
+wait_for 10 window_named '^DX Cluster$' || fail "the DX button opened no cluster window"
+key ctrl+a
+type_text "127.0.0.1:$cluster_port"
+key Tab
+key space # Connect; the spots take the keyboard
+wait_for 10 test -s "$work/cluster_login" || fail "the cluster window did not log in"
+[ "$(cat "$work/cluster_login")" = RA3DX ] || fail "the cluster got '$(cat "$work/cluster_login")'"
+sleep 1
+key Return
+wait_for 5 grep -q 'tuned to 140300' "$work/radio.log" || fail "the chosen spot did not tune the radio"
+sleep 2
+key Return
+key Return
 # Switched off: the keys go on, and the QSO gets the band's frequency.
 kill "$radio"
 sleep 2.5
@@ -232,7 +279,7 @@ key alt+F4
 wait_for 10 bash -c "! kill -0 $kordvex" || fail "the program still runs after the tool bar closed"
 stored=$(sqlite3 "$home/data/kordvexbase.db" \
     "SELECT GROUP_CONCAT(CALS || ':' || FREQ, ' ') FROM (SELECT CALS, FREQ FROM LOG ORDER BY DT, rowid)")
-[ "$stored" = "DL1ABC:1860 UA1AA:14025 DL2ABC:7012 UA3AA:14025 OK1AA:14050" ] ||
+[ "$stored" = "DL1ABC:1860 UA1AA:14025 DL2ABC:7012 UA3AA:14025 ZL1AA:14030 OK1AA:14050" ] ||
     fail "the log holds '$stored' instead of the radio's frequencies"
 # A team of two: the server on 127.0.0.1, a client made from a copy of the station.
 client_home=$work/client
@@ -302,14 +349,7 @@ root_user=()
 mariadb-install-db --no-defaults --datadir="$mdb/data" --skip-test-db \
     --auth-root-authentication-method=normal "${root_user[@]}" >"$work/mariadb-install.log" 2>&1 ||
     fail "mariadb-install-db failed"
-port=
-for candidate in $(shuf -i 20000-60000 -n 20); do
-    if ! (echo >"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null; then
-        port=$candidate
-        break
-    fi
-done
-[ -n "$port" ] || fail "no free port for MariaDB"
+port=$(free_port) || fail "no free port for MariaDB"
 mariadbd --no-defaults --datadir="$mdb/data" --socket="$mdb/sock" --port="$port" \
     --bind-address=127.0.0.1 --skip-name-resolve --pid-file="$mdb/pid" \
     --innodb-buffer-pool-size=32M --skip-log-bin "${root_user[@]}" >"$work/mariadb.log" 2>&1 &
