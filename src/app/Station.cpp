@@ -130,6 +130,7 @@ bool TStation::Start()
         // The board waits hidden until the operator asks for it.
         m_boardForm = std::make_unique<TBoardForm>(m_book, m_rules, m_ini, m_prompts);
         TBoardForm *board = m_boardForm.get();
+        board->SetClock([this] { return m_clock.CurrentQsoClock(); });
         QObject::connect(m_mainForm.get(), &TMainForm::BoardRequested, board, [board] {
             board->show();
             board->raise();

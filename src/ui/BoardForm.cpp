@@ -6,6 +6,8 @@
 #include "InfoBoard.h"
 #include "LogBook.h"
 #include "Prompts.h"
+#include "QsoClock.h"
+#include "QsoRate.h"
 #include "RulesHolder.h"
 
 #include <QAbstractTableModel>
@@ -75,6 +77,7 @@ private:
 TBoardForm::TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore &ini,
                        TPrompts &prompts, QWidget *parent)
     : QWidget(parent, Qt::Window)
+    , m_log(log)
     , m_rules(rules)
     , m_ini(ini)
     , m_prompts(prompts)
@@ -85,6 +88,8 @@ TBoardForm::TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore
     , m_mode(new QLabel(this))
     , m_podturModel(new TPodturModel(this))
     , m_podtur(new QTableView(this))
+    , m_rate(new QLabel(this))
+    , m_now([] { return TQsoClock().CurrentQsoClock(); })
 {
     setObjectName(QStringLiteral("BoardForm"));
     setWindowTitle(QStringLiteral("Information board"));
@@ -137,9 +142,14 @@ TBoardForm::TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore
     repeatLayout->addWidget(m_podtur);
     m_pages->addTab(repeatPage, QStringLiteral("Repeat/Time"));
 
+    m_rate->setObjectName(QStringLiteral("lbRate"));
+    m_rate->setContentsMargins(6, 2, 6, 4);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
+    layout->addWidget(m_rate);
+    m_rateTimer.setInterval(RateMs);
+    connect(&m_rateTimer, &QTimer::timeout, this, &TBoardForm::RefreshRate);
     resize(360, 470);
     FormState::Restore(*this, m_ini, Section, Stored);
 
@@ -162,7 +172,19 @@ TBoardForm::~TBoardForm()
 void TBoardForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_rateTimer.start();
     RefreshBoard();
+}
+
+void TBoardForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_rateTimer.stop();
+}
+
+void TBoardForm::RefreshRate()
+{
+    m_rate->setText(QsoRateText(QsoRateAt(m_log.Qsos(), m_now())));
 }
 
 void TBoardForm::ShowRepeatPage()
@@ -178,6 +200,7 @@ void TBoardForm::RefreshBoard()
 {
     if (!isVisible())
         return;
+    RefreshRate();
     if (m_pages->currentIndex() == 0)
         FillScoreTable();
     else

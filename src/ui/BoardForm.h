@@ -1,6 +1,10 @@
 #pragma once
 
+#include "DateTime.h"
+
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QTableView;
@@ -31,14 +35,25 @@ public:
 
     QTabWidget *Pages() const { return m_pages; }
 
+    // The clock the rate is counted by (the QSO clock, so that a log typed in afterwards has
+    // its rate too); the system's UTC until it is set.
+    void SetClock(std::function<TDateTime()> now) { m_now = std::move(now); }
+    // Shows the rate of the log at the clock's time.
+    void RefreshRate();
+
+    // The rate is counted again this often while the board is shown.
+    static constexpr int RateMs = 10000;
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void ShowRepeatPage();
     void FillScoreTable();
     void FillPodturGrid();
 
+    const TLogBook &m_log;
     const TRulesHolder &m_rules;
     TIniStore &m_ini;
     TPrompts &m_prompts;
@@ -49,4 +64,7 @@ private:
     QLabel *m_mode;
     TPodturModel *m_podturModel;
     QTableView *m_podtur;
+    QLabel *m_rate;
+    QTimer m_rateTimer;
+    std::function<TDateTime()> m_now;
 };

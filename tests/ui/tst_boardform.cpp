@@ -97,6 +97,31 @@ private slots:
         QCOMPARE(ScoreRow(board.get(), 14), QStringList({"Итого", "", "0", ""}));
     }
 
+    // The rate line follows the log at the board's clock.
+    void rateLine()
+    {
+        m_station->book.Erase();
+        auto board = NewBoard();
+        const TDateTime now = EncodeDateTime(2026, 11, 28, 11, 30);
+        board->SetClock([now] { return now; });
+        board->show();
+        QVERIFY(QTest::qWaitForWindowExposed(board.get()));
+        auto *rate = Child<QLabel>(board.get(), "lbRate");
+        QCOMPARE(rate->text(), QStringLiteral("Темп: 0/ч за 10 мин, 0/ч за 60 мин, 0 в этом часе"));
+        for (const int minutes : {-40, -5, -1}) {
+            TQso q;
+            q.DT = now + minutes / 1440.0;
+            q.CALS = QStringLiteral("DL%1ABC").arg(-minutes);
+            q.FREQ = 14025;
+            q.MODE = 1;
+            q.RXNR = QStringLiteral("59914");
+            m_station->Log(q);
+        }
+        QCOMPARE(rate->text(),
+                 QStringLiteral("Темп: 12/ч за 10 мин, 3/ч за 60 мин, 2 в этом часе"));
+        m_station->book.Erase();
+    }
+
     void subRoundPageOfTheRussianCup()
     {
         m_station->LogGolden("cup-cw.golden");
