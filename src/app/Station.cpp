@@ -9,6 +9,7 @@
 #include "CwMessages.h"
 #include "Errors.h"
 #include "HamlibRig.h"
+#include "LogBackups.h"
 #include "LogQsoForm.h"
 #include "MainForm.h"
 #include "Network.h"
@@ -38,6 +39,9 @@ TStation::TStation(const TFolders &folders, TPrompts &prompts)
 
 TStation::~TStation()
 {
+    // A last copy of the log, while everything it needs is there.
+    if (m_backups)
+        m_backups->BackupNow();
     // Windows first: they keep their places in the INI file and hold the log and the rules.
     m_mainForm.reset();
     m_boardForm.reset();
@@ -48,6 +52,7 @@ TStation::~TStation()
     m_cat.reset();
     m_sqlFollow.reset();
     m_network.reset();
+    m_backups.reset();
     m_log.SetSqlServer(nullptr);
     m_ini.Sync();
 }
@@ -131,6 +136,7 @@ bool TStation::Start()
         m_boardForm = std::make_unique<TBoardForm>(m_book, m_rules, m_ini, m_prompts);
         TBoardForm *board = m_boardForm.get();
         board->SetClock([this] { return m_clock.CurrentQsoClock(); });
+        StartBackups(*board);
         QObject::connect(m_mainForm.get(), &TMainForm::BoardRequested, board, [board] {
             board->show();
             board->raise();
@@ -144,6 +150,28 @@ bool TStation::Start()
     if (!placed)
         PlaceWindowsFirstTime();
     return m_databaseOpen;
+}
+
+void TStation::StartBackups(TBoardForm &board)
+{
+    m_backups = std::make_unique<TLogBackups>(
+        m_book, m_folders.dataFolder + QStringLiteral("backups"), ProgramVersion());
+    auto name = [this] {
+        m_backups->SetNames(m_rules.Rules().MyCall(),
+                            m_config.ConfigGet(QStringLiteral("MyContest")));
+    };
+    name();
+    QObject::connect(&m_rules, &TRulesHolder::RulesReplaced, m_backups.get(), name);
+    QObject::connect(m_backups.get(), &TLogBackups::BackedUp, &board,
+                     [&board](const QString &, const QDateTime &when) {
+                         board.ShowBackupState(BackupStatusText(when), false);
+                     });
+    QObject::connect(m_backups.get(), &TLogBackups::Failed, &board,
+                     [&board](const QString &text) { board.ShowBackupState(text, true); });
+    // Minutes between copies: the setting, ten when it is not set or not a number.
+    bool ok = false;
+    const int minutes = m_config.ConfigGet(QStringLiteral("BackupMinutes")).toInt(&ok);
+    m_backups->Start(ok ? minutes : TLogBackups::DefaultMinutes);
 }
 
 void TStation::CreateClusterWindow()

@@ -21,6 +21,7 @@ class TCatControl;
 class TNetwork;
 class TSqlFollow;
 class TClusterForm;
+class TLogBackups;
 class TSqlServer;
 class TCwGenForm;
 class TLogQsoForm;
@@ -50,6 +51,7 @@ public:
     TLogQsoForm *LogForm() const { return m_logForm.get(); }
     TBoardForm *BoardForm() const { return m_boardForm.get(); }
     TClusterForm *ClusterForm() const { return m_clusterForm.get(); }
+    TLogBackups *Backups() const { return m_backups.get(); }
     TCwGenForm *CwGenForm() const { return m_cwGenForm.get(); }
     TCatControl *Cat() const { return m_cat.get(); }
     TNetwork *Network() const { return m_network.get(); }
@@ -72,6 +74,7 @@ private:
     void CreateEntryWindow();
     void CreateCwWindow();
     void CreateClusterWindow();
+    void StartBackups(TBoardForm &board);
     // Opens the transceiver link named in the settings; the entry window follows it.
     void StartCat();
     // Network mode 3: connects to the group's database and moves the log there.
@@ -102,6 +105,7 @@ private:
     std::unique_ptr<TNetwork> m_network;
     // The group's log on a SQL server (network mode 3), when it could be reached at start.
     std::unique_ptr<TSqlFollow> m_sqlFollow;
+    std::unique_ptr<TLogBackups> m_backups;
     // The windows, declared last: released before the database.
     std::unique_ptr<TNewQsoForm> m_newQsoForm;
     std::unique_ptr<TCwGenForm> m_cwGenForm;

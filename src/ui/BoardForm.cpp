@@ -89,6 +89,7 @@ TBoardForm::TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore
     , m_podturModel(new TPodturModel(this))
     , m_podtur(new QTableView(this))
     , m_rate(new QLabel(this))
+    , m_backup(new QLabel(this))
     , m_now([] { return TQsoClock().CurrentQsoClock(); })
 {
     setObjectName(QStringLiteral("BoardForm"));
@@ -148,6 +149,10 @@ TBoardForm::TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
     layout->addWidget(m_rate);
+    m_backup->setObjectName(QStringLiteral("lbBackup"));
+    m_backup->setContentsMargins(6, 0, 6, 4);
+    m_backup->setWordWrap(true);
+    layout->addWidget(m_backup);
     m_rateTimer.setInterval(RateMs);
     connect(&m_rateTimer, &QTimer::timeout, this, &TBoardForm::RefreshRate);
     resize(360, 470);
@@ -180,6 +185,12 @@ void TBoardForm::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_rateTimer.stop();
+}
+
+void TBoardForm::ShowBackupState(const QString &text, bool failed)
+{
+    m_backup->setText(text);
+    m_backup->setStyleSheet(failed ? QStringLiteral("color: red") : QString());
 }
 
 void TBoardForm::RefreshRate()

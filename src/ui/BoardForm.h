@@ -40,6 +40,8 @@ public:
     void SetClock(std::function<TDateTime()> now) { m_now = std::move(now); }
     // Shows the rate of the log at the clock's time.
     void RefreshRate();
+    // When the log was last copied, or why it was not; a failure in red.
+    void ShowBackupState(const QString &text, bool failed);
 
     // The rate is counted again this often while the board is shown.
     static constexpr int RateMs = 10000;
@@ -65,6 +67,7 @@ private:
     TPodturModel *m_podturModel;
     QTableView *m_podtur;
     QLabel *m_rate;
+    QLabel *m_backup;
     QTimer m_rateTimer;
     std::function<TDateTime()> m_now;
 };

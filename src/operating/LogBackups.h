@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class TLogBook;
+
+// Copies of the log as ADIF files in a folder of their own, written every few minutes while the
+// log changes and once more at exit, the last 20 kept: a crash or a log erased by mistake costs
+// at most those minutes. A copy that cannot be written is reported and logging goes on.
+class TLogBackups : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int Keep = 20;
+    static constexpr int DefaultMinutes = 10;
+
+    TLogBackups(const TLogBook &book, const QString &folder, const QString &version,
+                QObject *parent = nullptr);
+
+    QString Folder() const { return m_folder; }
+    // The call and contest in the files' names.
+    void SetNames(const QString &call, const QString &contest);
+    // Every this many minutes; 0 or less: only at exit.
+    void Start(int minutes);
+    // Writes a copy stamped with this time (UTC) unless the log is as the last copy has it; then
+    // removes the oldest copies beyond Keep. False when it could not be written.
+    bool BackupNow(const QDateTime &utc = QDateTime::currentDateTimeUtc());
+    QDateTime LastBackup() const { return m_last; }
+
+signals:
+    void BackedUp(const QString &fileName, const QDateTime &when);
+    void Failed(const QString &text);
+
+private:
+    void RemoveOldCopies();
+
+    const TLogBook &m_book;
+    QString m_folder; // ends with a separator
+    QString m_version;
+    QString m_call;
+    QString m_contest;
+    QTimer m_timer;
+    bool m_changed = true; // the log as loaded has no copy of this run yet
+    QDateTime m_last;
+};
+
+// "Копия журнала: hh:mm UTC" or why the last copy failed.
+QString BackupStatusText(const QDateTime &when);

@@ -1,0 +1,109 @@
+// Copies of the log: written when the log changed, the 21st taking the oldest away, readable as
+// ADIF; a folder that cannot be made is reported and logging goes on.
+
+#include "Adif.h"
+#include "ContestStation.h"
+#include "LogBackups.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QDateTime At(int minute)
+{
+    return QDateTime(QDate(2026, 11, 28), QTime(10, 0), Qt::UTC).addSecs(minute * 60);
+}
+
+TQso Qso(int i)
+{
+    TQso q;
+    q.DT = EncodeDateTime(2026, 11, 28, 10, 0) + i / 1440.0;
+    q.CALS = QStringLiteral("DL%1ABC").arg(i);
+    q.FREQ = 14025;
+    q.MODE = 1;
+    q.RXNR = QStringLiteral("59914");
+    return q;
+}
+
+} // namespace
+
+class TestLogBackups : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TContestStation> m_station;
+
+private slots:
+    void initTestCase()
+    {
+        m_station = std::make_unique<TContestStation>();
+        QCOMPARE(
+            m_station->Load("cq.xml", "CQ-WW-CW", {{"MyCall", "RA3DX"}, {"MyConstanta", "16"}}),
+            QString());
+    }
+
+    void init() { m_station->book.Erase(); }
+
+    void copiesWhenChangedAndKeepsTwenty()
+    {
+        QTemporaryDir dir;
+        TLogBackups backups(m_station->book, dir.filePath("backups"), "1.0");
+        backups.SetNames("RA3DX", "CQ-WW-CW");
+        QSignalSpy written(&backups, &TLogBackups::BackedUp);
+        m_station->Log(Qso(0));
+        QVERIFY(backups.BackupNow(At(0)));
+        QCOMPARE(written.size(), 1);
+        const QString first = written.at(0).at(0).toString();
+        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("RA3DX_CQ-WW-CW_20261128-100000.adi"));
+        QCOMPARE(ReadAdifFile(first).size(), 1);
+        // Nothing changed: no copy.
+        QVERIFY(backups.BackupNow(At(10)));
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(backups.LastBackup(), At(0));
+        for (int i = 1; i <= TLogBackups::Keep; ++i) {
+            m_station->Log(Qso(i));
+            QVERIFY(backups.BackupNow(At(10 * i)));
+        }
+        QCOMPARE(written.size(), TLogBackups::Keep + 1);
+        const QStringList left = QDir(backups.Folder()).entryList({"*"}, QDir::Files, QDir::Name);
+        QCOMPARE(left.size(), TLogBackups::Keep);
+        QVERIFY(!left.contains(QFileInfo(first).fileName())); // the oldest went
+        QVERIFY(left.contains(QStringLiteral("RA3DX_CQ-WW-CW_20261128-132000.adi")));
+        QCOMPARE(ReadAdifFile(backups.Folder() + left.last()).size(), TLogBackups::Keep + 1);
+    }
+
+    // A folder that cannot be made (a file of that name is in the way): said, nothing left
+    // behind, and the log takes QSOs as before.
+    void aCopyThatCannotBeWritten()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("backups"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        TLogBackups backups(m_station->book, dir.filePath("backups"), "1.0");
+        QSignalSpy failed(&backups, &TLogBackups::Failed);
+        m_station->Log(Qso(1));
+        QVERIFY(!backups.BackupNow(At(0)));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(failed.at(0).at(0).toString().startsWith("Копия журнала не записана: "));
+        QVERIFY(!backups.LastBackup().isValid());
+        m_station->Log(Qso(2));
+        QCOMPARE(m_station->book.Count(), 2);
+        // Still owed: the next try writes it once the way is clear.
+        QVERIFY(QFile::remove(dir.filePath("backups")));
+        QVERIFY(backups.BackupNow(At(5)));
+        QCOMPARE(ReadAdifFile(backups.Folder() + QDir(backups.Folder()).entryList(QDir::Files)[0])
+                     .size(),
+                 2);
+    }
+
+    void statusText()
+    {
+        QCOMPARE(BackupStatusText(At(42)), QStringLiteral("Копия журнала: 10:42 UTC"));
+    }
+};
+
+QTEST_MAIN(TestLogBackups)
+#include "tst_logbackups.moc"
