@@ -12,7 +12,7 @@ source scripts/install.sh
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_adif fuzz_datetime fuzz_contest fuzz_exchange fuzz_cty fuzz_cat fuzz_net fuzz_cluster)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_adif fuzz_datetime fuzz_contest fuzz_exchange fuzz_cty fuzz_cat fuzz_net fuzz_cluster fuzz_update)
 
 kordvex_install cmake make clang libclang-rt-14-dev qt6-base-dev qt6-serialport-dev libhamlib-dev libqt6sql6-sqlite libgl-dev \
     hamradio-files
@@ -74,6 +74,31 @@ seed_dir() {
                 "  28495.0 VK2AA       12-Dec-2026 1420Z  cq  <JA1ABC>" >"$dir/$((n++))"
         done
         printf '\x02a\xff\xfa\x18\x01\xff\xf0b\xff\xffc\r' >"$dir/$((n++))"
+        ;;
+    fuzz_update)
+        cat >"$dir/$((n++))" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<kordvex>
+  <message version="2026.1" text="Новые правила на сервере."/>
+  <message version="2026.2" text="second notice"/>
+  <update>
+    <file name="cq.xml" version="2025.2"/>
+    <file name="kordvex" version="0.2.0.0" sha256="9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"/>
+    <file name="kordvex.exe" version="0.2.0.0" sha256="9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08"/>
+  </update>
+</kordvex>
+XML
+        cat >"$dir/$((n++))" <<'XML'
+<list><update><f name="../cq.xml" version="9"/><f name="..\kordvex" version="9"/>
+<f name="C:cq.xml" version="9"/><f name="/etc/x" version="9"/><f name="data/cq.xml" version="9"/>
+<f name="cq.xml." version="9"/><f name="cq&#10;.xml" version="9"/><f name="CQ.XML" version="9"/>
+<f name="cq.xml" version="9"/></update></list>
+XML
+        cat >"$dir/$((n++))" <<'XML'
+<!DOCTYPE r [<!ENTITY e "x.xml">]><r><message version="1" text="&e;"/><update><f name="&e;"
+version="2" sha256="zz"><inner name="y.xml" version="3"/></f></update><update><f name="z.xml"
+version="1"/></update></r>
+XML
         ;;
     fuzz_cty)
         { printf '\x00'; head -c 4000 /usr/share/hamradio-files/cty.dat; } >"$dir/$((n++))"

@@ -9,8 +9,9 @@ if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
     kordvex_install nodejs npm
 fi
 # Serial-port tests join two pseudo-terminals with socat; the CAT tests start a rigctld; the
-# shared-log tests start a MariaDB server of their own.
-kordvex_install socat libhamlib-utils mariadb-server
+# shared-log tests start a MariaDB server of their own; the install test makes a Debian package
+# (dpkg-shlibdeps).
+kordvex_install socat libhamlib-utils mariadb-server dpkg-dev
 if [ ! -d build/npm/node_modules/adif-parser-ts ]; then
     mkdir -p build/npm
     npm install --prefix build/npm --no-audit --no-fund --silent adif-parser-ts@0.7.7

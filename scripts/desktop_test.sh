@@ -24,6 +24,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+# No update check against the project's server: the tests speak to 127.0.0.1 only.
+export KORDVEX_UPDATE_URL=
 program=${1:-$root/build/kordvex}
 radio_sim=$(dirname "$program")/tests/radio_sim
 work=$(mktemp -d)

@@ -19,6 +19,8 @@
 #include "SetupForm.h"
 #include "SqlFollow.h"
 #include "SqlServer.h"
+#include "UpdateFiles.h"
+#include "UpdateForm.h"
 #include "Version.h"
 
 #include <QCoreApplication>
@@ -43,6 +45,7 @@ TStation::~TStation()
     if (m_backups)
         m_backups->BackupNow();
     // Windows first: they keep their places in the INI file and hold the log and the rules.
+    m_updateForm.reset(); // stops a check under way
     m_mainForm.reset();
     m_boardForm.reset();
     m_clusterForm.reset();
@@ -172,6 +175,29 @@ void TStation::StartBackups(TBoardForm &board)
     bool ok = false;
     const int minutes = m_config.ConfigGet(QStringLiteral("BackupMinutes")).toInt(&ok);
     m_backups->Start(ok ? minutes : TLogBackups::DefaultMinutes);
+}
+
+void TStation::StartUpdateCheck()
+{
+    if (!m_databaseOpen)
+        return;
+    // The program's own version under the name of its file on this system, besides the key
+    // that start-up keeps for every system.
+    RunShowingFailure(
+        m_prompts, [&] { m_config.ConfigSet(VersionKeyOf(ProgramFileName()), ProgramVersion()); });
+    TUpdateOptions options;
+    options.myCall = m_rules.Rules().MyCall();
+    options.server = m_updateServer;
+    m_updateForm = std::make_unique<TUpdateForm>(m_config, m_folders, m_prompts, options);
+    QObject::connect(m_updateForm.get(), &TUpdateForm::RestartRequested, qApp,
+                     &QCoreApplication::quit, Qt::QueuedConnection);
+    // At the left edge, 1000 pixels down, or as low as the screen allows.
+    const QRect screen = m_updateForm->screen()->availableGeometry();
+    m_updateForm->move(
+        screen.left(),
+        std::min(screen.top() + 1000, screen.bottom() - m_updateForm->frameGeometry().height()));
+    m_updateForm->show();
+    m_updateForm->Start();
 }
 
 void TStation::CreateClusterWindow()

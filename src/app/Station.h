@@ -15,6 +15,7 @@
 
 #include <QHostAddress>
 #include <memory>
+#include <optional>
 
 class TBoardForm;
 class TCatControl;
@@ -22,6 +23,7 @@ class TNetwork;
 class TSqlFollow;
 class TClusterForm;
 class TLogBackups;
+class TUpdateForm;
 class TSqlServer;
 class TCwGenForm;
 class TLogQsoForm;
@@ -52,6 +54,12 @@ public:
     TBoardForm *BoardForm() const { return m_boardForm.get(); }
     TClusterForm *ClusterForm() const { return m_clusterForm.get(); }
     TLogBackups *Backups() const { return m_backups.get(); }
+    TUpdateForm *UpdateForm() const { return m_updateForm.get(); }
+    // The update server for this run instead of the setting UpdateUrl; empty: no check.
+    void SetUpdateServer(const QString &url) { m_updateServer = url; }
+    // The one update check of this run, with its window low on the screen; the program ends
+    // when an update was installed and the operator agreed to restart.
+    void StartUpdateCheck();
     TCwGenForm *CwGenForm() const { return m_cwGenForm.get(); }
     TCatControl *Cat() const { return m_cat.get(); }
     TNetwork *Network() const { return m_network.get(); }
@@ -106,6 +114,8 @@ private:
     // The group's log on a SQL server (network mode 3), when it could be reached at start.
     std::unique_ptr<TSqlFollow> m_sqlFollow;
     std::unique_ptr<TLogBackups> m_backups;
+    std::unique_ptr<TUpdateForm> m_updateForm;
+    std::optional<QString> m_updateServer;
     // The windows, declared last: released before the database.
     std::unique_ptr<TNewQsoForm> m_newQsoForm;
     std::unique_ptr<TCwGenForm> m_cwGenForm;

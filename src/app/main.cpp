@@ -1,13 +1,16 @@
 #include "Folders.h"
 #include "MainForm.h"
 #include "QtPrompts.h"
+#include "ReferenceFiles.h"
 #include "Station.h"
 #include "StationLock.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QHostAddress>
+#include <QStandardPaths>
 
 int main(int argc, char *argv[])
 {
@@ -34,8 +37,10 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    const QString executableFolder = QCoreApplication::applicationDirPath();
     const QString folder =
-        parser.isSet(home) ? parser.value(home) : QCoreApplication::applicationDirPath();
+        ChooseProgramFolder(parser.isSet(home) ? parser.value(home) : QString(), executableFolder,
+                            QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
     if (!QDir().mkpath(folder)) {
         qCritical("Cannot create the program folder %s", qPrintable(folder));
         return 2;
@@ -49,11 +54,18 @@ int main(int argc, char *argv[])
         prompts.Inform(lock.Problem());
         return 1;
     }
-    CopyMissingFiles(QCoreApplication::applicationDirPath() + QStringLiteral("/data"),
-                     folders.dataFolder);
+    CopyMissingFiles(ShippedDataFolder(executableFolder), folders.dataFolder);
+    // An installed program ships no country file: the system's (hamradio-files) serves until the
+    // operator drops a newer one into the data folder.
+    if (!QFile::exists(folders.dataFolder + CountryFileName))
+        QFile::copy(QStringLiteral(KORDVEX_SYSTEM_COUNTRY_FILE),
+                    folders.dataFolder + CountryFileName);
     TStation station(folders, prompts);
     station.SetListenAddress(listenAddress);
+    if (const QByteArray server = qgetenv("KORDVEX_UPDATE_URL"); !server.isNull())
+        station.SetUpdateServer(QString::fromLocal8Bit(server));
     station.Start();
     station.MainForm().show();
+    station.StartUpdateCheck();
     return QApplication::exec();
 }
