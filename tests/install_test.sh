@@ -49,7 +49,7 @@ grep -q '^Exec=kordvex$' "$work/usr/share/applications/kordvex.desktop" || fail 
 
 user=$work/home/.local/share/kordvex
 start_until "$user/data/kordvexbase.db"
-for file in cq.xml russian.xml cty_rus.dat cty_wt.dat; do
+for file in cq.xml russian.xml cty_rus.dat cty_wt.dat MASTER.SCP; do
     [ -e "$user/data/$file" ] || fail "the first start copied no $file into $user/data"
 done
 [ ! -e "$work/usr/bin/data" ] || fail "the installed program wrote beside its executable"

@@ -2,6 +2,7 @@
 
 #include "Adif.h"
 #include "BoardForm.h"
+#include "CallPartial.h"
 #include "CatControl.h"
 #include "ClusterForm.h"
 #include "ContestReportInfo.h"
@@ -15,6 +16,7 @@
 #include "Network.h"
 #include "NewQsoForm.h"
 #include "Prompts.h"
+#include "ScpForm.h"
 #include "SelContForm.h"
 #include "SetupForm.h"
 #include "SqlFollow.h"
@@ -46,6 +48,7 @@ TStation::~TStation()
         m_backups->BackupNow();
     // Windows first: they keep their places in the INI file and hold the log and the rules.
     m_updateForm.reset(); // stops a check under way
+    m_scpForm.reset();
     m_mainForm.reset();
     m_boardForm.reset();
     m_clusterForm.reset();
@@ -90,6 +93,7 @@ bool TStation::Start()
         CreateCwWindow();
         m_logForm = std::make_unique<TLogQsoForm>(m_book, m_rules, m_ini, m_prompts);
         m_logForm->show();
+        CreateScpWindow();
         RunShowingFailure(
             m_prompts, [&] { m_config.ConfigSet(QStringLiteral("kordvex.exe_version"), version); });
     }
@@ -200,6 +204,42 @@ void TStation::StartUpdateCheck()
     m_updateForm->Start();
 }
 
+void TStation::CreateScpWindow()
+{
+    // The known calls: the call list of the data folder (a newer one dropped there is read at
+    // the next start) and the log's calls, kept up with every change.
+    m_callPartial = std::make_unique<TCallPartial>();
+    m_callPartial->LoadCallList(m_folders.dataFolder + CallListFileName);
+    auto logCalls = [this] {
+        QStringList calls;
+        for (const TQso &q : m_book.Qsos())
+            calls << q.CALS;
+        m_callPartial->SetLogCalls(calls);
+    };
+    logCalls();
+    QObject::connect(&m_book, &TLogBook::LogChanged, m_newQsoForm.get(),
+                     [this, logCalls](const TLogChange &change) {
+                         if (change.kind == TLogChange::Kind::Appended)
+                             m_callPartial->AddLogCall(change.after.CALS);
+                         else
+                             logCalls();
+                     });
+    auto isRepeat = [this](const QString &call) {
+        TQso q;
+        q.CALS = call;
+        q.DT = m_clock.QsoNow();
+        q.FREQ = BandFrequency(m_rules.Rules().CurBand());
+        q.MODE = quint8(m_rules.Rules().CurMode());
+        return m_rules.Rules().FindRepeat(q) != 0;
+    };
+    m_scpForm = std::make_unique<TScpForm>(*m_callPartial, isRepeat, m_ini);
+    QObject::connect(m_newQsoForm.get(), &TNewQsoForm::CallTyped, m_scpForm.get(),
+                     &TScpForm::ShowFor);
+    QObject::connect(m_scpForm.get(), &TScpForm::CallChosen, m_newQsoForm.get(),
+                     &TNewQsoForm::TakeCall);
+    m_scpForm->show();
+}
+
 void TStation::CreateClusterWindow()
 {
     // The cluster window waits hidden too; a spot chosen there goes to the entry window.
@@ -236,7 +276,8 @@ void TStation::PlaceWindowsFirstTime()
     const int top = m_mainForm->frameGeometry().height() + Gap;
     int y = top;
     int right = m_mainForm->width();
-    for (QWidget *window : std::initializer_list<QWidget *>{m_newQsoForm.get(), m_logForm.get()}) {
+    for (QWidget *window :
+         std::initializer_list<QWidget *>{m_newQsoForm.get(), m_logForm.get(), m_scpForm.get()}) {
         if (!window)
             continue;
         window->move(0, y);

@@ -24,6 +24,8 @@ class TSqlFollow;
 class TClusterForm;
 class TLogBackups;
 class TUpdateForm;
+class TCallPartial;
+class TScpForm;
 class TSqlServer;
 class TCwGenForm;
 class TLogQsoForm;
@@ -55,6 +57,7 @@ public:
     TClusterForm *ClusterForm() const { return m_clusterForm.get(); }
     TLogBackups *Backups() const { return m_backups.get(); }
     TUpdateForm *UpdateForm() const { return m_updateForm.get(); }
+    TScpForm *ScpForm() const { return m_scpForm.get(); }
     // The update server for this run instead of the setting UpdateUrl; empty: no check.
     void SetUpdateServer(const QString &url) { m_updateServer = url; }
     // The one update check of this run, with its window low on the screen; the program ends
@@ -82,6 +85,7 @@ private:
     void CreateEntryWindow();
     void CreateCwWindow();
     void CreateClusterWindow();
+    void CreateScpWindow();
     void StartBackups(TBoardForm &board);
     // Opens the transceiver link named in the settings; the entry window follows it.
     void StartCat();
@@ -115,6 +119,8 @@ private:
     std::unique_ptr<TSqlFollow> m_sqlFollow;
     std::unique_ptr<TLogBackups> m_backups;
     std::unique_ptr<TUpdateForm> m_updateForm;
+    std::unique_ptr<TCallPartial> m_callPartial;
+    std::unique_ptr<TScpForm> m_scpForm;
     std::optional<QString> m_updateServer;
     // The windows, declared last: released before the database.
     std::unique_ptr<TNewQsoForm> m_newQsoForm;

@@ -1,3 +1,4 @@
+#include "CallPartial.h"
 #include "Folders.h"
 #include "MainForm.h"
 #include "QtPrompts.h"
@@ -55,11 +56,14 @@ int main(int argc, char *argv[])
         return 1;
     }
     CopyMissingFiles(ShippedDataFolder(executableFolder), folders.dataFolder);
-    // An installed program ships no country file: the system's (hamradio-files) serves until the
-    // operator drops a newer one into the data folder.
+    // An installed program ships no country file nor call list: the system's (hamradio-files)
+    // serve until the operator drops newer ones into the data folder.
     if (!QFile::exists(folders.dataFolder + CountryFileName))
         QFile::copy(QStringLiteral(KORDVEX_SYSTEM_COUNTRY_FILE),
                     folders.dataFolder + CountryFileName);
+    if (!QFile::exists(folders.dataFolder + CallListFileName))
+        QFile::copy(QStringLiteral(KORDVEX_SYSTEM_CALL_LIST),
+                    folders.dataFolder + CallListFileName);
     TStation station(folders, prompts);
     station.SetListenAddress(listenAddress);
     if (const QByteArray server = qgetenv("KORDVEX_UPDATE_URL"); !server.isNull())

@@ -10,6 +10,9 @@
 #include <vector>
 
 // One call the partial check offers.
+// The call list in the data folder (Debian's hamradio-files MASTER.SCP is copied there).
+inline const QString CallListFileName = QStringLiteral("MASTER.SCP");
+
 struct TPartialCall
 {
     QString call;       // upper case

@@ -84,6 +84,7 @@ void TNewQsoForm::BuildControls()
 {
     m_callEd = new TEntryEdit(this);
     m_callEd->setObjectName(QStringLiteral("CallEd"));
+    connect(m_callEd, &QLineEdit::textChanged, this, &TNewQsoForm::CallTyped);
     ShowInCapitals(*m_callEd);
     m_callEd->setFont(BoldFont(21, {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")}));
     m_callEd->setMinimumWidth(190);
@@ -639,25 +640,30 @@ bool TNewQsoForm::CallEdKeyDown(QKeyEvent *event)
     return false;
 }
 
-void TNewQsoForm::TakeSpot(const QString &call, int frequency)
+void TNewQsoForm::TakeCall(const QString &call)
 {
     CW(0); // a message being sent is stopped, as typing stops it
     ShowCallAsRepeat(false);
     m_callEd->setText(call);
-    if (m_entry.CatOn()) {
-        emit CatFrequencyRequested(frequency);
-    } else {
-        // A spot outside the contest bands leaves the band as it is.
-        for (size_t band = 0; band < SpotBands.size(); ++band)
-            if (frequency >= SpotBands[band].from && frequency <= SpotBands[band].to &&
-                int(band) != m_entry.Band()) {
-                m_entry.SetBand(int(band));
-                BandChanged();
-            }
-    }
     TakeFocus();
     m_callEd->setFocus();
     m_callEd->end(false);
+}
+
+void TNewQsoForm::TakeSpot(const QString &call, int frequency)
+{
+    TakeCall(call);
+    if (m_entry.CatOn()) {
+        emit CatFrequencyRequested(frequency);
+        return;
+    }
+    // A spot outside the contest bands leaves the band as it is.
+    for (size_t band = 0; band < SpotBands.size(); ++band)
+        if (frequency >= SpotBands[band].from && frequency <= SpotBands[band].to &&
+            int(band) != m_entry.Band()) {
+            m_entry.SetBand(int(band));
+            BandChanged();
+        }
 }
 
 void TNewQsoForm::CallEntered()

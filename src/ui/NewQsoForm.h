@@ -71,6 +71,8 @@ public slots:
     // Brings the window forward with the keyboard focus.
     void TakeFocus();
     void SetCutNumbers(const TCutNumbers &cut);
+    // A call chosen elsewhere (check partial): into the call box, the keyboard there.
+    void TakeCall(const QString &call);
     // A spot chosen on the band map: its call in the call box, and the radio (or, without CAT,
     // the band) moved to its frequency (100 Hz units).
     void TakeSpot(const QString &call, int frequency);
@@ -88,6 +90,8 @@ signals:
     void CatFrequencyRequested(int frequency);
     // The clock tick: time to ask the transceiver where it is.
     void CatPollRequested();
+    // The call box's text changed (typed, completed or cleared).
+    void CallTyped(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -12,6 +12,7 @@
 #include "NewQsoForm.h"
 #include "ProgramFolder.h"
 #include "RadioResponder.h"
+#include "ScpForm.h"
 #include "ScriptedPrompts.h"
 #include "Station.h"
 
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
@@ -435,6 +437,34 @@ private slots:
         QCOMPARE(one.Book().Count(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(two.Book().Count(), 2, 10000);
         QCOMPARE(two.Book().Qso(2).CALS, QStringLiteral("JA1AA"));
+    }
+
+    // Check partial beside the entry window: the log's calls as the operator types, and a call
+    // chosen there goes into the call box.
+    void checkPartialFollowsTheCallBox()
+    {
+        TProgramFolder home;
+        home.Configure({{"MyFileContest", "cq.xml"},
+                        {"MyContest", "CQ-WW-CW"},
+                        {"MyCall", "R1ABC"},
+                        {"MyConstanta", "16"}});
+        TScriptedPrompts prompts;
+        TStation station(home.folders, prompts);
+        QVERIFY(station.Start());
+        auto *callEd = station.NewQsoForm()->findChild<QLineEdit *>("CallEd");
+        callEd->setFocus();
+        QTest::keyClicks(callEd, "dl1abc");
+        QTest::keyClick(callEd, Qt::Key_Return);
+        QTest::keyClick(station.NewQsoForm()->findChild<QLineEdit *>("RxEd"), Qt::Key_Return);
+        QCOMPARE(station.Book().Count(), 1);
+        QVERIFY(station.ScpForm() && station.ScpForm()->isVisible());
+        auto *partial = station.ScpForm()->findChild<QListWidget *>("lbPartial");
+        QTest::keyClicks(callEd, "1ab");
+        QVERIFY(partial->count() >= 1);
+        QCOMPARE(partial->item(0)->text(), QStringLiteral("DL1ABC"));
+        QVERIFY(partial->item(0)->font().bold());
+        emit station.ScpForm()->CallChosen(QStringLiteral("DL1ABC"));
+        QCOMPARE(callEd->text(), QStringLiteral("DL1ABC"));
     }
 
     void entryWindowComesUpWithTheLog()
