@@ -164,8 +164,11 @@ void TStation::StartBackups(TBoardForm &board)
     m_backups = std::make_unique<TLogBackups>(
         m_book, m_folders.dataFolder + QStringLiteral("backups"), ProgramVersion());
     auto name = [this] {
+        const QString contest = m_config.ConfigGet(QStringLiteral("MyContest"));
         m_backups->SetNames(m_rules.Rules().MyCall(),
-                            m_config.ConfigGet(QStringLiteral("MyContest")));
+                            contest == TConfigStore::Absent || contest == TConfigStore::Failed
+                                ? QString()
+                                : contest);
     };
     name();
     QObject::connect(&m_rules, &TRulesHolder::RulesReplaced, m_backups.get(), name);

@@ -23,7 +23,7 @@ TLogBackups::TLogBackups(const TLogBook &book, const QString &folder, const QStr
 void TLogBackups::SetNames(const QString &call, const QString &contest)
 {
     m_call = call.isEmpty() ? QStringLiteral("LOG") : call;
-    m_contest = contest;
+    m_contest = contest.isEmpty() ? QStringLiteral("log") : contest;
 }
 
 void TLogBackups::Start(int minutes)

@@ -22,7 +22,7 @@ public:
                 QObject *parent = nullptr);
 
     QString Folder() const { return m_folder; }
-    // The call and contest in the files' names.
+    // The call and contest in the files' names ("LOG" and "log" while there are none).
     void SetNames(const QString &call, const QString &contest);
     // Every this many minutes; 0 or less: only at exit.
     void Start(int minutes);
@@ -41,8 +41,8 @@ private:
     const TLogBook &m_book;
     QString m_folder; // ends with a separator
     QString m_version;
-    QString m_call;
-    QString m_contest;
+    QString m_call = QStringLiteral("LOG");
+    QString m_contest = QStringLiteral("log");
     QTimer m_timer;
     bool m_changed = true; // the log as loaded has no copy of this run yet
     QDateTime m_last;

@@ -99,6 +99,17 @@ private slots:
                  2);
     }
 
+    void namesWithoutAContest()
+    {
+        QTemporaryDir dir;
+        TLogBackups backups(m_station->book, dir.filePath("backups"), "1.0");
+        backups.SetNames(QString(), QString());
+        QSignalSpy written(&backups, &TLogBackups::BackedUp);
+        QVERIFY(backups.BackupNow(At(0)));
+        QCOMPARE(QFileInfo(written.at(0).at(0).toString()).fileName(),
+                 QStringLiteral("LOG_log_20261128-100000.adi"));
+    }
+
     void statusText()
     {
         QCOMPARE(BackupStatusText(At(42)), QStringLiteral("Копия журнала: 10:42 UTC"));
