@@ -1,6 +1,7 @@
 #include "ClusterForm.h"
 
 #include "Bands.h"
+#include "ChoiceList.h"
 #include "Errors.h"
 #include "FormState.h"
 #include "IniStore.h"
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,24 +21,6 @@ namespace {
 
 const QString Section = QStringLiteral("CLUSTER");
 constexpr auto Stored = FormState::Left | FormState::Top | FormState::Width | FormState::Height;
-
-// Enter on the list chooses its line, as a double-click does.
-class TSpotList : public QListWidget
-{
-public:
-    using QListWidget::QListWidget;
-    std::function<void(int)> choose;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && choose) {
-            choose(currentRow());
-            return;
-        }
-        QListWidget::keyPressEvent(event);
-    }
-};
 
 } // namespace
 
@@ -142,16 +124,12 @@ void TClusterForm::BuildControls()
     m_map = new QCheckBox(QStringLiteral("Bandmap"), this);
     m_map->setObjectName(QStringLiteral("cbMap"));
 
-    auto *list = new TSpotList(this);
-    list->choose = [this](int row) { ChooseListLine(row); };
-    m_spots = list;
+    m_spots = new TChoiceList([this](int row) { ChooseListLine(row); }, this);
     m_spots->setObjectName(QStringLiteral("lbSpots"));
     QFont fixed = m_spots->font();
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFamilies({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")});
     m_spots->setFont(fixed);
-    connect(m_spots, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem *item) { ChooseListLine(m_spots->row(item)); });
     m_bandMap = new TBandMapView(this);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lbStatus"));

@@ -1,10 +1,10 @@
 #include "ScpForm.h"
 
 #include "CallPartial.h"
+#include "ChoiceList.h"
 #include "FormState.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -13,24 +13,6 @@ namespace {
 
 const QString Section = QStringLiteral("SCP");
 constexpr auto Stored = FormState::Left | FormState::Top | FormState::Width | FormState::Height;
-
-// Enter chooses the current call, as a double-click does.
-class TCallList : public QListWidget
-{
-public:
-    using QListWidget::QListWidget;
-    std::function<void(QListWidgetItem *)> choose;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
-            choose(currentItem());
-            return;
-        }
-        QListWidget::keyPressEvent(event);
-    }
-};
 
 } // namespace
 
@@ -44,16 +26,15 @@ TScpForm::TScpForm(const TCallPartial &calls, std::function<bool(const QString &
     setObjectName(QStringLiteral("ScpForm"));
     setWindowTitle(QStringLiteral("Check partial"));
     setAttribute(Qt::WA_ShowWithoutActivating); // the keyboard stays in the entry window
-    auto makeList = [this](const char *name) {
-        auto *list = new TCallList(this);
+    auto makeList = [this](const char *name, QListWidget *TScpForm::*member) {
+        auto *list =
+            new TChoiceList([this, member](int row) { Choose((this->*member)->item(row)); }, this);
         list->setObjectName(QLatin1String(name));
-        list->choose = [this](QListWidgetItem *item) { Choose(item); };
         list->setFocusPolicy(Qt::ClickFocus);
-        connect(list, &QListWidget::itemDoubleClicked, this, &TScpForm::Choose);
         return list;
     };
-    m_partial = makeList("lbPartial");
-    m_nearMisses = makeList("lbNearMisses");
+    m_partial = makeList("lbPartial", &TScpForm::m_partial);
+    m_nearMisses = makeList("lbNearMisses", &TScpForm::m_nearMisses);
     auto *columns = new QHBoxLayout(this);
     columns->setContentsMargins(4, 4, 4, 4);
     for (auto [title, list] : {std::pair{QStringLiteral("SCP"), m_partial},
