@@ -164,11 +164,8 @@ void TStation::StartBackups(TBoardForm &board)
     m_backups = std::make_unique<TLogBackups>(
         m_book, m_folders.dataFolder + QStringLiteral("backups"), ProgramVersion());
     auto name = [this] {
-        const QString contest = m_config.ConfigGet(QStringLiteral("MyContest"));
         m_backups->SetNames(m_rules.Rules().MyCall(),
-                            contest == TConfigStore::Absent || contest == TConfigStore::Failed
-                                ? QString()
-                                : contest);
+                            m_config.ConfigText(QStringLiteral("MyContest")));
     };
     name();
     QObject::connect(&m_rules, &TRulesHolder::RulesReplaced, m_backups.get(), name);
@@ -362,10 +359,7 @@ void TStation::StartCat()
 void TStation::ConnectSqlServerLog()
 {
     // Only what is stored is used; the server's address may carry its port ("host:3307").
-    auto stored = [this](const char *key) {
-        const QString value = m_config.ConfigGet(QLatin1String(key));
-        return value == TConfigStore::Absent || value == TConfigStore::Failed ? QString() : value;
-    };
+    auto stored = [this](const char *key) { return m_config.ConfigText(QLatin1String(key)); };
     TSqlServerLogin login;
     login.host = stored("NetworkIpSrv").trimmed();
     const qsizetype colon = login.host.lastIndexOf(QLatin1Char(':'));

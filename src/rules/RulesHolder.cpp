@@ -34,10 +34,7 @@ QString TRulesHolder::LoadContestRules()
 {
     QStringList problems;
     // Absent settings read as empty texts; a failed read cannot be told from an absent one here.
-    auto text = [&](const char *name) {
-        const QString value = m_config.ConfigGet(QLatin1String(name));
-        return value == TConfigStore::Absent || value == TConfigStore::Failed ? QString() : value;
-    };
+    auto text = [&](const char *name) { return m_config.ConfigText(QLatin1String(name)); };
     auto integer = [&](const char *name) {
         try {
             return m_config.ConfigGetInt(QLatin1String(name));

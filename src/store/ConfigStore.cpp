@@ -24,6 +24,12 @@ QString TConfigStore::ConfigGet(const QString &name) const
     return result;
 }
 
+QString TConfigStore::ConfigText(const QString &name) const
+{
+    const QString value = ConfigGet(name);
+    return value == Absent || value == Failed ? QString() : value;
+}
+
 int TConfigStore::ConfigGetInt(const QString &name) const
 {
     const QString text = ConfigGet(name);

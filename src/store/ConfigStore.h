@@ -15,7 +15,9 @@ public:
     explicit TConfigStore(TDatabase &database);
 
     QString ConfigGet(const QString &name) const; // value, Absent, or Failed
-    int ConfigGetInt(const QString &name) const;  // Absent gives 0; throws TConversionError
+    // The stored value; empty when it is absent or cannot be read.
+    QString ConfigText(const QString &name) const;
+    int ConfigGetInt(const QString &name) const; // Absent gives 0; throws TConversionError
     void ConfigSet(const QString &name, const QString &value); // throws TStoreError
     void ConfigSetInt(const QString &name, int value);
     int ConfigFindId(const QString &name) const; // 0 when absent or on failure
