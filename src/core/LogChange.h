@@ -21,7 +21,10 @@ struct TLogChange
     int guid = 0;
     TQso before;
     TQso after; // as stored: CRC, points, multiplier and bonus worked out
-    // Other QSOs whose points, multiplier or bonus changed, by their positions after the change.
+    // after repeats an earlier QSO of the log: it stays in the log but counts nothing.
+    bool repeat = false;
+    // Other QSOs whose points, multiplier, bonus or repeat mark changed, by their positions after
+    // the change.
     QList<int> rescored;
     // Another station made the change (it came over the network): it is not told back.
     bool remote = false;

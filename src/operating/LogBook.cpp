@@ -5,7 +5,9 @@
 #include "LogStore.h"
 #include "RulesHolder.h"
 
+#include <QHash>
 #include <QUndoCommand>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -53,6 +55,60 @@ qsizetype MergePosition(const QList<TQso> &qsos, const TQso &qso)
         }
     }
     return found;
+}
+
+// The QSOs of a list up to some position, by call: what a QSO there repeats is found among the
+// few with its call.
+class TEarlierCalls
+{
+public:
+    TEarlierCalls(const QList<TQso> &qsos, qsizetype count)
+        : m_qsos(qsos)
+    {
+        for (qsizetype i = 0; i < count; ++i)
+            Add(i);
+    }
+
+    void Add(qsizetype i) { m_at[m_qsos[i].CALS].append(i); }
+
+    // Whether the QSO at i repeats one of those added.
+    bool Repeated(const TRules &rules, qsizetype i) const
+    {
+        const auto found = m_at.constFind(m_qsos[i].CALS);
+        return found != m_at.cend() &&
+               std::any_of(found->cbegin(), found->cend(),
+                           [&](qsizetype e) { return rules.Repeats(m_qsos[i], m_qsos[e]); });
+    }
+
+private:
+    const QList<TQso> &m_qsos;
+    QHash<QString, QList<qsizetype>> m_at;
+};
+
+// Which QSOs of a list repeat one before them.
+QList<bool> RepeatsOf(const TRules &rules, const QList<TQso> &qsos)
+{
+    QList<bool> repeats(qsos.size(), false);
+    TEarlierCalls earlier(qsos, 0);
+    for (qsizetype i = 0; i < qsos.size(); ++i) {
+        repeats[i] = earlier.Repeated(rules, i);
+        earlier.Add(i);
+    }
+    return repeats;
+}
+
+bool RepeatsAny(const TRules &rules, const QList<TQso> &qsos, const TQso &qso)
+{
+    return std::any_of(qsos.cbegin(), qsos.cend(),
+                       [&](const TQso &earlier) { return rules.Repeats(qso, earlier); });
+}
+
+// What a repeat gets: nothing.
+void CountNothing(TQso &qso)
+{
+    qso.SCORE = 0;
+    qso.MULTI = 0;
+    qso.BONUS = 0;
 }
 
 QString NoQsoText(int guid)
@@ -121,11 +177,22 @@ TLogBook::TLogBook(TDatabase &database, TLogStore &store, TRulesHolder &rules, Q
 {
     m_undo.setUndoLimit(UndoLimit);
     // New rules start with nothing worked.
-    connect(&m_rules, &TRulesHolder::RulesReplaced, this,
-            [this] { RestoreWorked(m_qsos, m_qsos.size()); });
+    connect(&m_rules, &TRulesHolder::RulesReplaced, this, [this] {
+        m_repeats = RepeatsOf(m_rules.Rules(), m_qsos);
+        RestoreWorked(m_qsos, m_repeats, m_qsos.size());
+    });
 }
 
 TLogBook::~TLogBook() = default;
+
+QList<TQso> TLogBook::Repeats() const
+{
+    QList<TQso> repeats;
+    for (qsizetype i = 0; i < m_qsos.size(); ++i)
+        if (m_repeats[i])
+            repeats.append(m_qsos[i]);
+    return repeats;
+}
 
 void TLogBook::Load()
 {
@@ -155,13 +222,17 @@ void TLogBook::FollowStore(bool appendsOnly)
     // as worked.
     TRules &rules = m_rules.Rules();
     for (const TQso &qso : added) {
+        const bool repeat = RepeatsAny(rules, m_qsos, qso);
         m_qsos.append(qso);
+        m_repeats.append(repeat);
         m_checksum += quint32(qso.CRC32);
-        rules.RestoreMulti(qso);
+        if (!repeat)
+            rules.RestoreMulti(qso);
         TLogChange change;
         change.kind = TLogChange::Kind::Appended;
         change.guid = Count();
         change.after = qso;
+        change.repeat = repeat;
         change.remote = true;
         emit LogChanged(change);
     }
@@ -173,24 +244,33 @@ void TLogBook::EnsureLoaded()
         Load();
 }
 
-void TLogBook::RestoreWorked(const QList<TQso> &qsos, qsizetype count)
+void TLogBook::RestoreWorked(const QList<TQso> &qsos, const QList<bool> &repeats, qsizetype count)
 {
     TRules &rules = m_rules.Rules();
     rules.ClearMulti();
     for (qsizetype i = 0; i < count; ++i)
-        rules.RestoreMulti(qsos[i]);
+        if (!repeats[i])
+            rules.RestoreMulti(qsos[i]);
 }
 
-QList<qsizetype> TLogBook::Rescore(QList<TQso> &qsos, qsizetype from)
+QList<qsizetype> TLogBook::Rescore(QList<TQso> &qsos, QList<bool> &repeats, qsizetype from)
 {
-    RestoreWorked(qsos, from);
+    repeats.resize(qsos.size(), false);
+    RestoreWorked(qsos, repeats, from);
     TRules &rules = m_rules.Rules();
+    TEarlierCalls earlier(qsos, from);
     QList<qsizetype> changed;
     for (qsizetype i = from; i < qsos.size(); ++i) {
+        const bool repeat = earlier.Repeated(rules, i);
         TQso scored = qsos[i];
-        rules.ScoreQso(scored);
-        if (!SamePoints(scored, qsos[i])) {
+        if (repeat)
+            CountNothing(scored);
+        else
+            rules.ScoreQso(scored);
+        earlier.Add(i);
+        if (!SamePoints(scored, qsos[i]) || repeat != repeats[i]) {
             qsos[i] = scored;
+            repeats[i] = repeat;
             changed << i;
         }
     }
@@ -202,7 +282,8 @@ void TLogBook::Reset(QList<TQso> qsos, quint32 checksum)
     m_qsos = std::move(qsos);
     m_checksum = checksum;
     m_loaded = true;
-    RestoreWorked(m_qsos, m_qsos.size());
+    m_repeats = RepeatsOf(m_rules.Rules(), m_qsos);
+    RestoreWorked(m_qsos, m_repeats, m_qsos.size());
     m_undo.clear();
     emit LogChanged(TLogChange{});
 }
@@ -233,20 +314,28 @@ TQso TLogBook::AppendQso(const TQso &qso, bool remote)
     if (const QString refusal = TLogStore::Refusal(qso); !refusal.isEmpty())
         throw TStoreError(refusal);
     TQso stored = TLogStore::StoredForm(qso);
-    // The worked values are those of the whole log: the new last QSO is scored against them.
-    m_rules.Rules().ScoreQso(stored);
+    // The worked values are those of the whole log: the new last QSO is scored against them,
+    // unless it repeats one of the log.
+    TRules &rules = m_rules.Rules();
+    const bool repeat = RepeatsAny(rules, m_qsos, stored);
+    if (repeat)
+        CountNothing(stored);
+    else
+        rules.ScoreQso(stored);
     try {
         m_store.InsertQso(LastGuid, stored);
     } catch (...) {
-        RestoreWorked(m_qsos, m_qsos.size());
+        RestoreWorked(m_qsos, m_repeats, m_qsos.size());
         throw;
     }
     m_qsos.append(stored);
+    m_repeats.append(repeat);
     m_checksum += quint32(stored.CRC32);
     TLogChange change;
     change.kind = TLogChange::Kind::Appended;
     change.guid = Count();
     change.after = stored;
+    change.repeat = repeat;
     change.remote = remote;
     emit LogChanged(change);
     return stored;
@@ -265,22 +354,26 @@ TLogChange TLogBook::Edit(TLogChange::Kind kind, int guid, const TQso &qso, bool
     change.remote = remote;
     const qsizetype at = guid - 1;
     QList<TQso> next = m_qsos;
+    QList<bool> nextRepeats = m_repeats;
     if (kind != Kind::Inserted)
         change.before = m_qsos[at];
     if (kind == Kind::Deleted) {
         next.removeAt(at);
+        nextRepeats.removeAt(at);
     } else {
         if (const QString refusal = TLogStore::Refusal(qso); !refusal.isEmpty())
             throw TStoreError(refusal);
         const TQso stored = TLogStore::StoredForm(qso);
-        if (kind == Kind::Inserted)
+        if (kind == Kind::Inserted) {
             next.insert(at, stored);
-        else
+            nextRepeats.insert(at, false);
+        } else {
             next[at] = stored;
+        }
     }
     const bool changedOwn = kind != Kind::Deleted;
     try {
-        const QList<qsizetype> rescored = Rescore(next, at);
+        const QList<qsizetype> rescored = Rescore(next, nextRepeats, at);
         m_database.Atomic([&] {
             if (kind == Kind::Inserted)
                 m_store.InsertQso(guid, next[at]);
@@ -296,13 +389,16 @@ TLogChange TLogBook::Edit(TLogChange::Kind kind, int guid, const TQso &qso, bool
             }
         });
     } catch (...) {
-        RestoreWorked(m_qsos, m_qsos.size());
+        RestoreWorked(m_qsos, m_repeats, m_qsos.size());
         throw;
     }
-    if (changedOwn)
+    if (changedOwn) {
         change.after = next[at];
+        change.repeat = nextRepeats[at];
+    }
     m_checksum += quint32(change.after.CRC32) - quint32(change.before.CRC32);
     m_qsos = std::move(next);
+    m_repeats = std::move(nextRepeats);
     emit LogChanged(change);
     return change;
 }
@@ -362,12 +458,14 @@ void TLogBook::Merge(const QList<TQso> &qsos)
 void TLogBook::StoreWhole(QList<TQso> qsos, qsizetype from)
 {
     try {
-        Rescore(qsos, from);
+        // The QSOs before from are those of the log as they are.
+        QList<bool> repeats = m_repeats.mid(0, from);
+        Rescore(qsos, repeats, from);
         // Written whole in one transaction: all or nothing, and for a merge no renumbering of the
         // later QSOs for every single one added.
         m_store.ReplaceLog(qsos);
     } catch (...) {
-        RestoreWorked(m_qsos, m_qsos.size());
+        RestoreWorked(m_qsos, m_repeats, m_qsos.size());
         throw;
     }
     const quint32 sum = SumOfCrcs(qsos);

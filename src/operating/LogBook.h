@@ -17,7 +17,12 @@ class TRulesHolder;
 // makes it. A change is stored in one transaction together with the points, multipliers and
 // bonuses of the later QSOs that it alters (they are scored again in log order by the current
 // rules), and only then does the log book update what it keeps beside the log: the QSOs in memory,
-// the rules' worked values and the running log checksum. Then LogChanged tells the views.
+// which of them are repeats, the rules' worked values and the running log checksum. Then
+// LogChanged tells the views.
+//
+// A repeat (a QSO that the contest's repeat rules forbid after one of the QSOs before it) stays in
+// the log but counts nothing: it is stored with no points, multiplier or bonus and leaves the
+// worked values as they were.
 //
 // A change that fails leaves the log, the worked values and the checksum as they were and throws
 // TKordvexError with a text for the operator. The operator's inserts, edits and deletes can be
@@ -39,6 +44,10 @@ public:
     // The QSO at a position 1..Count(), as stored.
     const TQso &Qso(int guid) const { return m_qsos.at(guid - 1); }
     const QList<TQso> &Qsos() const { return m_qsos; }
+    // Whether the QSO at a position 1..Count() repeats one before it.
+    bool IsRepeat(int guid) const { return m_repeats.at(guid - 1); }
+    // The repeats of the log, in log order.
+    QList<TQso> Repeats() const;
     // The 32-bit sum of the CRCs of all QSOs, kept up to date by every change.
     quint32 Checksum() const { return m_checksum; }
     const TLogStore &Store() const { return m_store; }
@@ -83,11 +92,13 @@ private:
     void EnsureLoaded();
     TLogChange Edit(TLogChange::Kind kind, int guid, const TQso &qso, bool remote = false);
     TQso AppendQso(const TQso &qso, bool remote);
-    // Forgets the worked values and restores those the first count QSOs brought.
-    void RestoreWorked(const QList<TQso> &qsos, qsizetype count);
-    // Scores qsos[from...] again after restoring what came before; the indexes whose points,
-    // multiplier or bonus changed.
-    QList<qsizetype> Rescore(QList<TQso> &qsos, qsizetype from);
+    // Forgets the worked values and restores those the first count QSOs brought; repeats bring
+    // nothing.
+    void RestoreWorked(const QList<TQso> &qsos, const QList<bool> &repeats, qsizetype count);
+    // Finds the repeats among qsos[from...] and scores those QSOs again after restoring what came
+    // before: a repeat gets nothing. Returns the indexes whose points, multiplier, bonus or
+    // repeat mark changed.
+    QList<qsizetype> Rescore(QList<TQso> &qsos, QList<bool> &repeats, qsizetype from);
     void Reset(QList<TQso> qsos, quint32 checksum);
     // The log replaced by these QSOs, scored again from index from on.
     void StoreWhole(QList<TQso> qsos, qsizetype from);
@@ -99,6 +110,7 @@ private:
     TLogStore &m_store;
     TRulesHolder &m_rules;
     QList<TQso> m_qsos;
+    QList<bool> m_repeats; // one mark for each QSO of m_qsos
     quint32 m_checksum = 0;
     bool m_loaded = false;
     QUndoStack m_undo;

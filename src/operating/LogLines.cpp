@@ -3,8 +3,10 @@
 #include "LogBook.h"
 #include "LogStore.h"
 
-TLogMark MarkOf(const TQso &qso)
+TLogMark MarkOf(const TQso &qso, bool repeat)
 {
+    if (repeat)
+        return TLogMark::Repeat;
     if (qso.MULTI != 0)
         return qso.BONUS != 0 ? TLogMark::Both : TLogMark::Multi;
     return qso.BONUS != 0 ? TLogMark::Bonus : TLogMark::None;
@@ -17,18 +19,18 @@ TLogLines::TLogLines(const TLogBook &log, QObject *parent)
     connect(&log, &TLogBook::LogChanged, this, &TLogLines::LogChanged);
 }
 
-TLogLines::TLine TLogLines::LineOf(const TQso &qso)
+TLogLines::TLine TLogLines::LineOf(const TQso &qso, bool repeat)
 {
     // Whole texts: a long call or exchange widens its column rather than losing characters.
-    return {QsoLineText(qso, true), MarkOf(qso)};
+    return {QsoLineText(qso, true), MarkOf(qso, repeat)};
 }
 
 void TLogLines::LoadLogView()
 {
     m_lines.clear();
     m_lines.reserve(m_log.Count());
-    for (const TQso &qso : m_log.Qsos())
-        m_lines.append(LineOf(qso));
+    for (int guid = 1; guid <= m_log.Count(); ++guid)
+        m_lines.append(LineOf(m_log.Qso(guid), m_log.IsRepeat(guid)));
     emit Reloaded();
 }
 
@@ -57,15 +59,15 @@ void TLogLines::LogChanged(const TLogChange &change)
     case Kind::Reset:
         return LoadLogView();
     case Kind::Appended:
-        m_lines.append(LineOf(change.after));
+        m_lines.append(LineOf(change.after, change.repeat));
         emit LineAppended(guid);
         break;
     case Kind::Inserted:
-        m_lines.insert(guid - 1, LineOf(change.after));
+        m_lines.insert(guid - 1, LineOf(change.after, change.repeat));
         emit LineInserted(guid);
         break;
     case Kind::Replaced:
-        m_lines[guid - 1] = LineOf(change.after);
+        m_lines[guid - 1] = LineOf(change.after, change.repeat);
         emit LineChanged(guid);
         break;
     case Kind::Deleted:
@@ -74,7 +76,7 @@ void TLogLines::LogChanged(const TLogChange &change)
         break;
     }
     for (const int rescored : change.rescored) {
-        m_lines[rescored - 1] = LineOf(m_log.Qso(rescored));
+        m_lines[rescored - 1] = LineOf(m_log.Qso(rescored), m_log.IsRepeat(rescored));
         emit LineChanged(rescored);
     }
 }

@@ -11,11 +11,12 @@ struct TQso;
 // The picture in the gutter of a log line.
 enum class TLogMark : qint8 {
     None = -1,
-    Multi = 0, // the QSO brought a multiplier
-    Bonus = 1, // a bonus
-    Both = 2,  // both
+    Multi = 0,  // the QSO brought a multiplier
+    Bonus = 1,  // a bonus
+    Both = 2,   // both
+    Repeat = 3, // the QSO repeats an earlier one and counts nothing
 };
-TLogMark MarkOf(const TQso &qso);
+TLogMark MarkOf(const TQso &qso, bool repeat = false);
 
 // The lines of the log view: line n shows the QSO at position n, as text without marks and with at
 // most one mark picture. They follow every change of the log book, so that inserted and deleted
@@ -53,7 +54,7 @@ private:
         QString text;
         TLogMark mark = TLogMark::None;
     };
-    static TLine LineOf(const TQso &qso);
+    static TLine LineOf(const TQso &qso, bool repeat);
     void LogChanged(const TLogChange &change);
 
     const TLogBook &m_log;

@@ -50,12 +50,12 @@ int ScoreRowOf(int khz, int mode)
     return -1;
 }
 
-void TScoreSums::Add(const TQso &qso)
+void TScoreSums::Add(const TQso &qso, int sign)
 {
-    ++qsos;
-    score += qso.SCORE;
-    multi += qso.MULTI;
-    bonus += qso.BONUS;
+    qsos += sign;
+    score += sign * qint64(qso.SCORE);
+    multi += sign * qint64(qso.MULTI);
+    bonus += sign * qint64(qso.BONUS);
 }
 
 void TScoreSums::Add(const TScoreSums &sums)
@@ -66,12 +66,12 @@ void TScoreSums::Add(const TScoreSums &sums)
     bonus += sums.bonus;
 }
 
-void TScoreTotals::Add(const TQso &qso)
+void TScoreTotals::Add(const TQso &qso, int sign)
 {
-    all.Add(qso);
+    all.Add(qso, sign);
     const int row = ScoreRowOf(qso.FREQ, qso.MODE);
     if (row >= 0)
-        rows[size_t(row)].Add(qso);
+        rows[size_t(row)].Add(qso, sign);
 }
 
 TScoreTotals QueryScoreTotals(const TLogStore &log)
@@ -247,15 +247,22 @@ void AddToPodturGrid(TPodturGrid &grid, const TPodturSelection &selection, const
             at->worked[i] = true;
 }
 
-TInfoBoard::TInfoBoard(const TLogStore &log, QObject *parent)
+TInfoBoard::TInfoBoard(const TLogStore &log, TRepeats repeats, QObject *parent)
     : QObject(parent)
     , m_log(log)
+    , m_repeats(std::move(repeats))
 {}
 
 const TScoreTotals &TInfoBoard::ScoreTotals()
 {
-    if (!m_totals)
-        m_totals = QueryScoreTotals(m_log);
+    if (!m_totals) {
+        TScoreTotals totals = QueryScoreTotals(m_log);
+        // A repeat is stored with nothing, but a log from before may still hold its points.
+        if (m_repeats)
+            for (const TQso &qso : m_repeats())
+                totals.Add(qso, -1);
+        m_totals = totals;
+    }
     return *m_totals;
 }
 
@@ -275,7 +282,7 @@ void TInfoBoard::LogChanged(const TLogChange &change)
         return Forget();
     if (m_totals || m_grid) {
         const TQso &qso = change.after;
-        if (m_totals)
+        if (m_totals && !change.repeat)
             m_totals->Add(qso);
         if (m_grid)
             AddToPodturGrid(*m_grid, m_selection, qso);

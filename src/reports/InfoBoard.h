@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
 class TLogStore;
@@ -32,7 +33,7 @@ struct TScoreSums
 {
     qint64 qsos = 0, score = 0, multi = 0, bonus = 0;
 
-    void Add(const TQso &qso);
+    void Add(const TQso &qso, int sign = 1); // sign -1 takes the QSO out again
     void Add(const TScoreSums &sums);
 };
 
@@ -41,7 +42,7 @@ struct TScoreTotals
     std::array<TScoreSums, ScoreBandRows> rows{};
     TScoreSums all; // every QSO, also those without a band row
 
-    void Add(const TQso &qso);
+    void Add(const TQso &qso, int sign = 1);
 };
 
 // Sums the whole log with one statement. Throws TStoreError when it fails.
@@ -98,13 +99,15 @@ void AddToPodturGrid(TPodturGrid &grid, const TPodturSelection &selection, const
 
 // Keeps the board's figures at hand: an appended QSO is added to them, any other change of the log
 // has them read again when they are next asked for. Changed() tells the board that what it shows
-// may be out of date.
+// may be out of date. Repeats count in neither QSOs nor points: the sums of the log are taken
+// without the QSOs that the log book names as repeats.
 class TInfoBoard : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TInfoBoard(const TLogStore &log, QObject *parent = nullptr);
+    using TRepeats = std::function<QList<TQso>()>;
+    explicit TInfoBoard(const TLogStore &log, TRepeats repeats = {}, QObject *parent = nullptr);
 
     // Throws TStoreError when the log cannot be summed.
     const TScoreTotals &ScoreTotals();
@@ -123,6 +126,7 @@ private:
     void Forget();
 
     const TLogStore &m_log;
+    TRepeats m_repeats;
     std::optional<TScoreTotals> m_totals;
     TPodturSelection m_selection;
     std::optional<TPodturGrid> m_grid; // read for m_selection

@@ -22,6 +22,12 @@ qint64 Milliseconds(TDateTime fraction)
     return std::llround(fraction * 86400000.0);
 }
 
+// Date and time as the log table compares them: whole seconds.
+qint64 Seconds(TDateTime dt)
+{
+    return std::llround(dt * 86400.0);
+}
+
 } // namespace
 
 int PodturOf(const TPodturs &podturs, TDateTime dt)
@@ -84,4 +90,26 @@ std::optional<TRepeatCondition> RepeatCondition(quint8 kind, const TPodturs &pod
         }
     }
     return result;
+}
+
+bool RepeatsQso(quint8 kind, const TPodturs &podturs, const TQso &qso, const TQso &earlier)
+{
+    if (kind < RepeatBand || kind > RepeatBandModePodtur || qso.CALS != earlier.CALS)
+        return false;
+    const TBandWindow window = RepeatBandWindow(BandOfKhz(qso.FREQ));
+    if (earlier.FREQ < window.low || earlier.FREQ > window.high)
+        return false;
+    if ((kind == RepeatBandMode || kind == RepeatBandModePodtur) && qso.MODE != earlier.MODE)
+        return false;
+    if (kind == RepeatBandPodtur || kind == RepeatBandModePodtur) {
+        // The sub-round of qso on its day, from its start up to (not including) its end.
+        const int n = PodturOf(podturs, qso.DT);
+        if (n == 0)
+            return false;
+        const TDateTime day = std::floor(qso.DT);
+        const TPodtur &p = podturs[size_t(n - 1)];
+        const qint64 at = Seconds(earlier.DT);
+        return at >= Seconds(day + p.start) && at < Seconds(day + p.end);
+    }
+    return true;
 }

@@ -44,6 +44,10 @@ struct TRepeatCondition
 std::optional<TRepeatCondition> RepeatCondition(quint8 kind, const TPodturs &podturs,
                                                 const TQso &qso);
 
+// The same rule for two QSOs at hand: whether qso repeats earlier, as the search with
+// RepeatCondition would find earlier in the log.
+bool RepeatsQso(quint8 kind, const TPodturs &podturs, const TQso &qso, const TQso &earlier);
+
 // The frequency window (kHz, both edges included) in which a band's repeats are searched.
 struct TBandWindow
 {

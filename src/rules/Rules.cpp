@@ -87,6 +87,11 @@ int TRules::FindRepeat(const TQso &qso) const
     return repeat ? m_log.FindGuid(repeat->condition, repeat->values) : 0;
 }
 
+bool TRules::Repeats(const TQso &qso, const TQso &earlier) const
+{
+    return RepeatsQso(m_contest.RepeatKind, m_contest.Podturs, qso, earlier);
+}
+
 int TRules::PodturOf(TDateTime dt) const
 {
     return ::PodturOf(m_contest.Podturs, dt);

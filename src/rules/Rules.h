@@ -66,6 +66,7 @@ public:
 
     // Repeats and sub-rounds.
     int FindRepeat(const TQso &qso) const; // GUID of an earlier QSO it repeats, 0 when none
+    bool Repeats(const TQso &qso, const TQso &earlier) const; // the same rule for two QSOs
     int PodturOf(TDateTime dt) const;
     int PodturCount() const;
     TPodtur GetPodtur(int i) const; // i = 1..16; undefined outside

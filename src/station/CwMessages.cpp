@@ -178,12 +178,14 @@ void TCwMessages::HandOver(const QString &text, bool start)
     if (!m_keyer->CurrentText().isEmpty()) {
         // Sending: after what is being sent, instead of what was waiting there.
         m_keyer->QueueText(QLatin1Char(' ') + cut);
+        emit TextShown(m_keyer->CurrentText());
         return;
     }
     m_keyer->SetCurrentText(cut);
     if (start)
         m_keyer->Start();
-    emit TextShown(m_keyer->CurrentText());
+    // What was handed over: the keyer may already have sent some of it, and tells so itself.
+    emit TextShown(cut);
 }
 
 void TCwMessages::SendMessage(int i)
@@ -239,7 +241,6 @@ void TCwMessages::Request(int n, const TQso &prepared, const QString &entryText)
         text = MessageOfCaption(entryText);
     }
     HandOver(ExpandMacros(text), n > 0);
-    emit TextShown(m_keyer->CurrentText());
 }
 
 void TCwMessages::RepeatStep()

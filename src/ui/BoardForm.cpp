@@ -81,7 +81,8 @@ TBoardForm::TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore
     , m_rules(rules)
     , m_ini(ini)
     , m_prompts(prompts)
-    , m_board(new TInfoBoard(log.Store(), this))
+    , m_board(new TInfoBoard(
+          log.Store(), [&log] { return log.Repeats(); }, this))
     , m_pages(new QTabWidget(this))
     , m_score(new QTableWidget(ScoreTableRows, ScoreTableColumns, this))
     , m_band(new QLabel(this))

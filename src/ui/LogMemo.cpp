@@ -59,6 +59,14 @@ QPixmap LogMarkPicture(int picture)
                                 {MarkSide / 2.0, MarkSide - 0.5},
                                 {0.5, MarkSide / 2.0}});
         break;
+    case 3: { // repeat: a grey ring crossed out
+        QPen pen(QColor(0x80, 0x80, 0x80), 1.6);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
+        p.drawLine(QPointF(3, 3), QPointF(MarkSide - 3, MarkSide - 3));
+        break;
+    }
     default: // both: a disc, red on the left and blue on the right
         p.setBrush(multi);
         p.drawChord(disc, 90 * 16, 180 * 16);

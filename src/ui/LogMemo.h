@@ -50,5 +50,5 @@ private:
     QWidget *m_gutter;
 };
 
-// Picture 0 (multiplier), 1 (bonus) or 2 (both) of the gutter marks, drawn at run time.
+// Picture 0 (multiplier), 1 (bonus), 2 (both) or 3 (repeat) of the gutter marks, drawn at run time.
 QPixmap LogMarkPicture(int picture);

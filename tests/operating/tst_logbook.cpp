@@ -46,6 +46,24 @@ void CheckBookMatchesStore(TContestStation &st)
 
 enum class TEdit { Insert, Replace, Delete };
 
+// Points, multiplier and bonus of a QSO as "score multi bonus".
+QString Points(const TQso &q)
+{
+    return QStringLiteral("%1 %2 %3").arg(q.SCORE).arg(q.MULTI).arg(q.BONUS);
+}
+
+// A QSO of the log again, minutes later, elsewhere and with another exchange when given.
+TQso Again(const TQso &q, int minutes, int khz = 0, const QString &rxnr = {})
+{
+    TQso again = q;
+    again.DT += minutes / 1440.0;
+    if (khz != 0)
+        again.FREQ = khz;
+    if (!rxnr.isEmpty())
+        again.RXNR = rxnr;
+    return again;
+}
+
 TQso At(const QList<TQso> &typed, int guid, const TQso &fields)
 {
     TQso q = fields;
@@ -168,9 +186,98 @@ private slots:
         QCOMPARE(change.kind, TLogChange::Kind::Deleted);
         QCOMPARE(change.guid, 1);
         QCOMPARE(change.before, first);
-        // Only the repeat of DL1ABC on 20 m (now at 6) earns something new.
+        // Only the repeat of DL1ABC on 20 m (now at 6) earns something new: it is no repeat
+        // any more and counts as the first DL1ABC did.
         QCOMPARE(change.rescored, QList<int>{6});
-        QCOMPARE(m_a->book.Qso(6).MULTI, quint16(2));
+        QVERIFY(!m_a->book.IsRepeat(6));
+        QCOMPARE(Points(m_a->book.Qso(6)), QStringLiteral("1 2 0"));
+        CheckBookMatchesStore(*m_a);
+    }
+
+    // A repeat stays in the log with no points, multiplier or bonus, and the worked values are
+    // as if it were not there: the next QSO with what it carried still brings it.
+    void aRepeatCountsNothingAndLeavesTheWorkedValues()
+    {
+        m_a->LogGolden("cq-ww-cw.golden"); // DL1ABC on 20 m at 1 (zone 14, DL), its repeat at 7
+        QVERIFY(m_a->book.IsRepeat(7));
+        QCOMPARE(Points(m_a->book.Qso(7)), QStringLiteral("0 0 0"));
+        QCOMPARE(m_a->book.Repeats(), QList<TQso>{m_a->book.Qso(7)});
+        const QStringList worked = WorkedValues(m_a->Rules());
+
+        // Again on 20 m with zone 33 copied: scored, it would bring that zone.
+        const TQso dl = m_a->book.Qso(1);
+        QCOMPARE(Points(m_a->Log(Again(dl, 60, 14030, "599 33"))), QStringLiteral("0 0 0"));
+        QVERIFY(m_a->book.IsRepeat(14));
+        QCOMPARE(WorkedValues(m_a->Rules()), worked);
+        TQso morocco = Again(dl, 61, 14032, "599 33");
+        morocco.CALS = "CN8ABC";
+        QCOMPARE(Points(m_a->Log(morocco)), QStringLiteral("3 2 0"));
+
+        // On another band the same station is a new QSO.
+        QCOMPARE(Points(m_a->Log(Again(dl, 62, 21030))), QStringLiteral("1 2 0"));
+        QVERIFY(!m_a->book.IsRepeat(16));
+        CheckBookMatchesStore(*m_a);
+        QCOMPARE(m_a->book.Repeats().size(), 2);
+    }
+
+    // The same rule on every road: another station's QSOs, the editor, an import.
+    void repeatsOnEveryRoadIntoTheLog()
+    {
+        m_a->LogGolden("cq-ww-cw.golden");
+        const TQso dl = m_a->book.Qso(1);
+        QSignalSpy told(&m_a->book, &TLogBook::LogChanged);
+        // Another station logs DL1ABC on 20 m again.
+        QCOMPARE(Points(m_a->book.AppendRemote(Again(dl, 60))), QStringLiteral("0 0 0"));
+        QVERIFY(told.last().first().value<TLogChange>().repeat);
+        // Another station inserts one before the first: that one counts, the first repeats it.
+        m_a->book.ApplyRemote(TLogChange::Kind::Inserted, 1, Again(dl, -1));
+        QCOMPARE(Points(m_a->book.Qso(1)), QStringLiteral("1 2 0"));
+        QVERIFY(m_a->book.IsRepeat(2));
+        QCOMPARE(Points(m_a->book.Qso(2)), QStringLiteral("0 0 0"));
+        QVERIFY(told.last().first().value<TLogChange>().rescored.contains(2));
+        m_a->book.ApplyRemote(TLogChange::Kind::Deleted, 1, {});
+        QVERIFY(!m_a->book.IsRepeat(1));
+        QCOMPARE(Points(m_a->book.Qso(1)), QStringLiteral("1 2 0"));
+        CheckBookMatchesStore(*m_a);
+
+        // The editor makes SP5ABC (6) into DL1ABC: a repeat; made SP5ABC again, it counts.
+        TQso sp = m_a->book.Qso(6);
+        TQso edited = sp;
+        edited.CALS = "DL1ABC";
+        m_a->book.Replace(6, edited);
+        QVERIFY(m_a->book.IsRepeat(6));
+        QCOMPARE(Points(m_a->book.Qso(6)), QStringLiteral("0 0 0"));
+        QVERIFY(told.last().first().value<TLogChange>().repeat);
+        m_a->book.Replace(6, sp);
+        QCOMPARE(Points(m_a->book.Qso(6)), QStringLiteral("1 1 0"));
+
+        // An imported file with DL1ABC twice on 15 m: the later one is the repeat.
+        m_a->book.Merge({Again(dl, 120, 21020), Again(dl, 121, 21022)});
+        const int last = m_a->book.Count();
+        QVERIFY(!m_a->book.IsRepeat(last - 1));
+        QVERIFY(m_a->book.IsRepeat(last));
+        QCOMPARE(Points(m_a->book.Qso(last)), QStringLiteral("0 0 0"));
+        // The whole log replaced by a file: the same.
+        m_a->book.ReplaceAll(m_a->book.Qsos());
+        QVERIFY(m_a->book.IsRepeat(last));
+        QCOMPARE(m_a->book.Repeats().size(), 3);
+        CheckBookMatchesStore(*m_a);
+    }
+
+    // Sub-rounds: the same station may be worked again in the next one.
+    void aRepeatInASubRoundAndNotInTheNext()
+    {
+        m_a->LogGolden("cup-cw.golden"); // RA3AB on 80 m: 1 and 4 in tour 1, 8 in tour 2
+        QCOMPARE(m_a->book.Qso(4).CALS, QStringLiteral("RA3AB"));
+        QVERIFY(m_a->book.IsRepeat(4));
+        QVERIFY(!m_a->book.IsRepeat(8));
+        QCOMPARE(m_a->book.Qso(8).SCORE, quint16(35));
+        // The first QSO deleted: the second of tour 1 counts now.
+        m_a->book.Delete(1);
+        QVERIFY(!m_a->book.IsRepeat(3));
+        QCOMPARE(m_a->book.Qso(3).SCORE, quint16(35));
+        QVERIFY(!m_a->book.IsRepeat(7));
+        CheckBookMatchesStore(*m_a);
     }
 
     // Whoever hears of a change finds it committed: a second connection to the file sees it.

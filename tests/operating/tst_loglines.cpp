@@ -8,9 +8,10 @@
 
 namespace {
 
-// CQ-WW-CW golden log: the lines as "call:mark" (mark 0: a multiplier; the contest has no bonus).
+// CQ-WW-CW golden log: the lines as "call:mark" (mark 0: a multiplier, 3: a repeat; the contest has
+// no bonus).
 const QStringList GoldenLines{"DL1ABC:0", "RA3AB:0",  "UA9CDC:0", "JA1XYZ:0", "OK1ABC:0",
-                              "SP5ABC:0", "DL1ABC:-", "DL1ABC:0", "K1ABC:0",  "W1AW:-",
+                              "SP5ABC:0", "DL1ABC:3", "DL1ABC:0", "K1ABC:0",  "W1AW:-",
                               "UA6AB:0",  "PY2ABC:0", "ZS6ABC:0"};
 
 } // namespace
@@ -30,7 +31,7 @@ class TestLogLines : public QObject
         QCOMPARE(lines.Count(), log.QsoCount());
         for (int n = 1; n <= lines.Count(); ++n) {
             QCOMPARE(QsoLineMarks(log.SelectQso(n)) + lines.Text(n), log.QsoLogLine(n));
-            QCOMPARE(lines.Mark(n), MarkOf(log.SelectQso(n)));
+            QCOMPARE(lines.Mark(n), MarkOf(log.SelectQso(n), Book().IsRepeat(n)));
         }
     }
 
@@ -57,6 +58,8 @@ private slots:
         q.MULTI = quint16(multi);
         q.BONUS = quint16(bonus);
         QCOMPARE(MarkOf(q), mark);
+        // A repeat shows its own mark, whatever a log from before stored for it.
+        QCOMPARE(MarkOf(q, true), TLogMark::Repeat);
     }
 
     void linesAndMarksOfALoadedLog()
@@ -119,6 +122,12 @@ private slots:
         QCOMPARE(appended.first().first().toInt(), 14);
         QCOMPARE(DescribeLines(lines).last(), QStringLiteral("VK2ABC:0"));
         CompareWithTheLog(lines);
+
+        // The same station again on the band: a repeat, marked as one.
+        last.DT += 1.0 / 1440;
+        m_station->Log(last);
+        QCOMPARE(DescribeLines(lines).last(), QStringLiteral("VK2ABC:3"));
+        CompareWithTheLog(lines);
     }
 
     void linesOfQsosScoredAgainChange()
@@ -131,6 +140,10 @@ private slots:
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.first().first().toInt(), 6);
         QCOMPARE(DescribeLines(lines).mid(4, 2), QStringList({"SP5ABC:0", "DL1ABC:0"}));
+        // Its QSO of before again: the line is a repeat once more.
+        QCOMPARE(Book().Undo(), QString());
+        QCOMPARE(DescribeLines(lines), GoldenLines);
+        QCOMPARE(Book().Redo(), QString());
         QVERIFY(lines.Text(6).endsWith(QLatin1String("  1|  2")));
         CompareWithTheLog(lines);
     }
@@ -143,7 +156,7 @@ private slots:
         Book().ReplaceAll({Book().Qso(1), Book().Qso(7)});
         QCOMPARE(reloaded.size(), 1);
         // Scored in their new order: the second DL1ABC on 20m is the repeat.
-        QCOMPARE(DescribeLines(lines), QStringList({"DL1ABC:0", "DL1ABC:-"}));
+        QCOMPARE(DescribeLines(lines), QStringList({"DL1ABC:0", "DL1ABC:3"}));
         Book().Erase();
         QCOMPARE(reloaded.size(), 2);
         QCOMPARE(lines.Count(), 0);

@@ -57,6 +57,12 @@ class TestInfoBoard : public QObject
 
     TLogBook &Book() { return m_station->book; }
     TLogStore &Log() { return *m_station->s.log; }
+    // The score table as the board shows it: without the log book's repeats.
+    QStringList BoardRows(quint8 formula)
+    {
+        TInfoBoard board(Log(), [this] { return Book().Repeats(); });
+        return Rows(ScoreTable(board.ScoreTotals(), formula));
+    }
 
 private slots:
     void initTestCase() { m_station = std::make_unique<TContestStation>(); }
@@ -129,25 +135,26 @@ private slots:
     {
         m_station->LogGolden("cq-ww-cw.golden");
         QCOMPARE(m_station->Rules().ScoreFormula(), quint8(FormulaMulMulti));
-        const QStringList rows = Rows(ScoreTable(QueryScoreTotals(Log()), 1));
-        // Points 23 and multipliers 21 by the golden log, all CW: 80 m one QSO (0 points,
-        // 2 multipliers), 40 m three (7, 4), 20 m seven (10, 11), 15 m and 10 m one each (3, 2).
+        const QStringList rows = BoardRows(1);
+        // Points 22 and multipliers 21 by the golden log, all CW: 80 m one QSO (0 points,
+        // 2 multipliers), 40 m three (7, 4), 20 m six and a repeat (9, 11), 15 m and 10 m one
+        // each (3, 2).
         QCOMPARE(rows,
                  QStringList({"|QSO|SCORE|MULTI", "160/SSB|0|0|0", "160/CW|0|0|0", "80/SSB|0|0|0",
                               "80/CW|1|0|2", "40/SSB|0|0|0", "40/CW|3|7|4", "20/SSB|0|0|0",
-                              "20/CW|7|10|11", "15/SSB|0|0|0", "15/CW|1|3|2", "10/SSB|0|0|0",
-                              "10/CW|1|3|2", "Всего|13|23|21", "Итого||483|"}));
+                              "20/CW|6|9|11", "15/SSB|0|0|0", "15/CW|1|3|2", "10/SSB|0|0|0",
+                              "10/CW|1|3|2", "Всего|12|22|21", "Итого||462|"}));
     }
 
     void iaruWithBonus()
     {
         m_station->LogGolden("iaru-hf.golden");
         QCOMPARE(m_station->Rules().ScoreFormula(), quint8(FormulaMulMultiPlusBonus));
-        const QStringList rows = Rows(ScoreTable(QueryScoreTotals(Log()), 4));
-        // Points 47, multipliers 7, bonus 3: 47 x (7 + 3).
-        QCOMPARE(rows.mid(7), QStringList({"20/SSB|1|3|0+0", "20/CW|7|23|4+1", "15/SSB|0|0|0+0",
+        const QStringList rows = BoardRows(4);
+        // Points 44, multipliers 7, bonus 3: 44 x (7 + 3); the repeat on 20 m CW counts nothing.
+        QCOMPARE(rows.mid(7), QStringList({"20/SSB|1|3|0+0", "20/CW|6|20|4+1", "15/SSB|0|0|0+0",
                                            "15/CW|2|8|1+1", "10/SSB|0|0|0+0", "10/CW|1|5|1+0",
-                                           "Всего|13|47|7+3", "Итого||470|"}));
+                                           "Всего|12|44|7+3", "Итого||440|"}));
         QCOMPARE(rows[6], QStringLiteral("40/CW|2|8|1+1"));
     }
 
@@ -186,6 +193,45 @@ private slots:
         Book().Erase();
         QCOMPARE(changed.size(), 7);
         QCOMPARE(board.ScoreTotals().all.qsos, 0);
+    }
+
+    // A repeat counts in neither QSOs nor points, logged, freed by a deletion or found in a log
+    // stored before repeats counted nothing.
+    void repeatsCountInNeitherQsosNorPoints()
+    {
+        m_station->LogGolden("cq-ww-cw.golden");
+        TInfoBoard board(Log(), [this] { return Book().Repeats(); });
+        connect(&Book(), &TLogBook::LogChanged, &board, &TInfoBoard::LogChanged);
+        QCOMPARE(board.ScoreTotals().all.qsos, 12);
+        QCOMPARE(board.ScoreTotals().all.score, 22);
+
+        // DL1ABC a third time on 20 m: a repeat, added to nothing.
+        TQso again = Book().Qso(1);
+        again.DT += 1.0 / 24;
+        QCOMPARE(m_station->Log(again).SCORE, quint16(0));
+        QCOMPARE(board.ScoreTotals().all.qsos, 12);
+        QCOMPARE(board.ScoreTotals().all.score, 22);
+        QCOMPARE(board.ScoreTotals().rows[7].qsos, 6); // 20/CW
+
+        // Without the first DL1ABC the old repeat is the QSO that counts (1 point), the new one
+        // still repeats it: one QSO and its point fewer, one more.
+        Book().Delete(1);
+        QCOMPARE(board.ScoreTotals().all.qsos, 12);
+        QCOMPARE(board.ScoreTotals().all.score, 22);
+        QCOMPARE(Book().Repeats().size(), 1);
+
+        // A log stored before: its repeat still carries a point and a multiplier.
+        TQso old = Book().Qso(1);
+        old.DT += 2.0 / 24;
+        old.SCORE = 1;
+        old.MULTI = 1;
+        Log().InsertQso(LastGuid, old);
+        Book().Load();
+        TInfoBoard fresh(Log(), [this] { return Book().Repeats(); });
+        QCOMPARE(fresh.ScoreTotals().all.qsos, 12);
+        QCOMPARE(fresh.ScoreTotals().all.score, 22);
+        QCOMPARE(fresh.ScoreTotals().all.multi, 21);
+        QCOMPARE(QueryScoreTotals(Log()).all.qsos, 14);
     }
 
     void subRoundGridOfTheRussianCup()

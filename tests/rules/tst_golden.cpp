@@ -5,13 +5,17 @@
 //   contest: <file in data/> <contest ID>
 //   config: <Name>=<value>                        zero or more settings
 //   qso: <yyyy-mm-dd> <hh:nn:ss> <kHz> <mode> <call> <txnr> <rxnr> => <score> <multi> <bonus>
-//   total: points=<sum> multi=<sum> bonus=<sum>
+//   total: qsos=<count> points=<sum> multi=<sum> bonus=<sum>
 //
 // "-" stands for an empty txnr or rxnr. Each QSO goes the way of the entry window: FormatRxNr,
-// QsoScore, AddMulti on the multipliers, then on the bonus items, then into the log.
+// then the log book's append, which scores it (a repeat of an earlier QSO gets 0 0 0) and stores
+// it. The total is what the information board shows: the QSOs and sums without the repeats; it
+// must also be the sum of the QSO lines.
 
 #include "Bands.h"
 #include "CallLookup.h"
+#include "InfoBoard.h"
+#include "LogBook.h"
 #include "ReferenceFiles.h"
 #include "RulesHolder.h"
 #include "TestStation.h"
@@ -127,6 +131,8 @@ private:
         const QString report = m_holder->LoadContestRules();
         if (!report.isEmpty())
             Problem("the contest did not load: " + report);
+        m_book = std::make_unique<TLogBook>(*m_s.database, *m_s.log, *m_holder);
+        m_book->Load();
         return report.isEmpty();
     }
 
@@ -154,8 +160,7 @@ private:
         q.RXNR = QsoText(text(m.captured(6)));
         q.OPERATOR = QsoText(rules.NetworkTrx());
         q.RXNR = rules.FormatRxNr(q);
-        rules.ScoreQso(q);
-        m_s.log->InsertQso(LastGuid, q);
+        q = m_book->Append(q);
         ++m_run.qsos;
         m_points += q.SCORE;
         m_multi += q.MULTI;
@@ -173,10 +178,24 @@ private:
     void ReadTotal(const QString &value)
     {
         m_totalSeen = true;
-        const QString got =
-            QStringLiteral("points=%1 multi=%2 bonus=%3").arg(m_points).arg(m_multi).arg(m_bonus);
+        if (!m_book)
+            return Problem("total: no QSO before it");
+        TInfoBoard board(*m_s.log, [this] { return m_book->Repeats(); });
+        const TScoreSums sums = board.ScoreTotals().all;
+        const QString got = QStringLiteral("qsos=%1 points=%2 multi=%3 bonus=%4")
+                                .arg(sums.qsos)
+                                .arg(sums.score)
+                                .arg(sums.multi)
+                                .arg(sums.bonus);
         if (value.simplified() != got)
             Problem(QStringLiteral("total: expected %1, got %2").arg(value.simplified(), got));
+        if (sums.score != m_points || sums.multi != m_multi || sums.bonus != m_bonus)
+            Problem(QStringLiteral("total: the board's sums %1 are not those of the QSO lines "
+                                   "(points=%2 multi=%3 bonus=%4)")
+                        .arg(got)
+                        .arg(m_points)
+                        .arg(m_multi)
+                        .arg(m_bonus));
     }
 
     TTestStation &m_s;
@@ -186,6 +205,7 @@ private:
     int m_line = 0;
     QString m_contestFile;
     std::unique_ptr<TRulesHolder> m_holder;
+    std::unique_ptr<TLogBook> m_book;
     int m_points = 0, m_multi = 0, m_bonus = 0;
     bool m_totalSeen = false;
 };

@@ -181,6 +181,9 @@ private slots:
         contest.Podturs = Podturs(rounds);
         const TRules rules({}, std::move(contest), *s.log, lookup);
         QCOMPARE(rules.FindRepeat(QsoOf(next)), repeat ? 2 : 0);
+        // The log book's rule for two QSOs in memory says the same as the search in the log.
+        QCOMPARE(rules.Repeats(QsoOf(next), QsoOf(earlier)), repeat);
+        QVERIFY(!rules.Repeats(QsoOf(next), QsoOf("DL1ABC 14020 1 08:00:00")));
     }
 
     void callsNeverReachTheStatementText_data()
@@ -208,6 +211,7 @@ private slots:
         const TRules rules({}, {}, *s.log, lookup);
         const TQso qso = RulesQso(next, 14020, 1, "599 001", 5);
         QCOMPARE(rules.FindRepeat(qso), repeat ? 1 : 0);
+        QCOMPARE(rules.Repeats(qso, RulesQso(earlier, 14020, 1, "599 001")), repeat);
         for (quint8 kind = 1; kind <= 4; ++kind) {
             const auto condition = RepeatCondition(kind, Podturs(TwoRounds), qso);
             QVERIFY(condition);

@@ -74,9 +74,10 @@ private slots:
         board->show();
         QVERIFY(QTest::qWaitForWindowExposed(board.get()));
         QCOMPARE(ScoreRow(board.get(), 0), QStringList({"", "QSO", "SCORE", "MULTI"}));
-        QCOMPARE(ScoreRow(board.get(), 8), QStringList({"20/CW", "7", "10", "11"}));
-        QCOMPARE(ScoreRow(board.get(), 13), QStringList({"Всего", "13", "23", "21"}));
-        QCOMPARE(ScoreRow(board.get(), 14), QStringList({"Итого", "", "483", ""}));
+        QCOMPARE(ScoreRow(board.get(), 8), QStringList({"20/CW", "6", "9", "11"}));
+        // The repeat of DL1ABC on 20 m counts in neither QSOs nor points.
+        QCOMPARE(ScoreRow(board.get(), 13), QStringList({"Всего", "12", "22", "21"}));
+        QCOMPARE(ScoreRow(board.get(), 14), QStringList({"Итого", "", "462", ""}));
 
         // A QSO logged: 40 m gets a new country (JA) and zone 25: 3 points, 2 multipliers.
         TQso q = Log().SelectQso(8);
@@ -84,14 +85,14 @@ private slots:
         q.RXNR = "59925";
         QCOMPARE(m_station->Log(q).MULTI, quint16(2));
         QCOMPARE(ScoreRow(board.get(), 6), QStringList({"40/CW", "4", "10", "6"}));
-        QCOMPARE(ScoreRow(board.get(), 14), QStringList({"Итого", "", "598", ""})); // 26 x 23
+        QCOMPARE(ScoreRow(board.get(), 14), QStringList({"Итого", "", "575", ""})); // 25 x 23
 
         // While hidden the board stands still; shown again it is current.
         board->hide();
         m_station->book.Delete(14);
-        QCOMPARE(ScoreRow(board.get(), 13), QStringList({"Всего", "14", "26", "23"}));
+        QCOMPARE(ScoreRow(board.get(), 13), QStringList({"Всего", "13", "25", "23"}));
         board->show();
-        QCOMPARE(ScoreRow(board.get(), 13), QStringList({"Всего", "13", "23", "21"}));
+        QCOMPARE(ScoreRow(board.get(), 13), QStringList({"Всего", "12", "22", "21"}));
         m_station->book.Erase();
         QCOMPARE(ScoreRow(board.get(), 13), QStringList({"Всего", "0", "", ""}));
         QCOMPARE(ScoreRow(board.get(), 14), QStringList({"Итого", "", "0", ""}));

@@ -82,7 +82,7 @@ void Retype(QLineEdit *edit, const QString &text)
 }
 
 const QStringList GoldenLines = {"DL1ABC:0", "RA3AB:0",  "UA9CDC:0", "JA1XYZ:0", "OK1ABC:0",
-                                 "SP5ABC:0", "DL1ABC:-", "DL1ABC:0", "K1ABC:0",  "W1AW:-",
+                                 "SP5ABC:0", "DL1ABC:3", "DL1ABC:0", "K1ABC:0",  "W1AW:-",
                                  "UA6AB:0",  "PY2ABC:0", "ZS6ABC:0"};
 
 } // namespace
