@@ -30,7 +30,7 @@ seed_dir() {
     local n=0 f choice
     case $target in
     fuzz_adif)
-        for f in tests/data/reports/*.adi; do cp "$f" "$dir/$((n++))"; done
+        for f in tests/data/reports/*.adi tests/data/adif/*.adi; do cp "$f" "$dir/$((n++))"; done
         printf '<CALL:4>K1AB<QSO_DATE:8>20161112<TIME_ON:4>1205<FREQ:6>14.025<MODE:2>CW<RST_SENT:3>599<STX_STRING:2>15<SRX_STRING:6>599 MA<QSCORE:1>3<QOPER:1>2<EOR>\n' >"$dir/$((n++))"
         ;;
     fuzz_datetime)

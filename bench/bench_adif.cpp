@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
     TCallLookup lookup(*target.database);
     TRulesHolder rules(*target.config, *target.log, lookup, target.folders.dataFolder);
     TLogBook book(*target.database, *target.log, rules);
-    const double importMs = MedianMs(runs, [&] { book.ReplaceAll(ReadAdifFile(file)); });
+    const double importMs = MedianMs(runs, [&] { book.ReplaceAll(ReadAdifFile(file).records); });
     std::printf("| operation (%d QSOs, median of %d runs) | ms |\n|---|---:|\n", qsos, runs);
     std::printf("| ExportAdif | %.0f |\n", exportMs);
     std::printf("| import: ReadAdifFile, then ReplaceAll (replacing the log) | %.0f |\n", importMs);

@@ -38,14 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = FuzzText(data, size);
 
     try {
-        const QList<TQso> records = ReadAdifText(text, QStringLiteral("fuzz.adi"));
-        // A file is taken only with something to store.
-        FUZZ_REQUIRE(std::any_of(records.cbegin(), records.cend(), TLogStore::Storable));
+        const TAdifRead read = ReadAdifText(text, QStringLiteral("fuzz.adi"));
+        // A file is taken only with something to store, and it gives only what can be stored.
+        FUZZ_REQUIRE(!read.records.isEmpty());
+        FUZZ_REQUIRE(std::all_of(read.records.cbegin(), read.records.cend(), TLogStore::Storable));
     } catch (const TKordvexError &) {
     }
 
     for (const QString &line : FuzzLines(text)) {
-        if (!line.contains(QLatin1String("<EOR>")))
+        if (!line.contains(QLatin1String("<EOR>"), Qt::CaseInsensitive))
             continue;
         TQso q;
         try {

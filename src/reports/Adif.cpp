@@ -72,9 +72,12 @@ QString AdifRecordLine(const TQso &q, const TAdifStation &station)
 
 namespace {
 
-// The exchange strings of a record, joined to the reports when the record is complete.
+// The parts of the exchanges, joined when the record is complete, in whatever order the record
+// gave them: the report, the serial (STX, SRX), then the exchange string.
 struct TExchangeStrings
 {
+    QString sentReport, receivedReport;
+    std::optional<QString> sentSerial, receivedSerial;
     std::optional<QString> sent, received;
 };
 
@@ -87,6 +90,16 @@ QString WithExchange(const QString &report, const QString &exchange)
     if (report.isEmpty() || exchange.startsWith(report))
         return Cut(exchange);
     return Cut(report + QLatin1Char(' ') + exchange);
+}
+
+// The report, the serial after a blank, then the exchange string, as the log keeps an exchange.
+QString Exchange(const QString &report, const std::optional<QString> &serial,
+                 const std::optional<QString> &exchange)
+{
+    QString text = Cut(report);
+    if (serial)
+        text = Cut(text.isEmpty() ? *serial : text + QLatin1Char(' ') + *serial);
+    return exchange ? WithExchange(text, *exchange) : text;
 }
 
 quint16 Low16(const QString &value)
@@ -102,11 +115,11 @@ quint16 Low16(const QString &value)
 void Apply(TQso &q, TExchangeStrings &strings, const QString &name, const QString &value)
 {
     if (name == QLatin1String("BAND")) {
-        q.FREQ = FrequencyOfBandName(value);
+        q.FREQ = FrequencyOfBandName(value.toUpper());
     } else if (name == QLatin1String("FREQ")) {
         q.FREQ = MhzTextToKhz(value);
     } else if (name == QLatin1String("MODE")) {
-        const int mode = ModeOfName(value);
+        const int mode = ModeOfName(value.toUpper());
         if (mode >= 0) // a mode the log does not know leaves the record's mode as it is
             q.MODE = quint8(mode);
     } else if (name == QLatin1String("QSO_DATE")) {
@@ -114,15 +127,15 @@ void Apply(TQso &q, TExchangeStrings &strings, const QString &name, const QStrin
     } else if (name == QLatin1String("TIME_ON")) {
         q.DT += ParseTime(value, QStringLiteral("hhnn"));
     } else if (name == QLatin1String("CALL")) {
-        q.CALS = Cut(value);
+        q.CALS = Cut(value.toUpper()); // calls are compared in upper case
     } else if (name == QLatin1String("RST_SENT")) {
-        q.TXNR = Cut(value);
+        strings.sentReport = value;
     } else if (name == QLatin1String("RST_RCVD")) {
-        q.RXNR = Cut(value);
+        strings.receivedReport = value;
     } else if (name == QLatin1String("STX")) {
-        q.TXNR = Cut(q.TXNR + QLatin1Char(' ') + value);
+        strings.sentSerial = value;
     } else if (name == QLatin1String("SRX")) {
-        q.RXNR = Cut(q.RXNR + QLatin1Char(' ') + value);
+        strings.receivedSerial = value;
     } else if (name == QLatin1String("QSCORE")) {
         q.SCORE = Low16(value);
     } else if (name == QLatin1String("QMULTI")) {
@@ -162,39 +175,152 @@ void ExportAdif(const TLogStore &log, const QString &fileName, const QString &ve
     out.Close();
 }
 
-TQso ParseAdifRecord(const QString &line)
+namespace {
+
+// One field of a file: its name in upper case, its value and the line it starts on.
+struct TAdifField
+{
+    QString name;
+    QString value;
+    qsizetype line = 0;
+    bool counted = false; // the value is as long as the field declared
+};
+
+// A length that runs past the end of the record or the file: the file cannot be read whole.
+class TAdifLengthError : public TConversionError
+{
+public:
+    TAdifLengthError(const QString &text, qsizetype line)
+        : TConversionError(text)
+        , m_line(line)
+    {}
+    qsizetype Line() const { return m_line; }
+
+private:
+    qsizetype m_line;
+};
+
+// The fields of an ADIF text one after the other. A field whose specifier declares a length has
+// a value of exactly that many characters, "<", line ends and blanks included; one without a
+// length (EOR, EOH, or a writer that leaves it out) runs to the next "<". Text between fields is
+// passed over.
+class TAdifScanner
+{
+public:
+    explicit TAdifScanner(const QString &text, qsizetype from = 0)
+        : m_text(text)
+        , m_pos(from)
+    {}
+
+    // The next field; nothing at the end of the text. Throws TAdifLengthError for a length
+    // beyond the end of the text.
+    std::optional<TAdifField> Next()
+    {
+        const qsizetype open = m_text.indexOf(QLatin1Char('<'), m_pos);
+        if (open < 0)
+            return std::nullopt;
+        const qsizetype close = m_text.indexOf(QLatin1Char('>'), open + 1);
+        if (close < 0)
+            return std::nullopt; // an unclosed specifier at the end holds nothing
+        TAdifField field;
+        field.line = LineAt(open);
+        const QStringList parts = m_text.mid(open + 1, close - open - 1).split(QLatin1Char(':'));
+        field.name = parts[0].trimmed().toUpper();
+        bool counted = false;
+        const qsizetype length = parts.size() > 1 ? parts[1].trimmed().toLongLong(&counted) : 0;
+        if (counted && length >= 0) {
+            if (length > m_text.size() - (close + 1))
+                throw TAdifLengthError(QStringLiteral("длина поля %1 (%2) выходит за конец файла")
+                                           .arg(field.name)
+                                           .arg(length),
+                                       field.line);
+            field.value = m_text.mid(close + 1, length);
+            field.counted = true;
+            m_pos = close + 1 + length;
+        } else {
+            qsizetype next = m_text.indexOf(QLatin1Char('<'), close + 1);
+            if (next < 0)
+                next = m_text.size();
+            field.value = m_text.mid(close + 1, next - close - 1);
+            m_pos = next;
+        }
+        return field;
+    }
+
+    qsizetype Position() const { return m_pos; }
+
+private:
+    // Lines counted as they are passed: CR LF, LF and CR each end one.
+    qsizetype LineAt(qsizetype pos)
+    {
+        for (; m_counted < pos; ++m_counted) {
+            const QChar c = m_text[m_counted];
+            if (c == QLatin1Char('\n') ||
+                (c == QLatin1Char('\r') &&
+                 (m_counted + 1 >= m_text.size() || m_text[m_counted + 1] != QLatin1Char('\n'))))
+                ++m_line;
+        }
+        return m_line;
+    }
+
+    const QString &m_text;
+    qsizetype m_pos;
+    qsizetype m_counted = 0;
+    qsizetype m_line = 1;
+};
+
+// A declared length that takes in the end of the record: the record's fields cannot be told
+// apart.
+void CheckWithinRecord(const TAdifField &field)
+{
+    if (field.counted && field.value.contains(QLatin1String("<EOR>"), Qt::CaseInsensitive))
+        throw TAdifLengthError(
+            QStringLiteral("длина поля %1 выходит за конец записи").arg(field.name), field.line);
+}
+
+// The QSO of a record's fields. Throws TConversionError for a value that does not read.
+TQso QsoOfFields(const QList<TAdifField> &fields)
 {
     TQso q;
     TExchangeStrings strings;
-    qsizetype pos = 0;
-    while (true) {
-        // A ">" before the next "<" is stray text and is passed over.
-        const qsizetype open = line.indexOf(QLatin1Char('<'), pos);
-        if (open < 0)
-            break;
-        const qsizetype close = line.indexOf(QLatin1Char('>'), open + 1);
-        if (close < 0)
-            break;
-        const QString specifier = line.mid(open + 1, close - open - 1).trimmed();
-        const QString name = specifier.section(QLatin1Char(':'), 0, 0);
-        qsizetype next = line.indexOf(QLatin1Char('<'), close + 1);
-        if (next < 0)
-            next = line.size();
-        if (name == QLatin1String("EOR"))
-            break;
-        Apply(q, strings, name, TrimControl(line.mid(close + 1, next - close - 1)));
-        pos = next;
-    }
+    for (const TAdifField &field : fields)
+        Apply(q, strings, field.name, TrimControl(field.value));
     // A date and times of day added up: the time the same parts give when stored and read back.
     q.DT = WholeSeconds(q.DT);
-    if (strings.sent)
-        q.TXNR = WithExchange(q.TXNR, *strings.sent);
-    if (strings.received)
-        q.RXNR = WithExchange(q.RXNR, *strings.received);
+    q.TXNR = Exchange(strings.sentReport, strings.sentSerial, strings.sent);
+    q.RXNR = Exchange(strings.receivedReport, strings.receivedSerial, strings.received);
     return q;
 }
 
-QList<TQso> ReadAdifFile(const QString &fileName)
+// Where the records begin: after the header's EOH when the file does not start with "<", at the
+// start otherwise, or when a text before the first field ends in no EOH.
+qsizetype RecordsStart(const QString &text)
+{
+    if (text.startsWith(QLatin1Char('<')))
+        return 0;
+    TAdifScanner header(text);
+    while (const auto field = header.Next())
+        if (field->name == QLatin1String("EOH"))
+            return header.Position();
+    return 0;
+}
+
+} // namespace
+
+TQso ParseAdifRecord(const QString &line)
+{
+    TAdifScanner scanner(line);
+    QList<TAdifField> fields;
+    while (const auto field = scanner.Next()) {
+        if (field->name == QLatin1String("EOR"))
+            break;
+        CheckWithinRecord(*field);
+        fields << *field;
+    }
+    return QsoOfFields(fields);
+}
+
+TAdifRead ReadAdifFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -202,27 +328,55 @@ QList<TQso> ReadAdifFile(const QString &fileName)
     return ReadAdifText(QString::fromUtf8(file.readAll()), fileName);
 }
 
-QList<TQso> ReadAdifText(const QString &text, const QString &fileName)
+TAdifRead ReadAdifText(const QString &source, const QString &fileName)
 {
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = text.split(lineEnd);
-    QList<TQso> records;
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        if (!lines[n].contains(QLatin1String("<EOR>")))
-            continue; // the header, blank lines, and records spread over several lines
-        try {
-            records << ParseAdifRecord(lines[n]);
-        } catch (const TConversionError &error) {
-            throw TKordvexError(
-                QStringLiteral("%1, строка %2: %3").arg(fileName).arg(n + 1).arg(error.Text()));
+    QString text = source;
+    if (text.startsWith(QChar(0xFEFF))) // a byte order mark is no part of the header
+        text.remove(0, 1);
+    auto atLine = [&](qsizetype line, const QString &what) {
+        return QStringLiteral("%1, строка %2: %3").arg(fileName).arg(line).arg(what);
+    };
+    TAdifRead read;
+    QList<TAdifField> fields;
+    try {
+        TAdifScanner scanner(text, RecordsStart(text));
+        while (const auto field = scanner.Next()) {
+            if (field->name == QLatin1String("EOH"))
+                continue; // a second header end is passed over
+            if (field->name != QLatin1String("EOR")) {
+                CheckWithinRecord(*field);
+                fields << *field;
+                continue;
+            }
+            if (fields.isEmpty())
+                continue;
+            const qsizetype first = fields.first().line;
+            try {
+                const TQso q = QsoOfFields(fields);
+                if (const QString refusal = TLogStore::Refusal(q); refusal.isEmpty())
+                    read.records << q;
+                else
+                    read.refused << atLine(first, refusal);
+            } catch (const TAdifLengthError &) {
+                throw;
+            } catch (const TConversionError &error) {
+                read.refused << atLine(first, error.Text());
+            }
+            fields.clear();
         }
+    } catch (const TAdifLengthError &error) {
+        throw TKordvexError(atLine(error.Line(), error.Text()) +
+                            QStringLiteral(". Файл не прочитан."));
     }
+    if (!fields.isEmpty())
+        read.refused << atLine(fields.first().line, QStringLiteral("запись не закончена <EOR>"));
     // A file of which nothing can be stored would leave an empty log behind.
-    if (std::none_of(records.cbegin(), records.cend(), TLogStore::Storable))
+    if (read.records.isEmpty())
         throw TKordvexError(
             QStringLiteral("В файле %1 нет ни одной записи ADIF: журнал не изменен.")
-                .arg(fileName));
-    return records;
+                .arg(fileName) +
+            (read.refused.isEmpty() ? QString() : QLatin1Char('\n') + read.refused.first()));
+    return read;
 }
 
 QString LogBackupFileName(const QString &programFolder, const QString &call, const QString &contest,

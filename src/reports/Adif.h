@@ -5,8 +5,12 @@
 //   <RST_SENT:7>599 001<RST_RCVD:7>599 077<QOPER:1>2<QSCORE:1>1<EOR>
 // after a header that declares the user fields QSCORE, QMULTI, QBONUS (the contest results of a
 // QSO) and QOPER (the network station that logged it); then STX_STRING, SRX_STRING, CONTEST_ID,
-// STATION_CALLSIGN and OPERATOR for other programs. The reader takes every line that holds "<EOR>"
-// as one record; a field's value runs to the next "<" whatever length it declares. An exchange
+// STATION_CALLSIGN and OPERATOR for other programs.
+//
+// The reader takes ADIF as other programs write it too: field names, EOR and EOH in any letter
+// case, a record over any number of lines, a header up to EOH when the file does not start with
+// "<", values of exactly their declared length (they may hold "<", line ends and blanks), type
+// indicators, and application-defined or unknown fields, which are passed over. An exchange
 // string (STX_STRING, SRX_STRING) joins the report before it unless it already starts with it.
 
 #include "Qso.h"
@@ -14,6 +18,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TLogStore;
 
@@ -35,17 +40,26 @@ void ExportAdif(const TLogStore &log, const QString &fileName, const QString &ve
 // The record line of one QSO, as the export writes it (without the line end).
 QString AdifRecordLine(const TQso &qso, const TAdifStation &station = {});
 
-// One record line read into a QSO (fields it lacks stay zero or empty). Throws TConversionError
-// for a number, date or time that does not read.
+// One record read into a QSO (fields it lacks stay zero or empty); what follows its EOR is not
+// read. Throws TConversionError for a number, date or time that does not read, or a declared
+// length beyond the record.
 TQso ParseAdifRecord(const QString &line);
 
+// What a file gave: the records the log can take, in file order, and for every record that could
+// not be read (a value that does not read, no call or date) the line it starts on and why.
+struct TAdifRead
+{
+    QList<TQso> records;
+    QStringList refused; // "file, строка N: why"
+};
+
 // Reads every record of a file. Throws TKordvexError naming the line and the fault for a file
-// that cannot be read or a record that does not convert, and for a file without one complete
-// record (an empty or binary file, or another format), which would otherwise pass for an empty
-// log.
-QList<TQso> ReadAdifFile(const QString &fileName);
+// that cannot be read or a declared length that runs past the end of its record or of the file,
+// and for a file without one record the log can take (an empty or binary file, or another
+// format), which would otherwise pass for an empty log.
+TAdifRead ReadAdifFile(const QString &fileName);
 // The same for the text of a file already read; fileName only names it in the messages.
-QList<TQso> ReadAdifText(const QString &text, const QString &fileName);
+TAdifRead ReadAdifText(const QString &text, const QString &fileName);
 
 // The file that keeps a log before it is cleared or replaced: program folder + call ("/" as "_")
 // + "_" + contest ID + "_" + yyyymmdd-hhnnss + ".adi", with characters a file name cannot hold as

@@ -264,10 +264,28 @@ void TMainForm::AdifToLogClick()
     // The file is read and checked whole, and the old log saved, before the log is replaced in
     // one step.
     RunShowingFailure(m_prompts, [&] {
-        const QList<TQso> records = ReadAdifFile(fileName);
-        if (BackupLog())
-            m_log->ReplaceAll(records);
+        const std::optional<QList<TQso>> records = ReadAdifAsking(fileName);
+        if (records && BackupLog())
+            m_log->ReplaceAll(*records);
     });
+}
+
+std::optional<QList<TQso>> TMainForm::ReadAdifAsking(const QString &fileName)
+{
+    TAdifRead read = ReadAdifFile(fileName);
+    if (read.refused.isEmpty())
+        return std::move(read.records);
+    constexpr qsizetype Shown = 5;
+    QString text = QStringLiteral("Прочитано связей: %1, не прочитано: %2.\n")
+                       .arg(read.records.size())
+                       .arg(read.refused.size());
+    text += read.refused.mid(0, Shown).join(QLatin1Char('\n'));
+    if (read.refused.size() > Shown)
+        text += QStringLiteral("\n...");
+    text += QStringLiteral("\n\nЗаписать в журнал прочитанные связи?");
+    if (!m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning, text, TPrompts::Default::Cancel))
+        return std::nullopt;
+    return std::move(read.records);
 }
 
 void TMainForm::AddAdifFileClick()
@@ -280,7 +298,10 @@ void TMainForm::AddAdifFileClick()
                                    QStringLiteral("Добавить связи из файла ") + fileName +
                                        QLatin1Char('?')))
         return;
-    RunShowingFailure(m_prompts, [&] { m_log->Merge(ReadAdifFile(fileName)); });
+    RunShowingFailure(m_prompts, [&] {
+        if (const std::optional<QList<TQso>> records = ReadAdifAsking(fileName))
+            m_log->Merge(*records);
+    });
 }
 
 void TMainForm::ClearLogClick()

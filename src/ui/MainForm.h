@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Qso.h"
 #include "ReportContext.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QDialog;
 class QMenu;
@@ -82,6 +85,9 @@ private:
     void ShowFileMenuUnderButton();
     void SaveFormState();
     QString ChooseAdifFile();
+    // The records of an ADIF file. When some of its records cannot be read, the operator is told
+    // how many were read and how many not, and asked whether to go on: nothing when not.
+    std::optional<QList<TQso>> ReadAdifAsking(const QString &fileName);
     void ShowDialog(QDialog *dialog);
     // Saves the log before it is cleared or replaced; false, after telling the operator, when the
     // backup could not be written (the log must then stay).

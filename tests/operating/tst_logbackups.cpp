@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(written.size(), 1);
         const QString first = written.at(0).at(0).toString();
         QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("RA3DX_CQ-WW-CW_20261128-100000.adi"));
-        QCOMPARE(ReadAdifFile(first).size(), 1);
+        QCOMPARE(ReadAdifFile(first).records.size(), 1);
         // Nothing changed: no copy.
         QVERIFY(backups.BackupNow(At(10)));
         QCOMPARE(written.size(), 1);
@@ -71,7 +71,8 @@ private slots:
         QCOMPARE(left.size(), TLogBackups::Keep);
         QVERIFY(!left.contains(QFileInfo(first).fileName())); // the oldest went
         QVERIFY(left.contains(QStringLiteral("RA3DX_CQ-WW-CW_20261128-132000.adi")));
-        QCOMPARE(ReadAdifFile(backups.Folder() + left.last()).size(), TLogBackups::Keep + 1);
+        QCOMPARE(ReadAdifFile(backups.Folder() + left.last()).records.size(),
+                 TLogBackups::Keep + 1);
     }
 
     // A folder that cannot be made (a file of that name is in the way): said, nothing left
@@ -95,7 +96,7 @@ private slots:
         QVERIFY(QFile::remove(dir.filePath("backups")));
         QVERIFY(backups.BackupNow(At(5)));
         QCOMPARE(ReadAdifFile(backups.Folder() + QDir(backups.Folder()).entryList(QDir::Files)[0])
-                     .size(),
+                     .records.size(),
                  2);
     }
 

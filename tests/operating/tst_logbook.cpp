@@ -408,7 +408,7 @@ private slots:
         const TLogState before = StateOf(*m_a);
         const QString file = m_a->s.folders.programFolder + "round.adi";
         ExportAdif(*m_a->s.log, file, "1.2.3.4");
-        QList<TQso> records = ReadAdifFile(file);
+        QList<TQso> records = ReadAdifFile(file).records;
         // Points in a file are what another program thought; they are worked out again.
         for (TQso &q : records) {
             q.SCORE = 99;

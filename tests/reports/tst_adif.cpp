@@ -32,6 +32,24 @@ QStringList StorableCalls(const QList<TQso> &records)
 
 const TAdifStation Station{QStringLiteral("CQ-WW-CW"), QStringLiteral("R1ABC/P")};
 
+// What the independent npm reader (adif-parser-ts) finds in a file, as JSON.
+QJsonObject IndependentReading(const QString &file)
+{
+    QProcess node;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("NODE_PATH", KORDVEX_NODE_MODULES);
+    node.setProcessEnvironment(env);
+    node.start("node", {KORDVEX_ADIF_CHECK_SCRIPT, file});
+    if (!node.waitForFinished(60000) || node.exitCode() != 0)
+        qWarning("node: %s", node.readAllStandardError().constData());
+    return QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+}
+
+QJsonArray IndependentRecords(const QString &file)
+{
+    return IndependentReading(file)["records"].toArray();
+}
+
 } // namespace
 
 class TestAdif : public QObject
@@ -83,7 +101,7 @@ private slots:
         FillReportLog(*s.log);
         const QString file = s.folders.programFolder + "out.adi";
         ExportAdif(*s.log, file, "1.2.3.4");
-        const QList<TQso> records = ReadAdifFile(file);
+        const QList<TQso> records = ReadAdifFile(file).records;
         QCOMPARE(records.size(), 3); // the QSO without frequency was not exported
         for (int g : {1, 2, 4}) {
             const TQso a = s.log->SelectQso(g);
@@ -108,14 +126,7 @@ private slots:
         FillReportLog(*s.log);
         const QString file = s.folders.programFolder + "out.adi";
         ExportAdif(*s.log, file, "1.2.3.4", Station);
-        QProcess node;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("NODE_PATH", KORDVEX_NODE_MODULES);
-        node.setProcessEnvironment(env);
-        node.start("node", {KORDVEX_ADIF_CHECK_SCRIPT, file});
-        QVERIFY2(node.waitForFinished(60000), "node did not finish");
-        QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
-        const QJsonObject parsed = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+        const QJsonObject parsed = IndependentReading(file);
         QCOMPARE(parsed["header"].toObject()["adif_ver"].toString(), QStringLiteral("3.0"));
         QCOMPARE(parsed["header"].toObject()["programversion"].toString(),
                  QStringLiteral("1.2.3.4"));
@@ -218,15 +229,23 @@ private slots:
         QTest::addColumn<QString>("dt");
         QTest::addColumn<int>("freq");
         QTest::addColumn<QString>("rxnr");
-        QTest::newRow("declared length is not used")
+        QTest::newRow("declared length is honoured")
             << "<QSO_DATE:8>20161112<TIME_ON:4>0905<CALL:3>R1ABC<EOR>"
-            << "R1ABC"
+            << "R1A"
             << "2016-11-12 09:05:00" << 0 << "";
         QTest::newRow("other order, types, blanks")
-            << "<call:5>XX1XX <CALL:6:S> UA3XYZ <BAND:3>20M <QSO_DATE:8:D>20161112 "
-               "<TIME_ON:6>120559 <RST_RCVD:3>599 <SRX:3>077 <EOR>"
+            << "<call:5>XX1XX <CALL:7:S> UA3XYZ <BAND:3>20M <QSO_DATE:8:D>20161112 "
+               "<TIME_ON:6>120559 <SRX:3>077 <RST_RCVD:3>599 <EOR>"
             << "UA3XYZ"
             << "2016-11-12 12:05:00" << 14100 << "599 077";
+        QTest::newRow("lower-case names, band and mode")
+            << "<qso_date:8>20161112<band:3>40m<mode:2>cw<call:6>ua3xyz<srx_string:2>MO<eor>"
+            << "UA3XYZ"
+            << "2016-11-12 00:00:00" << 7050 << "MO";
+        QTest::newRow("a value holding < and a line end")
+            << "<CALL:4>K1AB<COMMENT:8>a <b>\r\nc<RST_RCVD:3>599<EOR>"
+            << "K1AB"
+            << "1899-12-30 00:00:00" << 0 << "599";
         QTest::newRow("unknown fields ignored")
             << "<APP_X_Y:2>zz<QSO_DATE:8>20161112<FREQ:5>7.012<CALL:4>K1AB<COMMENT:3>hi!<EOR>"
             << "K1AB"
@@ -308,7 +327,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(TConversionError, ParseAdifRecord("<FREQ:6>14,025<EOR>"));
     }
 
-    void whichLinesAreRead()
+    void whichRecordsAreRead()
     {
         TTestStation s;
         const QString file = s.folders.programFolder + "in.adi";
@@ -317,23 +336,156 @@ private slots:
                         "<CALL:4>BB1B<QSO_DATE:8>20161112\n<TIME_ON:4>1001<EOR>\n"
                         "<CALL:4>CC1C<QSO_DATE:8>20161112<TIME_ON:4>1002<eor>\n"
                         "\n<call:4>DD1D<QSO_DATE:8>20161112<CALL:4>EE1E<EOR>");
-        // The record spread over two lines is lost, as is the one with a lower-case end.
-        QCOMPARE(StorableCalls(ReadAdifFile(file)), (QStringList{"AA1A", "EE1E"}));
+        // Over two lines, with a lower-case end, the last call of a record counts.
+        const TAdifRead read = ReadAdifFile(file);
+        QCOMPARE(StorableCalls(read.records), (QStringList{"AA1A", "BB1B", "CC1C", "EE1E"}));
+        QCOMPARE(read.refused, QStringList());
     }
 
-    void badRecordNamesItsLine()
+    // A file that starts with "<" has no header; otherwise the header ends at EOH.
+    void headerRule_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("text, then fields up to EOH")
+            << QByteArray("log <CALL:4>HH1H<QSO_DATE:8>20161112<eoh><CALL:4>AA1A"
+                          "<QSO_DATE:8>20161112<EOR>")
+            << QStringList{"AA1A"};
+        QTest::newRow("no header")
+            << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20161112<EOR>") << QStringList{"AA1A"};
+        QTest::newRow("text without EOH is no header")
+            << QByteArray("\r\n<CALL:4>AA1A<QSO_DATE:8>20161112<EOR>") << QStringList{"AA1A"};
+        QTest::newRow("a byte order mark") << QByteArray("\xEF\xBB\xBF<CALL:4>AA1A"
+                                                         "<QSO_DATE:8>20161112<EOR>")
+                                           << QStringList{"AA1A"};
+    }
+    void headerRule()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, calls);
+        TTestStation s;
+        const QString file = s.folders.programFolder + "in.adi";
+        WriteText(file, content);
+        QCOMPARE(StorableCalls(ReadAdifFile(file).records), calls);
+    }
+
+    // Records that cannot be read are counted with their lines; the others are read.
+    void refusedRecordsAreCountedWithTheirLines()
     {
         TTestStation s;
         const QString file = s.folders.programFolder + "in.adi";
         WriteText(file, "<EOH>\n<CALL:4>AA1A<QSO_DATE:8>20161112<EOR>\n"
-                        "<CALL:4>BB1B<QSO_DATE:8>20161112<QSCORE:3>abc<EOR>\n");
+                        "<CALL:4>BB1B<QSO_DATE:8>20161112<QSCORE:3>abc<EOR>\n"
+                        "<QSO_DATE:8>20161112\n<FREQ:6>14.025<EOR>\n"
+                        "<CALL:4>CC1C<QSO_DATE:8>20161112<EOR>\n"
+                        "<CALL:4>DD1D\n");
+        const TAdifRead read = ReadAdifFile(file);
+        QCOMPARE(StorableCalls(read.records), (QStringList{"AA1A", "CC1C"}));
+        QCOMPARE(read.refused.size(), 3);
+        QVERIFY2(read.refused[0].contains("строка 3") && read.refused[0].contains("abc"),
+                 qPrintable(read.refused[0]));
+        QVERIFY2(read.refused[1].contains("строка 4"), qPrintable(read.refused[1]));
+        QVERIFY2(read.refused[2].contains("строка 7") && read.refused[2].contains("EOR"),
+                 qPrintable(read.refused[2]));
+        QVERIFY_THROWS_EXCEPTION(TKordvexError, ReadAdifFile(file + ".none"));
+    }
+
+    // A declared length that runs past its record or the file: the file is refused whole, the
+    // line named.
+    void aLengthBeyondTheRecordRefusesTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("past the record")
+            << QByteArray("<EOH>\n<CALL:4>AA1A<QSO_DATE:8>20161112<EOR>\n"
+                          "<QSO_DATE:8>20161112<CALL:12>BB1B<EOR>\n"
+                          "<CALL:4>CC1C<QSO_DATE:8>20161112<EOR>\n")
+            << "строка 3";
+        QTest::newRow("past the file") << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20161112<EOR>\r\n"
+                                                     "<CALL:4>BB1B<QSO_DATE:8>20161112<EOR>\r\n"
+                                                     "\r\n<CALL:4>CC1C<NOTES:80>abc<EOR>\r\n")
+                                       << "строка 4";
+        QTest::newRow("past the file in the header")
+            << QByteArray("header\n\n<PROGRAMID:50>X<EOH>\n<CALL:4>AA1A<EOR>\n") << "строка 3";
+    }
+    void aLengthBeyondTheRecordRefusesTheFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, line);
+        TTestStation s;
+        const QString file = s.folders.programFolder + "in.adi";
+        WriteText(file, content);
         try {
             ReadAdifFile(file);
-            QFAIL("a bad record must stop the reading");
+            QFAIL("the file must be refused");
         } catch (const TKordvexError &error) {
-            QVERIFY2(error.Text().contains("строка 3"), qPrintable(error.Text()));
+            QVERIFY2(error.Text().contains(line), qPrintable(error.Text()));
         }
-        QVERIFY_THROWS_EXCEPTION(TKordvexError, ReadAdifFile(file + ".none"));
+    }
+
+    // Files written by hand in the styles of other programs: what the import stores is what an
+    // independent ADIF reader finds in them, record by record.
+    void otherProgramsFilesAgreeWithAnIndependentReader_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("records");
+        QTest::newRow("one field per line, CR LF, application fields")
+            << "field-per-line-crlf.adi" << 3;
+        QTest::newRow("one field per line, LF, user field") << "field-per-line-lf.adi" << 2;
+        QTest::newRow("no header, records across lines") << "no-header.adi" << 3;
+        QTest::newRow("exchange strings, comment header") << "contest-strings.adi" << 2;
+    }
+    void otherProgramsFilesAgreeWithAnIndependentReader()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, records);
+        const QString file = QStringLiteral(KORDVEX_TEST_DATA "/adif/") + name;
+        const QJsonArray parsed = IndependentRecords(file);
+        QCOMPARE(parsed.size(), records);
+        TTestStation s;
+        const TAdifRead read = ReadAdifFile(file);
+        QCOMPARE(read.refused, QStringList());
+        s.log->ReplaceLog(read.records);
+        QCOMPARE(s.log->QsoCount(), records);
+        for (int r = 0; r < records; ++r) {
+            const QJsonObject rec = parsed[r].toObject();
+            const TQso q = s.log->SelectQso(r + 1);
+            auto field = [&](const char *key) { return rec[key].toString().trimmed(); };
+            QCOMPARE(q.CALS, field("call").toUpper());
+            const QString time = field("time_on");
+            QCOMPARE(FormatDateTime("yyyymmdd hhnn", q.DT), field("qso_date") + ' ' + time.left(4));
+            if (rec.contains("freq"))
+                QCOMPARE(q.FREQ, qRound(field("freq").toDouble() * 1000));
+            else
+                QCOMPARE(BandName(BandOfKhz(q.FREQ)).trimmed(), field("band").toUpper());
+            QCOMPARE(ModeName(q.MODE).trimmed(), field("mode").toUpper());
+            auto exchange = [&](const char *report, const char *serial, const char *text) {
+                QStringList parts{field(report), field(serial), field(text)};
+                parts.removeAll(QString());
+                return parts.join(' ');
+            };
+            QCOMPARE(q.TXNR, exchange("rst_sent", "stx", "stx_string"));
+            QCOMPARE(q.RXNR, exchange("rst_rcvd", "srx", "srx_string"));
+        }
+    }
+
+    // Our own file read back and written again is the same file, byte for byte.
+    void ownExportReadsBackUnchanged()
+    {
+        TTestStation s;
+        FillReportLog(*s.log);
+        const QString first = s.folders.programFolder + "first.adi";
+        const QString second = s.folders.programFolder + "second.adi";
+        ExportAdif(*s.log, first, "1.2.3.4", Station);
+        const TAdifRead read = ReadAdifFile(first);
+        QCOMPARE(read.refused, QStringList());
+        s.log->ReplaceLog(read.records);
+        ExportAdif(*s.log, second, "1.2.3.4", Station);
+        QFile a(first), b(second);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        const QByteArray bytes = a.readAll();
+        QVERIFY(bytes.count("<EOR>") == 3);
+        QCOMPARE(b.readAll(), bytes);
     }
 
     // Files that would pass for an empty log if they were read as one.

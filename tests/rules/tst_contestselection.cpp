@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(st.s.prompts.shown.first().kind, QStringLiteral("okcancel"));
         QVERIFY(st.s.prompts.shown.first().cancelByDefault); // Enter alone never erases
         QVERIFY(QFile::exists(backup));
-        const QList<TQso> saved = ReadAdifFile(backup);
+        const QList<TQso> saved = ReadAdifFile(backup).records;
         QCOMPARE(saved.size(), 5);
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(saved[i].CALS, old[i].CALS);

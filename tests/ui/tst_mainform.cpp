@@ -202,7 +202,7 @@ private slots:
         // Cleared, not lost: the log was saved first.
         const QStringList backups = QDir(dir.path()).entryList({"R1AA_*.adi"});
         QCOMPARE(backups.size(), 1);
-        QCOMPARE(ReadAdifFile(dir.filePath(backups.first())).size(), 2);
+        QCOMPARE(ReadAdifFile(dir.filePath(backups.first())).records.size(), 2);
     }
 
     void adifCommands()
@@ -253,7 +253,7 @@ private slots:
         // The three QSOs it replaced were saved first.
         const QStringList backups = QDir(dir.path()).entryList({"R1ABC_P_*.adi"});
         QCOMPARE(backups.size(), 1);
-        QCOMPARE(ReadAdifFile(dir.filePath(backups.first())).size(), 3);
+        QCOMPARE(ReadAdifFile(dir.filePath(backups.first())).records.size(), 3);
 
         // Adding merges by time.
         prompts.fileAnswers = {adi};
@@ -283,6 +283,23 @@ private slots:
         QCOMPARE(station.Log().QsoCount(), 4);
         QCOMPARE(station.Book().Count(), 4);
         QVERIFY(prompts.Texts().last().contains("нет ни одной записи ADIF"));
+
+        // Some records that do not read: the operator is told how many and asked first.
+        QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bad.write("<call:4>K1AB<qso_date:8>20160820<time_on:4>0900<eor>\n"
+                  "<call:4>K2AB<qso_date:8>2016082X<eor>\n"
+                  "<call:4>K3AB<qso_date:8>20160820<time_on:4>0901<eor>\n");
+        bad.close();
+        for (const bool goOn : {false, true}) {
+            prompts.fileAnswers = {bad.fileName()};
+            prompts.confirmAnswers = {true, goOn};
+            form.AddAdifFileClick();
+            const QString asked = prompts.Texts().last();
+            QVERIFY2(asked.startsWith("Прочитано связей: 2, не прочитано: 1."), qPrintable(asked));
+            QVERIFY2(asked.contains("строка 2"), qPrintable(asked));
+            QVERIFY(prompts.shown.last().cancelByDefault);
+            QCOMPARE(station.Log().QsoCount(), goOn ? 6 : 4);
+        }
     }
 
     void reportCommandOpensTheCabrilloDialog()

@@ -289,7 +289,7 @@ private slots:
                  (QStringList{"Журнал связей будет очищен и сохранен в файле\r" + backup,
                               "Программу надо выключить и\r\n включить заново"}));
         QVERIFY(QFile::exists(backup));
-        QCOMPARE(ReadAdifFile(backup).size(), 2);
+        QCOMPARE(ReadAdifFile(backup).records.size(), 2);
         QCOMPARE(st.s.log->QsoCount(), 0);
         QCOMPARE(
             st.ConfigSnapshot(),
