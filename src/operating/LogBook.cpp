@@ -277,13 +277,18 @@ QList<qsizetype> TLogBook::Rescore(QList<TQso> &qsos, QList<bool> &repeats, qsiz
     return changed;
 }
 
-void TLogBook::Reset(QList<TQso> qsos, quint32 checksum)
+void TLogBook::Reset(QList<TQso> qsos, quint32 checksum, std::optional<QList<bool>> scored)
 {
     m_qsos = std::move(qsos);
     m_checksum = checksum;
     m_loaded = true;
-    m_repeats = RepeatsOf(m_rules.Rules(), m_qsos);
-    RestoreWorked(m_qsos, m_repeats, m_qsos.size());
+    if (scored) {
+        // Scored whole just now: the repeats are known and the worked values are the log's.
+        m_repeats = std::move(*scored);
+    } else {
+        m_repeats = RepeatsOf(m_rules.Rules(), m_qsos);
+        RestoreWorked(m_qsos, m_repeats, m_qsos.size());
+    }
     m_undo.clear();
     emit LogChanged(TLogChange{});
 }
@@ -457,9 +462,10 @@ void TLogBook::Merge(const QList<TQso> &qsos)
 
 void TLogBook::StoreWhole(QList<TQso> qsos, qsizetype from)
 {
+    QList<bool> repeats;
     try {
         // The QSOs before from are those of the log as they are.
-        QList<bool> repeats = m_repeats.mid(0, from);
+        repeats = m_repeats.mid(0, from);
         Rescore(qsos, repeats, from);
         // Written whole in one transaction: all or nothing, and for a merge no renumbering of the
         // later QSOs for every single one added.
@@ -469,7 +475,7 @@ void TLogBook::StoreWhole(QList<TQso> qsos, qsizetype from)
         throw;
     }
     const quint32 sum = SumOfCrcs(qsos);
-    Reset(std::move(qsos), sum);
+    Reset(std::move(qsos), sum, std::move(repeats));
 }
 
 void TLogBook::Replay(TLogChange::Kind kind, int guid, const TQso &qso, const TQso &expected)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUndoStack>
 #include <functional>
+#include <optional>
 
 class TDatabase;
 class TLogStore;
@@ -99,7 +100,9 @@ private:
     // before: a repeat gets nothing. Returns the indexes whose points, multiplier, bonus or
     // repeat mark changed.
     QList<qsizetype> Rescore(QList<TQso> &qsos, QList<bool> &repeats, qsizetype from);
-    void Reset(QList<TQso> qsos, quint32 checksum);
+    // The log in memory replaced; scored: the repeats of QSOs that Rescore has just scored whole
+    // (the worked values are theirs), else both are worked out here.
+    void Reset(QList<TQso> qsos, quint32 checksum, std::optional<QList<bool>> scored = {});
     // The log replaced by these QSOs, scored again from index from on.
     void StoreWhole(QList<TQso> qsos, qsizetype from);
     // Runs one step of an undo or redo; a failure is kept for Undo() and Redo() to report.

@@ -224,10 +224,19 @@ public:
             return std::nullopt; // an unclosed specifier at the end holds nothing
         TAdifField field;
         field.line = LineAt(open);
-        const QStringList parts = m_text.mid(open + 1, close - open - 1).split(QLatin1Char(':'));
-        field.name = parts[0].trimmed().toUpper();
+        // name[:length[:type]]
+        const QStringView specifier = QStringView(m_text).mid(open + 1, close - open - 1);
+        const qsizetype colon = specifier.indexOf(QLatin1Char(':'));
+        field.name = specifier.left(colon).trimmed().toString().toUpper();
         bool counted = false;
-        const qsizetype length = parts.size() > 1 ? parts[1].trimmed().toLongLong(&counted) : 0;
+        qsizetype length = 0;
+        if (colon >= 0) {
+            QStringView rest = specifier.mid(colon + 1);
+            const qsizetype type = rest.indexOf(QLatin1Char(':'));
+            if (type >= 0)
+                rest = rest.left(type);
+            length = rest.trimmed().toLongLong(&counted);
+        }
         if (counted && length >= 0) {
             if (length > m_text.size() - (close + 1))
                 throw TAdifLengthError(QStringLiteral("длина поля %1 (%2) выходит за конец файла")

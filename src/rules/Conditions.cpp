@@ -1,6 +1,7 @@
 #include "Conditions.h"
 
 #include "Bands.h"
+#include "Multipliers.h"
 #include "RulesText.h"
 #include "Text.h"
 
@@ -37,7 +38,12 @@ TIFRules::TIFRules(const QString &value)
 
 bool TIFRules::IsInList(const QString &text) const
 {
-    return !text.isEmpty() && m_value.contains(text);
+    if (text.isEmpty())
+        return false;
+    for (const QStringView entry : QStringView(m_value).split(QLatin1Char(',')))
+        if (entry.trimmed() == text)
+            return true;
+    return false;
 }
 
 bool TIFRules::Match(const QString &text) const
@@ -69,6 +75,32 @@ bool TIFDXCC::Check(const TQsoFacts &qso) const
 bool TIFWhere::Check(const TQsoFacts &qso) const
 {
     return qso.Qso().RXNR.contains(Value()) != Negated();
+}
+
+bool TIFRxZone::Check(const TQsoFacts &qso) const
+{
+    const auto received = WholeNumber(ZoneText(qso.Qso().RXNR));
+    const auto own = WholeNumber(Value());
+    return (received && own && *received == *own) != Negated();
+}
+
+bool TIFSuffix::Check(const TQsoFacts &qso) const
+{
+    const QString &call = qso.Qso().CALS;
+    const qsizetype slash = call.lastIndexOf(QLatin1Char('/'));
+    return Match(slash < 0 ? QString() : AsciiUpper(call.mid(slash + 1)));
+}
+
+TIFRxList::TIFRxList(const QString &value, std::shared_ptr<const TKXNameItemList> list)
+    : TIFRules(value)
+    , m_list(std::move(list))
+{}
+
+bool TIFRxList::Check(const TQsoFacts &qso) const
+{
+    const auto part2 = ExchangePart2(qso.Qso().RXNR);
+    const bool found = part2 && m_list && m_list->Contains(part2->trimmed());
+    return found != Negated();
 }
 
 bool AllHold(const TConditions &conditions, const TQsoFacts &qso)

@@ -33,7 +33,7 @@ private:
 };
 
 // A condition of a score, multiplier or bonus item: a value (upper case) and a negation. A value
-// with a comma is a list and accepts any text found inside it; without one it must be equal.
+// with a comma is a list and accepts any of its entries; without one it must be equal.
 class TIFRules
 {
 public:
@@ -45,7 +45,7 @@ public:
     bool Negated() const { return m_negated; }
 
     bool IsEqual(const QString &text) const { return text == m_value; }
-    // Plain substring search, so the list "UA,UA9" also accepts "A9"; an empty text never occurs.
+    // Whole entries only: the list "UA,UA9" does not accept "A9"; an empty text never occurs.
     bool IsInList(const QString &text) const;
     bool Match(const QString &text) const;
 
@@ -90,6 +90,37 @@ public:
     using TIFRules::TIFRules;
     // The whole value inside RXNR; commas mean nothing here.
     bool Check(const TQsoFacts &qso) const override;
+};
+
+// The received zone (as the zone multipliers read it) equal as a number to the value, which the
+// loader sets to the operator's constant for "MY"; a text that is no number equals nothing.
+class TIFRxZone : public TIFRules
+{
+public:
+    using TIFRules::TIFRules;
+    bool Check(const TQsoFacts &qso) const override;
+};
+
+// The call's suffix, the part after its last "/" ("MM" of "DL1ABC/MM"); a call without one has
+// an empty suffix.
+class TIFSuffix : public TIFRules
+{
+public:
+    using TIFRules::TIFRules;
+    bool Check(const TQsoFacts &qso) const override;
+};
+
+// The received exchange after its first blank is an entry of a named list of the contest (the
+// value is the list's name); a list never defined holds nothing.
+class TKXNameItemList;
+class TIFRxList : public TIFRules
+{
+public:
+    TIFRxList(const QString &value, std::shared_ptr<const TKXNameItemList> list);
+    bool Check(const TQsoFacts &qso) const override;
+
+private:
+    std::shared_ptr<const TKXNameItemList> m_list;
 };
 
 // Items share their conditions: a multiplier section with several bands gives every per-band

@@ -193,6 +193,14 @@ private:
         add("DXCC",
             [&](const QString &v) { return MakeCondition<TIFDXCC>(WithOwn(v, m_own.prefix)); });
         add("WHERE", MakeCondition<TIFWhere>);
+        add("RXZONE", [&](const QString &v) {
+            return MakeCondition<TIFRxZone>(WithOwn(AsciiUpper(v), m_own.constant.trimmed()));
+        });
+        add("SUFFIX", MakeCondition<TIFSuffix>);
+        add("RXLIST", [&](const QString &v) {
+            const QString name = AsciiUpper(v);
+            return std::make_shared<const TIFRxList>(name, ListNamed(name));
+        });
         m_d.ScoreList.items.push_back(std::move(item));
     }
 
@@ -204,8 +212,8 @@ private:
         const QString type = a.value(QStringLiteral("TYPE"));
         const int score = WholeNumber(a.value(QStringLiteral("SCORE"))).value_or(0);
         const QString listName = a.value(QStringLiteral("LIST"));
-        if (!listName.isEmpty() && !m_d.NameList.FindList(listName))
-            m_d.NameList.AddList(listName, QString());
+        if (!listName.isEmpty())
+            ListNamed(listName);
         const QString continent = a.value(QStringLiteral("CONTINENT"));
         const QString dxcc = a.value(QStringLiteral("DXCC"));
         const TCondition continentCondition =
@@ -213,12 +221,18 @@ private:
                                 : MakeCondition<TIFContinent>(WithOwn(continent, m_own.continent));
         const TCondition dxccCondition =
             dxcc.isEmpty() ? nullptr : MakeCondition<TIFDXCC>(WithOwn(dxcc, m_own.prefix));
+        const QString suffix = a.value(QStringLiteral("SUFFIX"));
+        const TCondition suffixCondition =
+            suffix.isEmpty() ? nullptr : MakeCondition<TIFSuffix>(suffix);
+        const bool waeAsDxcc =
+            type == QLatin1String("DXCC") && a.value(QStringLiteral("WAE")) == QLatin1String("NO");
 
         auto append = [&](const TCondition &band) {
-            auto item = MakeMultiItem(type, score);
+            auto item = waeAsDxcc ? std::make_unique<TMultiItemNewDXCC>(score, true)
+                                  : MakeMultiItem(type, score);
             if (!item)
                 return; // no TYPE, or one that names no kind
-            for (const TCondition &c : {band, continentCondition, dxccCondition})
+            for (const TCondition &c : {band, continentCondition, dxccCondition, suffixCondition})
                 if (c)
                     item->AddCondition(c);
             if (!listName.isEmpty())
@@ -255,6 +269,15 @@ private:
                 m_d.CorrectDxcc = MakeCondition<TIFDXCC>(value); // "MY" stays literal here
             }
         }
+    }
+
+    // The list of that name, made empty when no list section has named it yet: a later one
+    // fills it.
+    std::shared_ptr<TKXNameItemList> ListNamed(const QString &name)
+    {
+        if (!m_d.NameList.FindList(name))
+            m_d.NameList.AddList(name, QString());
+        return m_d.NameList.FindList(name);
     }
 
     void ReadList(const TXmlElement &section)

@@ -12,8 +12,9 @@
 //       <time p1="08:00/08:30" ... p16="..."/>    sub-rounds
 //       <txnr tx1="RST" tx2="QSONR" tx3="CONST" text="..." prompt="..."/>
 //       <rxnr mask="###AA" spacer="2" spacel="3" space="RST|CHAR"/>
-//       <score qso="N[,M]" band mode continent dxcc where function/>     one score item
-//       <multi TYPE SCORE LIST BAND CONTINENT DXCC/>, <bonus .../>          multiplier items
+//       <score qso="N[,M]" band mode continent dxcc where function
+//              rxzone suffix rxlist/>                                     one score item
+//       <multi TYPE SCORE LIST BAND CONTINENT DXCC SUFFIX WAE/>, <bonus .../> multiplier items
 //       <correct rxnr="russian|cq|itu" dxcc="..."/>
 //       <list name="..." items="a,b,c"/>
 //       <scoreboard formula="mulmulti|plusmulti|plusmultibonus|mulmultiplusbonus"/>
@@ -22,13 +23,25 @@
 //   </contest_rules>
 //
 // Every entry whose ID equals the contest ID is applied, in document order.
+//
+// Conditions added later (files without them read and score as before):
+//   rxzone="MY" | "!MY" | "<n>"  the received zone (the first two characters after the exchange's
+//                                first blank) equals, as a number, the operator's constant (MY)
+//                                or n; a zone or constant that is no number equals nothing
+//   suffix="MM" | "!MM" | "a,b"  the part of the call after its last "/" (empty without one)
+//   rxlist="<list name>"         the exchange after its first blank is an entry of that list
+//   WAE="NO" on a DXCC multiplier: the country file's WAE-only entries (*IT9, *IG9, *TA1, *GM/s,
+//                                *4U1V, *JW/b) count as their DXCC entity (I, I, TA, GM, OE, JW)
+// SUFFIX on a multiplier or bonus item is the same condition as on a score item. A list condition
+// (a value with commas) accepts whole entries only.
 
 // What the rules need to know about the own station while loading: "MY" in continent and DXCC
-// conditions stands for these.
+// conditions stands for the first two, in a received-zone condition for the constant.
 struct TOwnCountry
 {
     QString continent;
     QString prefix;
+    QString constant;
 };
 
 // Reads the entries of contest id from the file at path into definition. On an unreadable or

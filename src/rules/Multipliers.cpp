@@ -2,15 +2,12 @@
 
 #include "RulesText.h"
 
+#include <QHash>
+#include <QRegularExpression>
+
 namespace {
 
 // The two characters after the first blank of the exchange, or its first two without a blank.
-QString ZoneText(const QString &rxnr)
-{
-    const auto part2 = ExchangePart2(rxnr);
-    return (part2 ? *part2 : rxnr).left(2);
-}
-
 std::optional<QString> Zone(const TQsoFacts &qso, bool forRemoval, int highest)
 {
     const int zone = WholeNumber(ZoneText(qso.Qso().RXNR)).value_or(0);
@@ -122,9 +119,24 @@ std::optional<QString> TMultiItemRxNr2::ValueOf(const TQsoFacts &qso, bool) cons
     return ExchangePart2(qso.Qso().RXNR);
 }
 
+QString DxccEntityPrefix(const QString &prefix)
+{
+    // The country file's entries of the WAE list only, each with the DXCC entity it lies in.
+    static const QHash<QString, QString> parents{
+        {QStringLiteral("*IT9"), QStringLiteral("I")},
+        {QStringLiteral("*IG9"), QStringLiteral("I")},
+        {QStringLiteral("*TA1"), QStringLiteral("TA")},
+        {QStringLiteral("*GM/s"), QStringLiteral("GM")},
+        {QStringLiteral("*4U1V"), QStringLiteral("OE")},
+        {QStringLiteral("*JW/b"), QStringLiteral("JW")},
+    };
+    return parents.value(prefix, prefix);
+}
+
 std::optional<QString> TMultiItemNewDXCC::ValueOf(const TQsoFacts &qso, bool) const
 {
-    return qso.Country().Prefix;
+    const QString &prefix = qso.Country().Prefix;
+    return m_waeAsDxcc ? DxccEntityPrefix(prefix) : prefix;
 }
 
 std::optional<QString> TMultiItemRussian::ValueOf(const TQsoFacts &qso, bool) const
@@ -218,6 +230,14 @@ QString WpxPrefix(const QString &call)
     QString c = call;
     QChar remembered;
     const qsizetype slash = c.indexOf(QLatin1Char('/'));
+    // A designator after the call that is a prefix of its own stands for the call.
+    static const QRegularExpression prefixLike(QStringLiteral("^[A-Z0-9]{0,3}[A-Z][0-9]+$"));
+    if (slash > 0 && c.indexOf(QLatin1Char('/'), slash + 1) < 0) {
+        const QString after = c.mid(slash + 1);
+        if (after.size() >= 2 && after.size() <= 4 && after.size() < slash &&
+            prefixLike.match(after).hasMatch())
+            return after;
+    }
     if (slash >= 0) {
         if (slash + 2 == c.size() && IsDigit(c[slash + 1]))
             remembered = c[slash + 1];

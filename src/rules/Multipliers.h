@@ -117,9 +117,21 @@ public:
 class TMultiItemNewDXCC : public TMultiItem // DXCC: primary prefix of the call's country
 {
 public:
-    using TMultiItem::TMultiItem;
+    // waeAsDxcc: a WAE-only entry of the country file counts as its DXCC entity.
+    explicit TMultiItemNewDXCC(int score, bool waeAsDxcc = false)
+        : TMultiItem(score)
+        , m_waeAsDxcc(waeAsDxcc)
+    {}
     std::optional<QString> ValueOf(const TQsoFacts &qso, bool forRemoval) const override;
+    bool WaeAsDxcc() const { return m_waeAsDxcc; }
+
+private:
+    bool m_waeAsDxcc;
 };
+
+// The DXCC entity's primary prefix of a country file prefix: a WAE-only entry ("*IT9") gives its
+// DXCC entity ("I"), any other prefix itself.
+QString DxccEntityPrefix(const QString &prefix);
 
 class TMultiItemRussian : public TMultiItem // RUSSIAN: oblast code of the call
 {
@@ -177,5 +189,7 @@ private:
 };
 
 // The WPX-style prefix of a call: "UA3ABC" and "UA3ABC/P" give UA3, "UA3ABC/9" UA9, "DL/UA3ABC"
-// DL0, "RAEM" RA0. An empty call, or one that starts with "/", has no prefix: empty.
+// DL0, "RAEM" RA0, and a portable designator that is a prefix (letters and digits ending in a
+// digit, at most four characters, shorter than the call) becomes the prefix: "N8BJQ/KH9" KH9,
+// "KH6XXX/W8" W8. An empty call, or one that starts with "/", has no prefix: empty.
 QString WpxPrefix(const QString &call);

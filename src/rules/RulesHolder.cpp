@@ -66,7 +66,8 @@ QString TRulesHolder::LoadContestRules()
             error = QStringLiteral("Имя файла контеста \"%1\" недопустимо.").arg(file);
         } else {
             const CountryInfo own = m_lookup.LookupCountry(station.MyCall);
-            error = LoadContestDefinition(m_dataFolder + file, id, {own.Cont, own.Prefix}, contest);
+            error = LoadContestDefinition(m_dataFolder + file, id,
+                                          {own.Cont, own.Prefix, station.Constant}, contest);
         }
         if (!error.isEmpty())
             problems << error

@@ -54,3 +54,9 @@ std::optional<QString> ExchangePart2(const QString &rxnr)
         return std::nullopt;
     return rxnr.mid(blank + 1);
 }
+
+QString ZoneText(const QString &rxnr)
+{
+    const auto part2 = ExchangePart2(rxnr);
+    return (part2 ? *part2 : rxnr).left(2);
+}

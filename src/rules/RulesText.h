@@ -16,3 +16,7 @@ std::optional<int> WholeNumber(const QString &text);
 // exchange holds no blank.
 std::optional<QString> ExchangePart1(const QString &rxnr);
 std::optional<QString> ExchangePart2(const QString &rxnr);
+
+// The zone of an exchange as the zone multipliers read it: the first two characters after the
+// first blank, or of the whole exchange when it holds no blank.
+QString ZoneText(const QString &rxnr);

@@ -115,6 +115,9 @@ QString Describe(const TIFRules *condition)
                        : dynamic_cast<const TIFContinent *>(condition) ? "continent"
                        : dynamic_cast<const TIFDXCC *>(condition)      ? "dxcc"
                        : dynamic_cast<const TIFWhere *>(condition)     ? "where"
+                       : dynamic_cast<const TIFRxZone *>(condition)    ? "rxzone"
+                       : dynamic_cast<const TIFSuffix *>(condition)    ? "suffix"
+                       : dynamic_cast<const TIFRxList *>(condition)    ? "rxlist"
                                                                        : "?";
     return QStringLiteral("%1:%2%3").arg(QLatin1String(kind), condition->Negated() ? "!" : "",
                                          condition->Value());
@@ -146,5 +149,7 @@ QString Describe(const TMultiItem &item)
         parts << Describe(item.Conditions());
     if (!item.ListName().isEmpty())
         parts << QStringLiteral("list=") + item.ListName();
+    if (const auto *dxcc = dynamic_cast<const TMultiItemNewDXCC *>(p); dxcc && dxcc->WaeAsDxcc())
+        parts << QStringLiteral("wae=no");
     return parts.join(' ');
 }

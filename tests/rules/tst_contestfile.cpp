@@ -7,7 +7,7 @@
 
 namespace {
 
-const TOwnCountry EuropeanRussia{QStringLiteral("EU"), QStringLiteral("UA")};
+const TOwnCountry EuropeanRussia{QStringLiteral("EU"), QStringLiteral("UA"), QStringLiteral("29")};
 
 TContestDefinition LoadFixture(const QString &id, const QString &file = "loader.xml")
 {
@@ -58,6 +58,19 @@ private slots:
         const TContestDefinition d = LoadFixture("TWICE");
         QCOMPARE(ScoreItemsText(d.ScoreList), QStringLiteral("1,-1,0 | 2,-1,0 band:20M"));
         QCOMPARE(d.RepeatKind, quint8(1));
+    }
+
+    // The conditions and the switch added to the format: "MY" in a zone condition is the
+    // constant; names and values in any letter case.
+    void laterConditionsAndSwitches()
+    {
+        const TContestDefinition d = LoadFixture("NEW_CONDITIONS");
+        QCOMPARE(ScoreItemsText(d.ScoreList),
+                 QStringLiteral("1,-1,0 rxzone:29 | 1,-1,0 rxzone:!29 | 2,-1,0 rxzone:5 | "
+                                "5,-1,0 suffix:MM | 1,-1,0 rxlist:HQ"));
+        QCOMPARE(MultiItemsText(d.MultiList),
+                 QStringLiteral("DXCC 1 suffix:!MM wae=no | DXCC 1 | CQ 1 suffix:MM,AM"));
+        QVERIFY(d.NameList.FindList("HQ")); // made by the condition, empty until a list fills it
     }
 
     void unknownIdKeepsDefaults()

@@ -16,6 +16,7 @@
 #include "CallLookup.h"
 #include "InfoBoard.h"
 #include "LogBook.h"
+#include "Multipliers.h"
 #include "ReferenceFiles.h"
 #include "RulesHolder.h"
 #include "TestStation.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTextStream>
 
@@ -236,6 +238,22 @@ private slots:
         LoadOblastFile(m_station->database->Connection(), ContestFolder + OblastFileName);
         m_lookup = std::make_unique<TCallLookup>(*m_station->database);
         QCOMPARE(m_lookup->LookupCountry("UA3ABC").Prefix, QStringLiteral("UA"));
+    }
+
+    // Every WAE-only entry of the real country file has a DXCC entity that the file holds.
+    void everyWaeEntryHasItsDxccEntity()
+    {
+        QSqlQuery query(m_station->database->Connection());
+        QVERIFY(query.exec("SELECT dCountry FROM DXCC")); // the primary prefixes
+        QStringList prefixes;
+        while (query.next())
+            prefixes << query.value(0).toString();
+        const QStringList wae = prefixes.filter(QRegularExpression("^\\*"));
+        QCOMPARE(wae.size(), 6);
+        for (const QString &prefix : wae) {
+            const QString entity = DxccEntityPrefix(prefix);
+            QVERIFY2(entity != prefix && prefixes.contains(entity), qPrintable(prefix));
+        }
     }
 
     void goldenLogs_data()

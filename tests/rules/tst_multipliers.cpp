@@ -47,6 +47,23 @@ private slots:
                                                         << "UA3";
         QTest::newRow("location prefix in front") << "DL/UA3ABC"
                                                   << "DL0";
+        // A designator after the call that is a prefix of its own stands for the call.
+        QTest::newRow("designator KH9 after the call") << "N8BJQ/KH9"
+                                                       << "KH9";
+        QTest::newRow("designator W8 after the call") << "KH6XXX/W8"
+                                                      << "W8";
+        QTest::newRow("designator UA9 after the call") << "UA3ABC/UA9"
+                                                       << "UA9";
+        QTest::newRow("designator with a digit first") << "UA3ABC/4X1"
+                                                       << "4X1";
+        QTest::newRow("maritime mobile is no prefix") << "UA3ABC/MM"
+                                                      << "UA3";
+        QTest::newRow("QRP is no prefix") << "UA3ABC/QRP"
+                                          << "UA3";
+        QTest::newRow("a call after a short call is no designator") << "K1A/UA3ABC"
+                                                                    << "K1";
+        QTest::newRow("two slashes: the old reading") << "DL/UA3ABC/P"
+                                                      << "DL0";
         QTest::newRow("no digit") << "RAEM"
                                   << "RA0";
         QTest::newRow("digit, letter, digit, letter") << "3A2B"
@@ -67,6 +84,36 @@ private slots:
         QCOMPARE(WpxPrefix(call), prefix);
     }
 
+    // WAE-only entries of the country file and the DXCC entity each lies in; any other prefix is
+    // its own entity.
+    void dxccEntityPrefix_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("entity");
+        QTest::newRow("Sicily") << "*IT9"
+                                << "I";
+        QTest::newRow("African Italy") << "*IG9"
+                                       << "I";
+        QTest::newRow("European Turkey") << "*TA1"
+                                         << "TA";
+        QTest::newRow("Shetland") << "*GM/s"
+                                  << "GM";
+        QTest::newRow("Vienna centre") << "*4U1V"
+                                       << "OE";
+        QTest::newRow("Bear Island") << "*JW/b"
+                                     << "JW";
+        QTest::newRow("a DXCC entity") << "UA9"
+                                       << "UA9";
+        QTest::newRow("unknown") << ""
+                                 << "";
+    }
+    void dxccEntityPrefix()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, entity);
+        QCOMPARE(DxccEntityPrefix(prefix), entity);
+    }
+
     void addMulti_data()
     {
         QTest::addColumn<QString>("id");
@@ -82,7 +129,11 @@ private slots:
         QTest::newRow("negated DXCC list")
             << "DXCC_NOT_RUSSIA" << 0
             << "UA3ABC 14000 5; DL1ABC 14000 5; A92AA 14000 5; K1ABC 14000 5; DL2XX 7000 5"
-            << "0 1 0 1 0";
+            << "0 1 1 1 0"; // Bahrain (A9) is not in the list UA,UA9,UA2
+        // A maritime mobile station counts for its zone only.
+        QTest::newRow("maritime mobile: zone only")
+            << "ZONE_NOT_COUNTRY_MM" << 0 << "DL1ABC/MM 14000 599 33; DL2ABC 14000 599 14"
+            << "1 2";
         QTest::newRow("CQ zones") << "ZONES" << 0
                                   << "UA3ABC 14000 599 16; DL1ABC 14000 599 05; K1ABC 14000 599 5; "
                                      "A92AA 14000 599 45; UR5AA 14000 1640"

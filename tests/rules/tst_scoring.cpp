@@ -17,10 +17,15 @@ private slots:
         QTest::addColumn<bool>("matches");
         QTest::newRow("list holds an entry") << "UA,UA9,UA2"
                                              << "UA9" << true;
+        // Whole entries only: Bahrain (A9) is no piece of Asiatic Russia (UA9).
         QTest::newRow("list holds a piece of an entry") << "UA,UA9,UA2"
-                                                        << "A9" << true;
+                                                        << "A9" << false;
         QTest::newRow("list, text spanning a comma") << "UA,UA9"
-                                                     << "A,U" << true;
+                                                     << "A,U" << false;
+        QTest::newRow("list, the last entry") << "UA,UA9,UA2"
+                                              << "UA2" << true;
+        QTest::newRow("negated list, a piece of an entry") << "!UA,UA9"
+                                                           << "A9" << true;
         QTest::newRow("list, absent") << "UA,UA9,UA2"
                                       << "DL" << false;
         QTest::newRow("single value is compared exactly") << "UA"
@@ -135,8 +140,8 @@ private slots:
                                    << "UA2FA" << 14000 << "" << 3;
         QTest::newRow("list: DL, next item") << "DXCC_LIST"
                                              << "DL1ABC" << 14000 << "" << 1;
-        QTest::newRow("list: A9 inside the text") << "DXCC_LIST"
-                                                  << "A92AA" << 14000 << "" << 3;
+        QTest::newRow("list: A9 is no entry") << "DXCC_LIST"
+                                              << "A92AA" << 14000 << "" << 1;
         QTest::newRow("2,0: Europe") << "EU_OR_NEXT"
                                      << "DL1ABC" << 14000 << "" << 2;
         QTest::newRow("2,0: elsewhere, next item") << "EU_OR_NEXT"
@@ -170,6 +175,93 @@ private slots:
         TRulesStation st;
         QVERIFY(st.Load("scoring.xml", id, {{"MyCall", "UA3ABC"}}).isEmpty());
         QCOMPARE(int(st.Rules().QsoScore(RulesQso(call, khz, 1, rxnr))), score);
+    }
+
+    // The received zone against the operator's constant, a received entry of a list, the call's
+    // suffix.
+    void laterConditions_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("constant");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("rxnr");
+        QTest::addColumn<int>("score");
+        QTest::newRow("own zone") << "OWN_ZONE"
+                                  << "29"
+                                  << "DL1ABC"
+                                  << "599 29" << 1;
+        QTest::newRow("other zone") << "OWN_ZONE"
+                                    << "29"
+                                    << "DL1ABC"
+                                    << "599 28" << 3;
+        QTest::newRow("zones compared as numbers") << "OWN_ZONE"
+                                                   << "05"
+                                                   << "K1ABC"
+                                                   << "599 5" << 1;
+        QTest::newRow("constant with blanks") << "OWN_ZONE"
+                                              << " 29 "
+                                              << "DL1ABC"
+                                              << "599 29" << 1;
+        QTest::newRow("a society is no zone") << "OWN_ZONE"
+                                              << "29"
+                                              << "DL0HQ"
+                                              << "599 DARC" << 3;
+        QTest::newRow("no constant") << "OWN_ZONE"
+                                     << ""
+                                     << "DL1ABC"
+                                     << "599 29" << 3;
+        QTest::newRow("HQ in the list") << "HQ"
+                                        << "29"
+                                        << "DL0HQ"
+                                        << "599 DARC" << 1;
+        QTest::newRow("IARU in the list") << "HQ"
+                                          << "29"
+                                          << "NU1AW"
+                                          << "599 IARU" << 1;
+        QTest::newRow("a zone is no HQ") << "HQ"
+                                         << "29"
+                                         << "DL1ABC"
+                                         << "599 28" << 5;
+        QTest::newRow("a piece of an entry is no HQ") << "HQ"
+                                                      << "29"
+                                                      << "DL1ABC"
+                                                      << "599 DAR" << 5;
+        QTest::newRow("list defined after the item") << "HQ_LATER"
+                                                     << "29"
+                                                     << "DL0HQ"
+                                                     << "599 DARC" << 1;
+        QTest::newRow("maritime mobile") << "MARITIME"
+                                         << ""
+                                         << "DL1ABC/MM"
+                                         << "599 001" << 5;
+        QTest::newRow("portable") << "MARITIME"
+                                  << ""
+                                  << "DL1ABC/P"
+                                  << "599 001" << 2;
+        QTest::newRow("no suffix") << "MARITIME"
+                                   << ""
+                                   << "DL1ABC"
+                                   << "599 001" << 2;
+        QTest::newRow("not maritime: MM") << "NOT_MM"
+                                          << ""
+                                          << "DL1ABC/MM"
+                                          << "599 001" << 0;
+        QTest::newRow("not maritime: none") << "NOT_MM"
+                                            << ""
+                                            << "DL1ABC"
+                                            << "599 001" << 2;
+    }
+    void laterConditions()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, constant);
+        QFETCH(QString, call);
+        QFETCH(QString, rxnr);
+        QFETCH(int, score);
+        TRulesStation st;
+        QVERIFY(st.Load("scoring.xml", id, {{"MyCall", "UA3ABC"}, {"MyConstanta", constant}})
+                    .isEmpty());
+        QCOMPARE(int(st.Rules().QsoScore(RulesQso(call, 14000, 1, rxnr))), score);
     }
 
     void scoreFunctions_data()
