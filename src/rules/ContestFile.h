@@ -31,7 +31,8 @@
 //   suffix="MM" | "!MM" | "a,b"  the part of the call after its last "/" (empty without one)
 //   rxlist="<list name>"         the exchange after its first blank is an entry of that list
 //   WAE="NO" on a DXCC multiplier: the country file's WAE-only entries (*IT9, *IG9, *TA1, *GM/s,
-//                                *4U1V, *JW/b) count as their DXCC entity (I, I, TA, GM, OE, JW)
+//                                *4U1V, *JW/b) count as their DXCC entity (I, I, TA, GM, OE, JW),
+//                                and a call of no known country (/MM, /AM) counts nothing
 // SUFFIX on a multiplier or bonus item is the same condition as on a score item. A list condition
 // (a value with commas) accepts whole entries only.
 

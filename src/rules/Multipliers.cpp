@@ -133,10 +133,16 @@ QString DxccEntityPrefix(const QString &prefix)
     return parents.value(prefix, prefix);
 }
 
-std::optional<QString> TMultiItemNewDXCC::ValueOf(const TQsoFacts &qso, bool) const
+std::optional<QString> TMultiItemNewDXCC::ValueOf(const TQsoFacts &qso, bool forRemoval) const
 {
     const QString &prefix = qso.Country().Prefix;
-    return m_waeAsDxcc ? DxccEntityPrefix(prefix) : prefix;
+    if (!m_waeAsDxcc)
+        return prefix;
+    // Counted by the DXCC list: a call of no known country (at sea, in the air, not in the
+    // country file) is no entity of it.
+    if (prefix.isEmpty() && !forRemoval)
+        return std::nullopt;
+    return DxccEntityPrefix(prefix);
 }
 
 std::optional<QString> TMultiItemRussian::ValueOf(const TQsoFacts &qso, bool) const

@@ -117,7 +117,8 @@ public:
 class TMultiItemNewDXCC : public TMultiItem // DXCC: primary prefix of the call's country
 {
 public:
-    // waeAsDxcc: a WAE-only entry of the country file counts as its DXCC entity.
+    // waeAsDxcc: the DXCC list: a WAE-only entry of the country file counts as its DXCC entity,
+    // and a call of no known country counts nothing.
     explicit TMultiItemNewDXCC(int score, bool waeAsDxcc = false)
         : TMultiItem(score)
         , m_waeAsDxcc(waeAsDxcc)

@@ -151,11 +151,12 @@ private slots:
         m_station->LogGolden("iaru-hf.golden");
         QCOMPARE(m_station->Rules().ScoreFormula(), quint8(FormulaMulMultiPlusBonus));
         const QStringList rows = BoardRows(4);
-        // Points 44, multipliers 7, bonus 3: 44 x (7 + 3); the repeat on 20 m CW counts nothing.
-        QCOMPARE(rows.mid(7), QStringList({"20/SSB|1|3|0+0", "20/CW|6|20|4+1", "15/SSB|0|0|0+0",
-                                           "15/CW|2|8|1+1", "10/SSB|0|0|0+0", "10/CW|1|5|1+0",
-                                           "Всего|12|44|7+3", "Итого||440|"}));
-        QCOMPARE(rows[6], QStringLiteral("40/CW|2|8|1+1"));
+        // Points 38, multipliers 8, bonus 4: 38 x (8 + 4); the repeat on 20 m CW counts nothing,
+        // HQ stations and the own zone 1 point each.
+        QCOMPARE(rows.mid(7), QStringList({"20/SSB|1|3|0+0", "20/CW|6|16|4+1", "15/SSB|0|0|0+0",
+                                           "15/CW|3|7|2+1", "10/SSB|0|0|0+0", "10/CW|2|6|1+1",
+                                           "Всего|14|38|8+4", "Итого||456|"}));
+        QCOMPARE(rows[6], QStringLiteral("40/CW|2|6|1+1"));
     }
 
     void qsosOutsideTheRowsCountOnlyInTheTotal()

@@ -164,6 +164,9 @@ private slots:
         QTest::newRow("DXCC of an unknown call counts once")
             << "PREFIXES" << 1 << "Q1AAA 14000 5; Q2BBB 14000 5; UA3ABC 14000 5"
             << "1 0 1";
+        QTest::newRow("DXCC list: an unknown call or one at sea counts nothing")
+            << "DXCC_LIST_ONLY" << 0 << "Q1AAA 14000 5; UA3ABC 14000 5; DL1ABC/MM 14000 5"
+            << "0 1 0";
         QTest::newRow("list that was never defined")
             << "UNDEFINED_LIST" << 0 << "UA3ABC 14000 599 16"
             << "0";
