@@ -1,9 +1,12 @@
 #include "Adif.h"
+#include "Cabrillo.h"
 #include "ContestStation.h"
 #include "Errors.h"
 #include "LogBook.h"
 #include "LogStore.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -262,6 +265,25 @@ private slots:
         QVERIFY(m_a->book.IsRepeat(last));
         QCOMPARE(m_a->book.Repeats().size(), 3);
         CheckBookMatchesStore(*m_a);
+    }
+
+    // Committees want the repeats in the reports, unmarked: both files keep every QSO.
+    void reportsKeepTheRepeats()
+    {
+        m_a->LogGolden("cq-ww-cw.golden"); // DL1ABC twice on 20 m
+        QVERIFY(m_a->book.IsRepeat(7));
+        const QString adif = m_a->s.folders.programFolder + "repeats.adi";
+        const QString cabrillo = m_a->s.folders.programFolder + "repeats.log";
+        ExportAdif(*m_a->s.log, adif, "1.2.3.4");
+        WriteCabrillo(*m_a->s.log, cabrillo, "1.2.3.4", "RA3DX", TCabrilloHeader{}, 0);
+        QCOMPARE(ReadAdifFile(adif).records.size(), 13);
+        QFile file(cabrillo);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QCOMPARE(
+            text.count(QRegularExpression("^QSO: .*DL1ABC", QRegularExpression::MultilineOption)),
+            3); // twice on 20 m, once on 40 m
+        QCOMPARE(text.count(QRegularExpression("^QSO: ", QRegularExpression::MultilineOption)), 13);
     }
 
     // Sub-rounds: the same station may be worked again in the next one.
