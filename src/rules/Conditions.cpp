@@ -1,7 +1,7 @@
 #include "Conditions.h"
 
 #include "Bands.h"
-#include "Multipliers.h"
+#include "NameLists.h"
 #include "RulesText.h"
 #include "Text.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CallLookup.h"
+#include "NameLists.h"
 #include "Qso.h"
 
 #include <QString>
@@ -112,7 +113,6 @@ public:
 
 // The received exchange after its first blank is an entry of a named list of the contest (the
 // value is the list's name); a list never defined holds nothing.
-class TKXNameItemList;
 class TIFRxList : public TIFRules
 {
 public:
