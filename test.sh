@@ -10,8 +10,8 @@ if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
 fi
 # Serial-port tests join two pseudo-terminals with socat; the CAT tests start a rigctld; the
 # shared-log tests start a MariaDB server of their own; the install test makes a Debian package
-# (dpkg-shlibdeps).
-kordvex_install socat libhamlib-utils mariadb-server dpkg-dev
+# (dpkg-shlibdeps, and cpack's check of the binaries with file).
+kordvex_install socat libhamlib-utils mariadb-server dpkg-dev file
 if [ ! -d build/npm/node_modules/adif-parser-ts ]; then
     mkdir -p build/npm
     npm install --prefix build/npm --no-audit --no-fund --silent adif-parser-ts@0.7.7
