@@ -14,7 +14,7 @@ build=${2:-$root/build}
 logs=$build/reallogs
 bench=$build/bench/bench_reallogs
 "$here/reallogs/fetch.sh" "$logs" >/dev/null
-echo "Country file: $cty ($(grep -o '=VER[0-9]*' "$cty" | head -1 | tr -d =))"
+echo "Country file: $cty ($(grep -o '=VER[0-9]\{8\}' "$cty" | head -1 | tr -d =))"
 echo
 "$bench" --header
 grep -v '^#' "$here/reallogs/logs.txt" | while read -r name file id call repo commit path; do
