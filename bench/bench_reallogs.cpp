@@ -1,7 +1,9 @@
 // A real contest log scored as a new user gets it: the ADIF file imported with File > ADIF to log
 // into a fresh station that has the contest chosen, the log's own call and the given country
 // file; then the information board's figures beside the score the entrant claimed.
-// Usage: bench_reallogs ADIF CONTEST-FILE CONTEST-ID OWN-CALL COUNTRY-FILE CLAIMED [NAME] [DUMP]
+// Usage: bench_reallogs ADIF CONTEST-FILE CONTEST-ID OWN-CALL COUNTRY-FILE CLAIMED
+//            [--zone=Z] [--name=NAME] [--dump=DUMP]
+// Z is the constant of the sent exchange (the own zone) as the contest selection asks for it.
 // Prints one Markdown table row (see --header); DUMP, when given, receives every QSO as stored
 // (tab-separated: position, date-time, kHz, mode, call, sent, received, points, multipliers,
 // bonus, repeat, and the country file's entity prefix, CQ and ITU zone and continent).
@@ -69,7 +71,19 @@ int main(int argc, char *argv[])
     const QString ownCall = QString::fromLocal8Bit(argv[4]);
     const QString countryFile = QString::fromLocal8Bit(argv[5]);
     const qint64 claimed = QByteArray(argv[6]).toLongLong();
-    const QString name = argc > 7 ? QString::fromLocal8Bit(argv[7]) : adif;
+    QString name = adif, dump, zone;
+    for (int i = 7; i < argc; ++i) {
+        const QString option = QString::fromLocal8Bit(argv[i]);
+        const QString value = option.section(QLatin1Char('='), 1);
+        if (option.startsWith(QLatin1String("--zone=")))
+            zone = value;
+        else if (option.startsWith(QLatin1String("--name=")))
+            name = value;
+        else if (option.startsWith(QLatin1String("--dump=")))
+            dump = value;
+        else
+            qFatal("unknown option %s", argv[i]);
+    }
 
     // A fresh station: the chosen country file and the shipped oblast file in its tables, the
     // shipped contest files, the settings a new user gives in the setup dialog.
@@ -83,6 +97,8 @@ int main(int argc, char *argv[])
     s.config->ConfigSet(QStringLiteral("MyCall"), ownCall);
     s.config->ConfigSet(QStringLiteral("MyFileContest"), contestFile);
     s.config->ConfigSet(QStringLiteral("MyContest"), contestId);
+    if (!zone.isEmpty())
+        s.config->ConfigSet(QStringLiteral("MyConstanta"), zone);
     const QString problems = rules.LoadContestRules();
     if (!problems.isEmpty())
         qFatal("%s", qPrintable(problems));
@@ -101,9 +117,12 @@ int main(int argc, char *argv[])
     const TScoreSums &all = totals.all;
     const qint64 score = FinalScore(rules.Rules().ScoreFormula(), all.score, all.multi, all.bonus);
     const double difference = claimed ? 100.0 * double(score - claimed) / double(claimed) : 0.0;
-    std::printf("| %s | %lld | %lld | %lld | %lld | %lld | %lld | %+.3f %% | %.0f |\n",
+    // Contests with a bonus (HQ stations in IARU) show it as the board does: "zones+HQ".
+    const QString multipliers = all.bonus ? QStringLiteral("%1+%2").arg(all.multi).arg(all.bonus)
+                                          : QString::number(all.multi);
+    std::printf("| %s | %lld | %lld | %lld | %s | %lld | %lld | %+.3f %% | %.0f |\n",
                 qPrintable(name), qint64(read.records.size() + read.refused.size()), all.qsos,
-                all.score, all.multi, score, claimed, difference, importMs);
+                all.score, qPrintable(multipliers), score, claimed, difference, importMs);
 
     // The board's band rows, to stderr: they should add up to the totals.
     TScoreSums rows;
@@ -117,7 +136,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr,
                      "  band rows: %lld QSOs, %lld points, %lld multipliers: not the totals\n",
                      rows.qsos, rows.score, rows.multi);
-    if (argc > 8)
-        Dump(QString::fromLocal8Bit(argv[8]), book, lookup);
+    if (!dump.isEmpty())
+        Dump(dump, book, lookup);
     return 0;
 }

@@ -17,16 +17,18 @@ bench=$build/bench/bench_reallogs
 echo "Country file: $cty ($(grep -o '=VER[0-9]\{8\}' "$cty" | head -1 | tr -d =))"
 echo
 "$bench" --header
-grep -v '^#' "$here/reallogs/logs.txt" | while read -r name file id call repo commit path; do
+grep -v '^#' "$here/reallogs/logs.txt" | while read -r name file id call zone repo commit path; do
     [ -n "$name" ] || continue
     python3 "$root/tools/cbr2adi.py" "$logs/$name.log" "$logs/$name.adi" 2>/dev/null
     claimed=$(tr -d '\r' < "$logs/$name.log" | sed -n 's/^CLAIMED-SCORE: *//p' | head -1)
-    "$bench" "$logs/$name.adi" "$file" "$id" "$call" "$cty" "${claimed:-0}" "$name" \
-        "$logs/$name.board.tsv" 2>"$logs/$name.board.txt"
+    zoneopt=
+    [ "$zone" = "-" ] || zoneopt="--zone=$zone"
+    "$bench" "$logs/$name.adi" "$file" "$id" "$call" "$cty" "${claimed:-0}" $zoneopt \
+        "--name=$name" "--dump=$logs/$name.board.tsv" 2>"$logs/$name.board.txt"
 done
 echo
 echo "Independent count (bench/reallogs/score_cabrillo.py, published rules):"
-grep -v '^#' "$here/reallogs/logs.txt" | while read -r name file id call repo commit path; do
+grep -v '^#' "$here/reallogs/logs.txt" | while read -r name file id call zone repo commit path; do
     [ -n "$name" ] || continue
     python3 "$here/reallogs/score_cabrillo.py" "$logs/$name.log" "$cty" \
         --per-qso "$logs/$name.rules.tsv" | sed "s/^/$name: /"

@@ -7,7 +7,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 out=${1:-$here/../../build/reallogs}
 mkdir -p "$out"
-grep -v '^#' "$here/logs.txt" | while read -r name file id call repo commit path; do
+grep -v '^#' "$here/logs.txt" | while read -r name file id call zone repo commit path; do
     [ -n "$name" ] || continue
     target="$out/$name.log"
     [ -s "$target" ] && continue

@@ -64,6 +64,11 @@ class CountryFile:
                 cont = re.search(r"\{(\w+)\}", over)
                 value = (ent, cq.group(1) if cq else ent.cq, itu.group(1) if itu else ent.itu,
                          cont.group(1) if cont else ent.cont)
+                # The big file lists the calls of a WAE entity (*4U1V, *GM/s, *IT9 ...) under
+                # its DXCC entity too: the WAE entity wins, as CQ WW counts it.
+                table = self.exact if exact else self.prefixes
+                if key in table and not ent.prefix.startswith("*"):
+                    continue
                 if exact:
                     self.exact[key] = value
                     if re.fullmatch(r"VER\d{8}", key):
