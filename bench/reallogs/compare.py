@@ -49,9 +49,11 @@ def main(argv):
         if b["points"] != r["points"]:
             key.append("points board=%s rules=%s" % (b["points"], r["points"]))
             sums["points"] += int(b["points"]) - int(r["points"])
-        if b["multi"] != r["multi"]:
-            key.append("multi board=%s rules=%s" % (b["multi"], r["multi"]))
-            sums["multi"] += int(b["multi"]) - int(r["multi"])
+        # The board keeps HQ stations (IARU) as a bonus beside the zones; the rules count both.
+        multi = str(int(b["multi"]) + int(b["bonus"]))
+        if multi != r["multi"]:
+            key.append("multi board=%s rules=%s" % (multi, r["multi"]))
+            sums["multi"] += int(multi) - int(r["multi"])
         if key:
             kinds["; ".join(key)].append((b, r))
     print("board - rules: points %+d, multipliers %+d" % (sums["points"], sums["multi"]))

@@ -94,7 +94,7 @@ class CountryFile:
             return self.longest(call)
         if parts[-1] in ("MM", "AM"):
             return None
-        parts = [p for p in parts if p and p not in self.IGNORED]
+        parts = parts[:1] + [p for p in parts[1:] if p and p not in self.IGNORED]
         if not parts:
             return None
         joined = "/".join(parts)
@@ -117,8 +117,9 @@ class CountryFile:
 def wpx_prefix(call):
     """The WPX prefix of a call by the published rules."""
     parts = [p for p in call.split("/") if p]
-    parts = [p for p in parts if p not in ("P", "M", "MM", "AM", "QRP", "QRPP", "A", "B", "J",
-                                           "LH", "AG", "AE", "KT", "N", "T", "R")] or parts[:1]
+    # Designators after the call (/P, /MM ...) are no prefix; "MM/LY3X" is Scotland's MM.
+    parts = parts[:1] + [p for p in parts[1:] if p not in (
+        "P", "M", "MM", "AM", "QRP", "QRPP", "A", "B", "J", "LH", "AG", "AE", "KT", "N", "T", "R")]
 
     def own(c):
         m = re.match(r"^(.*\d)[A-Z]*$", c)
