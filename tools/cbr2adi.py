@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Converts a Cabrillo contest log into ADIF, one record per QSO line.
 
-Usage: cbr2adi.py LOG.cbr [OUT.adi] [--exchange N]
+Usage: cbr2adi.py LOG.cbr [OUT.adi] [--exchange N] [--band]
 
 Every "QSO:" line becomes a record with FREQ (kHz -> MHz), MODE (CW, PH -> SSB,
 RY -> RTTY, DG -> DATA, FM), QSO_DATE, TIME_ON, CALL, RST_SENT and STX_STRING,
@@ -12,7 +12,8 @@ left out. A QSO line reads
 
 where sent and received each have N fields (the report first). N is given by
 --exchange, else by the CONTEST line (2 for the CQ and IARU contests), else
-worked out from the number of fields. Writes to OUT.adi or to standard output;
+worked out from the number of fields. --band adds a BAND field after FREQ, as
+several loggers write their records. Writes to OUT.adi or to standard output;
 prints the header facts (call, contest, claimed score, QSO count) to standard
 error. Python 3 standard library only.
 """
@@ -52,7 +53,19 @@ def khz_to_mhz(text):
     return mhz.rstrip("0").rstrip(".")
 
 
-def parse_qso(line, lineno, exchange):
+BANDS = [(1800, 2000, "160M"), (3500, 4000, "80M"), (5060, 5450, "60M"), (7000, 7300, "40M"),
+         (10100, 10150, "30M"), (14000, 14350, "20M"), (18068, 18168, "17M"),
+         (21000, 21450, "15M"), (24890, 24990, "12M"), (28000, 29700, "10M")]
+
+
+def band_name(khz):
+    for low, high, name in BANDS:
+        if low <= khz <= high:
+            return name
+    return None
+
+
+def parse_qso(line, lineno, exchange, with_band=False):
     tokens = line.split()[1:]
     if len(tokens) < 6:
         raise CabrilloError("line %d: too few fields: %s" % (lineno, line.strip()))
@@ -73,19 +86,24 @@ def parse_qso(line, lineno, exchange):
         "QSO_DATE": date.replace("-", ""),
         "TIME_ON": time,
         "FREQ": mhz,
+    }
+    band = band_name(float(freq)) if with_band else None
+    if band:
+        record["BAND"] = band
+    record.update({
         "MODE": MODES[mode.upper()],
         "CALL": call.upper(),
         "STATION_CALLSIGN": own.upper(),
         "RST_SENT": sent[0],
         "RST_RCVD": received[0],
-    }
+    })
     if n > 1:
         record["STX_STRING"] = " ".join(sent[1:])
         record["SRX_STRING"] = " ".join(received[1:])
     return record
 
 
-def convert(lines, exchange=None):
+def convert(lines, exchange=None, with_band=False):
     """Returns (header, records) of the lines of a Cabrillo file."""
     header = {}
     records = []
@@ -98,7 +116,7 @@ def convert(lines, exchange=None):
         if tag == "QSO":
             if exchange is None:
                 exchange = EXCHANGE_FIELDS.get(header.get("CONTEST", "").upper())
-            records.append(parse_qso(line, lineno, exchange))
+            records.append(parse_qso(line, lineno, exchange, with_band))
         elif tag in ("CALLSIGN", "CONTEST", "CLAIMED-SCORE", "CREATED-BY", "CATEGORY-OPERATOR",
                      "CATEGORY-TRANSMITTER", "CATEGORY-MODE"):
             header[tag] = value.strip()
@@ -122,10 +140,11 @@ def main(argv):
     ap.add_argument("cabrillo")
     ap.add_argument("adif", nargs="?")
     ap.add_argument("--exchange", type=int, help="fields in each exchange half (report included)")
+    ap.add_argument("--band", action="store_true", help="a BAND field after FREQ")
     args = ap.parse_args(argv)
     with open(args.cabrillo, encoding="latin-1") as f:
         try:
-            header, records = convert(f, args.exchange)
+            header, records = convert(f, args.exchange, args.band)
         except CabrilloError as e:
             print("%s: %s" % (args.cabrillo, e), file=sys.stderr)
             return 1
