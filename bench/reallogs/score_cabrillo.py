@@ -3,10 +3,12 @@
 CQ WW DX (CW/SSB), CQ WPX (CW/SSB) and the IARU HF Championship, with a CT-format country file.
 It is no part of the program: the real-log benchmark compares the program's board with it.
 
-Usage: score_cabrillo.py LOG.cbr CTY.dat [--per-qso OUT.tsv]
+Usage: score_cabrillo.py LOG.cbr CTY.dat [--per-qso OUT.tsv] [--cut6]
 
 Prints QSOs, points, multipliers (per band for CQ WW and IARU) and the score. --per-qso writes
 each QSO with its points, the multipliers it opened and the entity the country file gives.
+--cut6 reads the country file as a loader that keeps only the first six characters of an entry
+("=" included) and the first of equal entries: it shows what such a loader costs.
 Python 3 standard library only.
 """
 
@@ -37,7 +39,7 @@ class CountryFile:
 
     ALIAS = re.compile(r"^(=?)([A-Z0-9/]+)(.*)$")
 
-    def __init__(self, path):
+    def __init__(self, path, cut6=False):
         self.prefixes = {}  # prefix -> (entity, cq, itu, cont)
         self.exact = {}  # call -> (entity, cq, itu, cont)
         self.version = None
@@ -59,6 +61,10 @@ class CountryFile:
                 if not m:
                     continue
                 exact, key, over = m.groups()
+                if exact and re.fullmatch(r"VER\d{8}", key):
+                    self.version = key
+                if cut6:
+                    key = key[:5] if exact else key[:6]
                 cq = re.search(r"\((\d+)\)", over)
                 itu = re.search(r"\[(\d+)\]", over)
                 cont = re.search(r"\{(\w+)\}", over)
@@ -67,12 +73,10 @@ class CountryFile:
                 # The big file lists the calls of a WAE entity (*4U1V, *GM/s, *IT9 ...) under
                 # its DXCC entity too: the WAE entity wins, as CQ WW counts it.
                 table = self.exact if exact else self.prefixes
-                if key in table and not ent.prefix.startswith("*"):
+                if key in table and (cut6 or not ent.prefix.startswith("*")):
                     continue
                 if exact:
                     self.exact[key] = value
-                    if re.fullmatch(r"VER\d{8}", key):
-                        self.version = key
                 else:
                     self.prefixes[key] = value
 
@@ -235,8 +239,9 @@ def main(argv):
     ap.add_argument("cabrillo")
     ap.add_argument("cty")
     ap.add_argument("--per-qso")
+    ap.add_argument("--cut6", action="store_true")
     args = ap.parse_args(argv)
-    cty = CountryFile(args.cty)
+    cty = CountryFile(args.cty, args.cut6)
     header, qsos = read_cabrillo(args.cabrillo)
     points, nmult, total, rows, mults = score(header, qsos, cty)
     claimed = int(header.get("CLAIMED-SCORE", "0") or 0)
