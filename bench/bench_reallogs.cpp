@@ -2,15 +2,18 @@
 // into a fresh station that has the contest chosen, the log's own call and the given country
 // file; then the information board's figures beside the score the entrant claimed.
 // Usage: bench_reallogs ADIF CONTEST-FILE CONTEST-ID OWN-CALL COUNTRY-FILE CLAIMED
-//            [--zone=Z] [--name=NAME] [--dump=DUMP]
+//            [--zone=Z] [--name=NAME] [--dump=DUMP] [--cabrillo=FILE]
 // Z is the constant of the sent exchange (the own zone) as the contest selection asks for it.
 // Prints one Markdown table row (see --header); DUMP, when given, receives every QSO as stored
 // (tab-separated: position, date-time, kHz, mode, call, sent, received, points, multipliers,
-// bonus, repeat, and the country file's entity prefix, CQ and ITU zone and continent).
+// bonus, repeat, and the country file's entity prefix, CQ and ITU zone and continent); FILE the
+// log's Cabrillo report as File > Cabrillo writes it.
 
 #include "Adif.h"
 #include "Bands.h"
+#include "Cabrillo.h"
 #include "CallLookup.h"
+#include "ContestReportInfo.h"
 #include "DateTime.h"
 #include "InfoBoard.h"
 #include "LogBook.h"
@@ -71,7 +74,7 @@ int main(int argc, char *argv[])
     const QString ownCall = QString::fromLocal8Bit(argv[4]);
     const QString countryFile = QString::fromLocal8Bit(argv[5]);
     const qint64 claimed = QByteArray(argv[6]).toLongLong();
-    QString name = adif, dump, zone;
+    QString name = adif, dump, zone, cabrillo;
     for (int i = 7; i < argc; ++i) {
         const QString option = QString::fromLocal8Bit(argv[i]);
         const QString value = option.section(QLatin1Char('='), 1);
@@ -81,6 +84,8 @@ int main(int argc, char *argv[])
             name = value;
         else if (option.startsWith(QLatin1String("--dump=")))
             dump = value;
+        else if (option.startsWith(QLatin1String("--cabrillo=")))
+            cabrillo = value;
         else
             qFatal("unknown option %s", argv[i]);
     }
@@ -138,5 +143,11 @@ int main(int argc, char *argv[])
                      rows.qsos, rows.score, rows.multi);
     if (!dump.isEmpty())
         Dump(dump, book, lookup);
+    if (!cabrillo.isEmpty()) {
+        TCabrilloHeader header;
+        header.contest =
+            ReadCabrilioInfo(QStringLiteral(CONTEST_DIR "/") + contestFile, contestId).name;
+        WriteCabrillo(*s.log, cabrillo, QStringLiteral("bench"), ownCall, header, 0);
+    }
     return 0;
 }

@@ -5,7 +5,8 @@
 # Usage: bench/reallogs.sh [COUNTRY-FILE] [BUILD-DIR]
 #   COUNTRY-FILE defaults to bench/reallogs/cty_20250930.dat; the logs are fetched by
 #   bench/reallogs/fetch.sh into BUILD-DIR/reallogs (set REALLOGS_MIRROR to copy them from a
-#   local clone). Per-QSO dumps land beside them (NAME.board.tsv, NAME.rules.tsv).
+#   local clone). Per-QSO dumps land beside them (NAME.board.tsv, NAME.rules.tsv), and the
+#   program's Cabrillo report of each (NAME.ours.cbr), checked against the entrant's file.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -24,7 +25,8 @@ grep -v '^#' "$here/reallogs/logs.txt" | while read -r name file id call zone re
     zoneopt=
     [ "$zone" = "-" ] || zoneopt="--zone=$zone"
     "$bench" "$logs/$name.adi" "$file" "$id" "$call" "$cty" "${claimed:-0}" $zoneopt \
-        "--name=$name" "--dump=$logs/$name.board.tsv" 2>"$logs/$name.board.txt"
+        "--name=$name" "--dump=$logs/$name.board.tsv" "--cabrillo=$logs/$name.ours.cbr" \
+        2>"$logs/$name.board.txt" | tee "$logs/$name.row"
 done
 echo
 echo "Independent count (bench/reallogs/score_cabrillo.py, published rules):"
@@ -32,4 +34,12 @@ grep -v '^#' "$here/reallogs/logs.txt" | while read -r name file id call zone re
     [ -n "$name" ] || continue
     python3 "$here/reallogs/score_cabrillo.py" "$logs/$name.log" "$cty" \
         --per-qso "$logs/$name.rules.tsv" | sed "s/^/$name: /"
+done
+echo
+echo "The program's Cabrillo reports against the entrants' files (bench/reallogs/cbr_roundtrip.py):"
+grep -v '^#' "$here/reallogs/logs.txt" | while read -r name file id call zone repo commit path; do
+    [ -n "$name" ] || continue
+    score=$(cut -d'|' -f7 "$logs/$name.row" | tr -d ' ')
+    python3 "$here/reallogs/cbr_roundtrip.py" "$logs/$name.log" "$logs/$name.ours.cbr" "$score" \
+        | sed "s|$logs/||" || true
 done

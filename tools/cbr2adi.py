@@ -44,12 +44,13 @@ def field(name, value):
 
 
 def khz_to_mhz(text):
-    """Cabrillo frequencies are kHz; band names such as 50, 144 or 7G stay as they are."""
+    """Cabrillo HF frequencies are kHz; VHF bands are named in MHz (50, 144, 432) and
+    microwave ones like "10G" do not convert (None)."""
     try:
-        khz = float(text)
+        value = float(text)
     except ValueError:
         return None
-    mhz = "%.6f" % (khz / 1000.0)
+    mhz = "%.6f" % (value if value < 1000 else value / 1000.0)
     return mhz.rstrip("0").rstrip(".")
 
 
