@@ -42,14 +42,26 @@ def norm(f):
     return out
 
 
-def starts(line):
-    """Where each blank-separated field of a line starts."""
-    pos, inside = [], False
-    for i, ch in enumerate(line):
-        if ch != " " and not inside:
-            pos.append(i)
-        inside = ch != " "
-    return pos
+def spans(line):
+    """Where each blank-separated field of a line starts and ends."""
+    out, start = [], None
+    for i, ch in enumerate(line + " "):
+        if ch != " " and start is None:
+            start = i
+        elif ch == " " and start is not None:
+            out.append((start, i))
+            start = None
+    return out
+
+
+def misaligned(lines):
+    """The fields (by number) that neither start nor end in the same column on every line."""
+    starts, ends = {}, {}
+    for line in lines:
+        for i, (a, b) in enumerate(spans(line)[:11]):
+            starts.setdefault(i, set()).add(a)
+            ends.setdefault(i, set()).add(b)
+    return [i for i in starts if len(starts[i]) > 1 and len(ends[i]) > 1]
 
 
 def main(argv):
@@ -68,12 +80,16 @@ def main(argv):
     backwards = sum(1 for a, b in zip(times, times[1:]) if b < a)
     if backwards:
         problems.append("%d QSO lines earlier than the line before them" % backwards)
-    layouts = {}
-    for line in ours:
-        layouts.setdefault(tuple(starts(line)[:11]), line)
-    if len(layouts) > 1:
-        shown = list(layouts.values())[:2]
-        problems.append("%d column layouts, e.g.\n    %s\n    %s" % (len(layouts), *shown))
+    # Columns: a field may be left- or right-aligned, but it may not move with another's length.
+    bad = misaligned(ours)
+    if bad:
+        i = bad[0]
+        a0, b0 = spans(ours[0])[i]
+        other = next(line for line in ours
+                     if i < len(spans(line)) and spans(line)[i][0] != a0
+                     and spans(line)[i][1] != b0)
+        problems.append("field %s moves, e.g.\n    %s\n    %s" % (
+            ", ".join(str(n + 1) for n in bad), ours[0], other))
     claimed = header(argv[1], "CLAIMED-SCORE")
     if claimed is None:
         problems.append("no CLAIMED-SCORE line")
