@@ -659,6 +659,7 @@ private slots:
         const QRegularExpression overrides(R"(\([^)]*\)|\[[^\]]*\]|<[^>]*>|~[^~]*~)");
         QHash<QString, QString> entityOf;
         QString entity;
+        int entries = 0, longEntries = 0;
         for (const QByteArray &raw : file.readAll().split('\n')) {
             const QString line = QString::fromLatin1(raw).trimmed();
             if (line.contains(':')) {
@@ -667,6 +668,10 @@ private slots:
             }
             for (QString entry : line.split(QRegularExpression("[,;]"))) {
                 entry = entry.remove(overrides).trimmed();
+                if (!entry.isEmpty()) {
+                    ++entries;
+                    longEntries += entry.size() > 6;
+                }
                 if (entry.startsWith('=') && !entityOf.contains(entry.mid(1)))
                     entityOf.insert(entry.mid(1), entity);
             }
@@ -679,6 +684,13 @@ private slots:
             longer += it.key().size() > 5;
         }
         QVERIFY(longer > 1000); // those that a six-character cut lost
+        // Every entry stored, whole.
+        QCOMPARE(Rows(*m_real->database, "PREF"), entries);
+        QSqlQuery stored =
+            m_real->database->Exec("SELECT COUNT(*) FROM PREF WHERE LENGTH(pPref)>6");
+        QVERIFY(stored.next());
+        QCOMPARE(stored.value(0).toInt(), longEntries);
+        QVERIFY(longEntries > 10000);
     }
 
     // A real file that does not load whole leaves the real tables as they were.
