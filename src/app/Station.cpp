@@ -143,6 +143,7 @@ bool TStation::Start()
         m_boardForm = std::make_unique<TBoardForm>(m_book, m_rules, m_ini, m_prompts);
         TBoardForm *board = m_boardForm.get();
         board->SetClock([this] { return m_clock.CurrentQsoClock(); });
+        board->ShowCountryFile(m_lookup.CountryFileVersion());
         StartBackups(*board);
         QObject::connect(m_mainForm.get(), &TMainForm::BoardRequested, board, [board] {
             board->show();

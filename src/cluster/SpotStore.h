@@ -3,6 +3,7 @@
 // The spots of the last 20 minutes, in the CLUSTER table of the station's database: one row per
 // call and frequency neighbourhood (200 Hz), read back for the band map by band.
 
+#include "Bands.h"
 #include "ClusterLines.h"
 #include "DateTime.h"
 
@@ -18,12 +19,14 @@ struct TSpotBand
     const char *name;
     int from, to;
 };
-inline constexpr std::array<TSpotBand, 6> SpotBands{{{"160M", 18000, 20000},
-                                                     {"80M", 35000, 39000},
-                                                     {"40M", 70000, 72000},
-                                                     {"20M", 140000, 143000},
-                                                     {"15M", 210000, 214500},
-                                                     {"10M", 280000, 299000}}};
+// The contest bands of the band table.
+inline constexpr std::array<TSpotBand, BandCount> SpotBands{
+    {{"160M", BandTable[0].lowKhz * 10, BandTable[0].highKhz * 10},
+     {"80M", BandTable[1].lowKhz * 10, BandTable[1].highKhz * 10},
+     {"40M", BandTable[2].lowKhz * 10, BandTable[2].highKhz * 10},
+     {"20M", BandTable[3].lowKhz * 10, BandTable[3].highKhz * 10},
+     {"15M", BandTable[4].lowKhz * 10, BandTable[4].highKhz * 10},
+     {"10M", BandTable[5].lowKhz * 10, BandTable[5].highKhz * 10}}};
 
 // Which bands the band map shows: every spot, or the checked bands (none checked: every spot).
 struct TBandFilter

@@ -13,17 +13,15 @@ struct BandRow
 {
     const char *name;
     int frequency;
-    int lowKhz, highKhz;
-    int lowCat, highCat;
 };
 
 constexpr std::array<BandRow, BandCount> Bands{{
-    {"160M", 1860, 1800, 2000, 18000, 20000},
-    {" 80M", 3510, 3500, 3900, 35000, 40000},
-    {" 40M", 7030, 7000, 7200, 70000, 75000},
-    {" 20M", 14050, 14000, 14350, 140000, 145000},
-    {" 15M", 21050, 21000, 21500, 210000, 215000},
-    {" 10M", 28050, 28000, 30000, 280000, 300000},
+    {"160M", 1860},
+    {" 80M", 3510},
+    {" 40M", 7030},
+    {" 20M", 14050},
+    {" 15M", 21050},
+    {" 10M", 28050},
 }};
 
 struct ModeRow
@@ -88,6 +86,11 @@ bool DecimalTimes1000(const QString &text, qint64 &result)
 
 } // namespace
 
+TBandEdges BandEdges(int band)
+{
+    return ValidBand(band) ? BandTable[size_t(band)] : TBandEdges{0, -1};
+}
+
 QString BandName(int band)
 {
     return ValidBand(band) ? QString::fromLatin1(Bands[band].name) : QString();
@@ -101,17 +104,21 @@ int BandFrequency(int band)
 int BandOfKhz(int khz)
 {
     for (int band = 0; band < BandCount; ++band)
-        if (khz >= Bands[band].lowKhz && khz <= Bands[band].highKhz)
+        if (BandTable[size_t(band)].Contains(khz))
             return band;
-    return 0;
+    return NoBand;
 }
 
 int BandOfCatFrequency(int hundredHz)
 {
-    for (int band = 0; band < BandCount; ++band)
-        if (hundredHz >= Bands[band].lowCat && hundredHz <= Bands[band].highCat)
+    // Compared in 100 Hz units: 7300.1 kHz is outside 40 m, though its whole kHz are not.
+    for (int band = 0; band < BandCount; ++band) {
+        const TBandEdges &edges = BandTable[size_t(band)];
+        if (qint64(hundredHz) >= qint64(edges.lowKhz) * 10 &&
+            qint64(hundredHz) <= qint64(edges.highKhz) * 10)
             return band;
-    return 0;
+    }
+    return NoBand;
 }
 
 int FrequencyOfBandName(const QString &name)

@@ -22,6 +22,11 @@ bool ValidMode(int mode)
 
 } // namespace
 
+QString OutOfBandText(int khz)
+{
+    return QStringLiteral("  ·  %1 кГц вне диапазонов: QSO не засчитывается").arg(khz);
+}
+
 TQsoEntry::TQsoEntry(TRulesHolder &rules, TLogBook &log, const TCallLookup &lookup,
                      TQsoClock &clock)
     : m_rules(rules)
@@ -106,6 +111,9 @@ std::optional<TCallCheck> TQsoEntry::CheckCall(const TEntryTexts &texts) const
     check.rxnr = rules.ExpectedRxNr(q) + rules.CorrectRxNr(q);
     check.countryLine = country.Prefix + QStringLiteral(" , ") + country.Cont +
                         QStringLiteral(" , ") + country.Name;
+    // Told before the QSO is logged: outside every band it will count nothing.
+    if (BandOfKhz(q.FREQ) == NoBand)
+        check.countryLine += OutOfBandText(q.FREQ);
     return check;
 }
 
@@ -186,8 +194,10 @@ TCatChange TQsoEntry::ApplyCatReading(int frequency, int mode)
     TCatChange change;
     if (frequency == 0 || !m_catOn)
         return change;
+    // Outside every band the window keeps its band; the QSO then carries the transceiver's
+    // frequency and counts nothing, which the status line tells.
     const int band = BandOfCatFrequency(frequency);
-    if (band != m_band) {
+    if (band != NoBand && band != m_band) {
         SetBand(band);
         change.bandChanged = true;
     }
@@ -196,7 +206,8 @@ TCatChange TQsoEntry::ApplyCatReading(int frequency, int mode)
         change.modeChanged = true;
     }
     m_catFrequency = frequency;
-    m_frequencyMemory[size_t(m_band)][size_t(m_mode)] = frequency;
+    if (band != NoBand)
+        m_frequencyMemory[size_t(m_band)][size_t(m_mode)] = frequency;
     return change;
 }
 

@@ -27,10 +27,14 @@ struct TCallCheck
 {
     QString call;           // as typed, or completed from the log
     bool completed = false; // the log completed a short call
-    QString countryLine;    // prefix, continent and country name joined by " , "
+    QString countryLine;    // prefix, continent and country name joined by " , ", and
+                            // OutOfBandText when the frequency is in no band
     int repeatGuid = 0;     // the earlier QSO that this one would repeat; 0 when none
     QString rxnr;           // the exchange the other station will most likely send
 };
+
+// What the status line adds for a frequency (kHz) outside every band.
+QString OutOfBandText(int khz);
 
 // What a reading of the transceiver changed.
 struct TCatChange

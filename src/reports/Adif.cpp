@@ -42,7 +42,10 @@ QString AdifRecordLine(const TQso &q, const TAdifStation &station)
     QString line =
         Field(QStringLiteral("QSO_DATE"), FormatDateTime(QStringLiteral("yyyymmdd"), q.DT)) +
         Field(QStringLiteral("TIME_ON"), FormatDateTime(QStringLiteral("hhnn"), q.DT)) +
-        Field(QStringLiteral("BAND"), BandName(BandOfKhz(q.FREQ)).trimmed()) +
+        // A frequency outside every contest band has no band name: its record names no band.
+        (BandOfKhz(q.FREQ) == NoBand
+             ? QString()
+             : Field(QStringLiteral("BAND"), BandName(BandOfKhz(q.FREQ)).trimmed())) +
         Field(QStringLiteral("FREQ"), AdifFrequency(q.FREQ)) +
         Field(QStringLiteral("MODE"), ModeName(q.MODE).trimmed()) +
         Field(QStringLiteral("CALL"), q.CALS) + Field(QStringLiteral("RST_SENT"), q.TXNR) +

@@ -1,5 +1,6 @@
 #include "InfoBoard.h"
 
+#include "Bands.h"
 #include "Errors.h"
 #include "LogStore.h"
 #include "Rules.h"
@@ -10,17 +11,15 @@
 
 namespace {
 
-struct TBoardBand
-{
-    int low, high;
-    const char *name;
-};
-// The board's own band limits (kHz, both ends included).
-constexpr TBoardBand BoardBands[] = {
-    {1800, 2000, "160"},  {3500, 4000, "80"},   {7000, 7200, "40"},
-    {14000, 14300, "20"}, {21000, 21500, "15"}, {28000, 29999, "10"},
-};
 constexpr int BoardModes = 2; // SSB and CW
+
+// "160M" -> "160": the band rows are labelled by the band's number.
+QString BoardBandLabel(int band)
+{
+    QString name = BandName(band).trimmed();
+    name.chop(1);
+    return name;
+}
 
 bool FormulaShowsBonus(quint8 formula)
 {
@@ -44,10 +43,8 @@ int ScoreRowOf(int khz, int mode)
 {
     if (mode < 0 || mode >= BoardModes)
         return -1;
-    for (int band = 0; band < int(std::size(BoardBands)); ++band)
-        if (khz >= BoardBands[band].low && khz <= BoardBands[band].high)
-            return band * BoardModes + mode;
-    return -1;
+    const int band = BandOfKhz(khz);
+    return band == NoBand ? -1 : band * BoardModes + mode;
 }
 
 void TScoreSums::Add(const TQso &qso, int sign)
@@ -68,6 +65,9 @@ void TScoreSums::Add(const TScoreSums &sums)
 
 void TScoreTotals::Add(const TQso &qso, int sign)
 {
+    // A QSO outside every band counts nothing, not even as a QSO.
+    if (BandOfKhz(qso.FREQ) == NoBand)
+        return;
     all.Add(qso, sign);
     const int row = ScoreRowOf(qso.FREQ, qso.MODE);
     if (row >= 0)
@@ -79,10 +79,10 @@ TScoreTotals QueryScoreTotals(const TLogStore &log)
     // One pass over the log, grouped by band row: far less work per QSO than a sum for every
     // band, mode and column.
     QString band = QStringLiteral("CASE");
-    for (int b = 0; b < int(std::size(BoardBands)); ++b)
+    for (int b = 0; b < BandCount; ++b)
         band += QStringLiteral(" WHEN FREQ>=%1 AND FREQ<=%2 THEN %3")
-                    .arg(BoardBands[b].low)
-                    .arg(BoardBands[b].high)
+                    .arg(BandEdges(b).lowKhz)
+                    .arg(BandEdges(b).highKhz)
                     .arg(b);
     band += QStringLiteral(" ELSE -1 END");
     QSqlQuery query = log.Select(QStringLiteral("SELECT ") + band +
@@ -92,8 +92,10 @@ TScoreTotals QueryScoreTotals(const TLogStore &log)
     while (query.next()) {
         const TScoreSums sums{query.value(2).toLongLong(), query.value(3).toLongLong(),
                               query.value(4).toLongLong(), query.value(5).toLongLong()};
-        totals.all.Add(sums);
         const int b = query.value(0).toInt();
+        if (b < 0)
+            continue; // outside every band: no QSO of the contest
+        totals.all.Add(sums);
         const int mode = query.value(1).toInt();
         if (b >= 0 && mode >= 0 && mode < BoardModes)
             totals.rows[size_t(b * BoardModes + mode)].Add(sums);
@@ -136,7 +138,7 @@ QList<QStringList> ScoreTable(const TScoreTotals &totals, quint8 formula)
                          QStringLiteral("MULTI")};
     for (int r = 0; r < ScoreBandRows; ++r) {
         const QString label =
-            QString::fromLatin1(BoardBands[r / BoardModes].name) +
+            BoardBandLabel(r / BoardModes) +
             (r % BoardModes == 0 ? QStringLiteral("/SSB") : QStringLiteral("/CW"));
         table << row(label, sum(totals.rows[size_t(r)].qsos), totals.rows[size_t(r)]);
     }

@@ -24,9 +24,8 @@ constexpr int ScoreBandRows = 12;
 constexpr int ScoreTableRows = ScoreBandRows + 3;
 constexpr int ScoreTableColumns = 4;
 
-// The band row (0..11) a QSO counts in, or -1: only SSB and CW inside the board's band limits have
-// one (160 1800-2000, 80 3500-4000, 40 7000-7200, 20 14000-14300, 15 21000-21500,
-// 10 28000-29999 kHz).
+// The band row (0..11) a QSO counts in, or -1: only SSB and CW inside a band of the band table
+// (BandOfKhz) have one.
 int ScoreRowOf(int khz, int mode);
 
 struct TScoreSums
@@ -40,7 +39,7 @@ struct TScoreSums
 struct TScoreTotals
 {
     std::array<TScoreSums, ScoreBandRows> rows{};
-    TScoreSums all; // every QSO, also those without a band row
+    TScoreSums all; // every QSO inside a band, also those of a mode without a band row
 
     void Add(const TQso &qso, int sign = 1);
 };

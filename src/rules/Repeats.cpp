@@ -6,15 +6,6 @@
 
 namespace {
 
-constexpr std::array<TBandWindow, BandCount> BandWindows{{
-    {1800, 2000},
-    {3500, 3900},
-    {7000, 7200},
-    {14000, 14350},
-    {21000, 21450},
-    {28000, 29999},
-}};
-
 // Times of day compared in whole milliseconds: a QSO at 08:30:00 must meet a sub-round that
 // ends at 08:30 exactly, whatever the floating-point noise of its day number.
 qint64 Milliseconds(TDateTime fraction)
@@ -53,7 +44,9 @@ int PodturCount(const TPodturs &podturs)
 
 TBandWindow RepeatBandWindow(int band)
 {
-    return band >= 0 && band < BandCount ? BandWindows[size_t(band)] : BandWindows[0];
+    // The band's whole allocation, as the band lookup and the board see it.
+    const TBandEdges edges = BandEdges(band);
+    return {edges.lowKhz, edges.highKhz};
 }
 
 std::optional<TRepeatCondition> RepeatCondition(quint8 kind, const TPodturs &podturs,
@@ -61,7 +54,11 @@ std::optional<TRepeatCondition> RepeatCondition(quint8 kind, const TPodturs &pod
 {
     if (kind < RepeatBand || kind > RepeatBandModePodtur)
         return std::nullopt;
-    const TBandWindow window = RepeatBandWindow(BandOfKhz(qso.FREQ));
+    // A QSO outside every band counts nothing: there is nothing for it to repeat.
+    const int band = BandOfKhz(qso.FREQ);
+    if (band == NoBand)
+        return std::nullopt;
+    const TBandWindow window = RepeatBandWindow(band);
     TRepeatCondition result;
     result.condition = QStringLiteral("CALS=:CALS AND FREQ>=:LOW AND FREQ<=:HIGH");
     result.values = {{QStringLiteral("CALS"), qso.CALS},
@@ -96,7 +93,10 @@ bool RepeatsQso(quint8 kind, const TPodturs &podturs, const TQso &qso, const TQs
 {
     if (kind < RepeatBand || kind > RepeatBandModePodtur || qso.CALS != earlier.CALS)
         return false;
-    const TBandWindow window = RepeatBandWindow(BandOfKhz(qso.FREQ));
+    const int band = BandOfKhz(qso.FREQ);
+    if (band == NoBand)
+        return false;
+    const TBandWindow window = RepeatBandWindow(band);
     if (earlier.FREQ < window.low || earlier.FREQ > window.high)
         return false;
     if ((kind == RepeatBandMode || kind == RepeatBandModePodtur) && qso.MODE != earlier.MODE)

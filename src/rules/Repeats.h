@@ -35,7 +35,7 @@ enum TRepeatKind : quint8 {
 };
 
 // The repeat search for a QSO: a condition on the log table and the values bound to it. The
-// call never enters the text. Nothing for an unknown repeat kind.
+// call never enters the text. Nothing for an unknown repeat kind or a QSO outside every band.
 struct TRepeatCondition
 {
     QString condition;
@@ -48,7 +48,8 @@ std::optional<TRepeatCondition> RepeatCondition(quint8 kind, const TPodturs &pod
 // RepeatCondition would find earlier in the log.
 bool RepeatsQso(quint8 kind, const TPodturs &podturs, const TQso &qso, const TQso &earlier);
 
-// The frequency window (kHz, both edges included) in which a band's repeats are searched.
+// The frequency window (kHz, both edges included) in which a band's repeats are searched: the
+// band's edges of the band table. A band outside 0..5 has a window that holds nothing.
 struct TBandWindow
 {
     int low, high;

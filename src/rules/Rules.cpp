@@ -109,11 +109,15 @@ TPodtur TRules::GetPodtur(int i) const
 
 quint16 TRules::QsoScore(const TQso &qso) const
 {
+    if (BandOfKhz(qso.FREQ) == NoBand)
+        return 0;
     return Points16(m_contest.ScoreList.ListScore(TQsoFacts(qso, m_lookup), m_station.Constant));
 }
 
 quint16 TRules::AddMulti(const TQso &qso, int list)
 {
+    if (BandOfKhz(qso.FREQ) == NoBand)
+        return 0;
     TKXMultiArrList &items = list == 0 ? m_contest.MultiList : m_contest.BonusList;
     return Points16(items.AddMulti(TQsoFacts(qso, m_lookup)));
 }
@@ -133,6 +137,11 @@ void TRules::ClearMulti()
 
 void TRules::ScoreQso(TQso &qso)
 {
+    // Outside every band a QSO is kept but earns nothing, and takes no multiplier.
+    if (BandOfKhz(qso.FREQ) == NoBand) {
+        qso.SCORE = qso.MULTI = qso.BONUS = 0;
+        return;
+    }
     const TQsoFacts facts(qso, m_lookup);
     qso.SCORE = Points16(m_contest.ScoreList.ListScore(facts, m_station.Constant));
     qso.MULTI = Points16(m_contest.MultiList.AddMulti(facts));

@@ -78,7 +78,7 @@ public:
     void ClearMulti();
 
     // What a confirmed QSO gets, in the order that counts: SCORE, then MULTI, then BONUS. The
-    // exchange must have been through FormatRxNr.
+    // exchange must have been through FormatRxNr. A QSO outside every band gets nothing.
     void ScoreQso(TQso &qso);
     // Restores the worked values one logged QSO earned, as the log view does after a start or
     // a reload: only the lists the QSO brought something on.

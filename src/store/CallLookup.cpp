@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Errors.h"
+#include "ReferenceFiles.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -57,14 +58,14 @@ QString PrefixInArea(const QString &call, QChar area)
 TPortableCall SplitPortableCall(const QString &call)
 {
     if (!call.contains(QLatin1Char('/')))
-        return {TPortableCall::Home, call};
+        return {TPortableCall::Home, call, {}, {}};
     const QStringList written = call.split(QLatin1Char('/'));
     QStringList parts;
     QChar area;
     for (qsizetype i = 0; i < written.size(); ++i) {
         const QString &part = written[i];
         if (i > 0 && IsMobileAtSeaOrInAir(part))
-            return {TPortableCall::NoCountry, {}};
+            return {TPortableCall::NoCountry, {}, {}, {}};
         if (part.isEmpty() || (i > 0 && IsPlainSuffix(part)))
             continue;
         if (i > 0 && part.size() == 1 && IsDigit(part[0]))
@@ -73,14 +74,14 @@ TPortableCall SplitPortableCall(const QString &call)
             parts << part;
     }
     if (parts.isEmpty())
-        return {TPortableCall::NoCountry, {}};
+        return {TPortableCall::NoCountry, {}, {}, {}};
     if (parts.size() == 1)
-        return area.isNull()
-                   ? TPortableCall{TPortableCall::Home, parts[0]}
-                   : TPortableCall{TPortableCall::OtherArea, PrefixInArea(parts[0], area)};
+        return area.isNull() ? TPortableCall{TPortableCall::Home, parts[0], {}, {}}
+                             : TPortableCall{TPortableCall::OtherArea, PrefixInArea(parts[0], area),
+                                             parts[0], area};
     const auto shortest = std::min_element(parts.cbegin(), parts.cend(),
                                            [](auto &a, auto &b) { return a.size() < b.size(); });
-    return {TPortableCall::Location, *shortest};
+    return {TPortableCall::Location, *shortest, {}, {}};
 }
 
 TCallLookup::TCallLookup(TDatabase &database)
@@ -99,6 +100,7 @@ void TCallLookup::EnsureLoaded() const
         return;
     m_entities.clear();
     m_countryEntries.clear();
+    m_countryVersion.clear();
     m_oblasts.clear();
     m_oblastExact.clear();
     m_oblastPrefixes.clear();
@@ -124,6 +126,8 @@ void TCallLookup::LoadCountries() const
         m_database.Exec(QStringLiteral("SELECT pPref, pDxcc, pCQ, pITU FROM PREF ORDER BY pId"));
     while (entries.next()) {
         const QString key = FoldCase(entries.value(0).toString());
+        if (const QString version = CountryVersionOf(key); version > m_countryVersion)
+            m_countryVersion = version;
         if (!m_countryEntries.contains(key))
             m_countryEntries.insert(key,
                                     {quint16(entries.value(1).toUInt()),
@@ -156,24 +160,76 @@ void TCallLookup::LoadOblasts() const
     }
 }
 
+const TCallLookup::CountryEntry *TCallLookup::FindEntry(const QString &text, bool exact) const
+{
+    if (exact) {
+        const auto found = m_countryEntries.constFind(QLatin1Char('=') + text);
+        if (found != m_countryEntries.cend())
+            return &*found;
+    }
+    for (qsizetype length = text.size(); length >= 1; --length) {
+        const auto found = m_countryEntries.constFind(text.left(length));
+        if (found != m_countryEntries.cend())
+            return &*found;
+    }
+    return nullptr;
+}
+
+const TCallLookup::CountryEntry *TCallLookup::FindInArea(const QString &home, QChar area) const
+{
+    // A call in another call area of its country (NP2R/4, R3AB/9, KL7SB/0 ...). The digit moves
+    // the station within the country where the file places it. Where the file places the home
+    // call by an exact entry (=NP2R in the USA, though NP2 is the Virgin Islands), the station
+    // lives outside its prefix's country: the digit is then a call area of that country when
+    // the country's own prefix with the digit (K4) is in it, and NP2R/4 stays in the USA. In
+    // every other case the home call's prefix with the digit decides (R3AB/9 -> R9, Asiatic
+    // Russia; W1AW/4 -> W4; KL7XX/4 -> KL4, Alaska), as the file expects: it lists the
+    // stations that are elsewhere as exact entries of their own (=KL7SB/0 in the USA), and
+    // those win before this is asked.
+    const auto exactHome = m_countryEntries.constFind(QLatin1Char('=') + home);
+    if (exactHome != m_countryEntries.cend()) {
+        const auto entity = m_entities.constFind(exactHome->dxcc);
+        if (entity != m_entities.cend()) {
+            QString own = entity->prefix;
+            if (own.startsWith(QLatin1Char('*')))
+                own.remove(0, 1); // a WAE entity's mark
+            own = own.section(QLatin1Char('/'), 0, 0);
+            const bool hasDigit = std::any_of(own.cbegin(), own.cend(), IsDigit);
+            const CountryEntry *inArea =
+                FindEntry(hasDigit ? PrefixInArea(own, area) : own + area, false);
+            if (inArea && inArea->dxcc == exactHome->dxcc)
+                return inArea;
+        }
+    }
+    return FindEntry(PrefixInArea(home, area), false);
+}
+
 CountryInfo TCallLookup::LookupCountry(const QString &call) const
 {
     EnsureLoaded();
     CountryInfo info;
     const QString key = FoldCase(call);
-    auto found = m_countryEntries.constFind(QLatin1Char('=') + key);
-    if (found == m_countryEntries.cend()) {
+    const CountryEntry *found = nullptr;
+    const auto exact = m_countryEntries.constFind(QLatin1Char('=') + key);
+    if (exact != m_countryEntries.cend()) {
+        found = &*exact; // the file's word on this very call wins over any prefix
+    } else {
         const TPortableCall portable = SplitPortableCall(key);
-        if (portable.kind == TPortableCall::NoCountry)
+        switch (portable.kind) {
+        case TPortableCall::NoCountry:
             return info;
-        const QString &text = portable.text;
-        if (portable.kind == TPortableCall::Home && text != key)
-            found = m_countryEntries.constFind(QLatin1Char('=') + text);
-        for (qsizetype length = text.size(); found == m_countryEntries.cend() && length >= 1;
-             --length)
-            found = m_countryEntries.constFind(text.left(length));
+        case TPortableCall::Home:
+            found = FindEntry(portable.text, true);
+            break;
+        case TPortableCall::OtherArea:
+            found = FindInArea(portable.home, portable.area);
+            break;
+        case TPortableCall::Location:
+            found = FindEntry(portable.text, false);
+            break;
+        }
     }
-    if (found == m_countryEntries.cend())
+    if (!found)
         return info;
     info.DxccId = found->dxcc;
     info.CQ = found->cq;
@@ -185,6 +241,12 @@ CountryInfo TCallLookup::LookupCountry(const QString &call) const
         info.Cont = entity->cont;
     }
     return info;
+}
+
+QString TCallLookup::CountryFileVersion() const
+{
+    EnsureLoaded();
+    return m_countryVersion;
 }
 
 OblastInfo TCallLookup::LookupOblast(const QString &call) const

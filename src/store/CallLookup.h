@@ -48,6 +48,8 @@ struct TPortableCall
     enum Kind { Home, OtherArea, Location, NoCountry };
     Kind kind = Home;
     QString text; // the home call, the prefix in the other area, or the location prefix
+    QString home; // OtherArea: the home call without its suffixes
+    QChar area;   // OtherArea: the area digit
 };
 TPortableCall SplitPortableCall(const QString &call);
 
@@ -60,9 +62,12 @@ TPortableCall SplitPortableCall(const QString &call);
 // regard to case; entries and calls are plain text, with no wildcards.
 //
 // A call with slashes that has no exact entry of its own is read by SplitPortableCall: the
-// country of a home call is looked up as above, that of another area or a location by its
-// prefix only (another station's exact entry must not answer for it). Only a home call has an
-// oblast: the file cannot tell in which oblast of another area or country the station is.
+// country of a home call is looked up as above, that of a location by its prefix only (another
+// station's exact entry must not answer for it). A call in another call area (call/digit) is
+// read by its prefix with the digit, except that a station the file places by an exact entry
+// outside its prefix's country (=NP2R in the USA) stays in that country when the digit is one
+// of its call areas (NP2R/4 is in the USA, not in Puerto Rico). Only a home call has an oblast:
+// the file cannot tell in which oblast of another area or country the station is.
 class TCallLookup
 {
 public:
@@ -70,6 +75,9 @@ public:
 
     CountryInfo LookupCountry(const QString &call) const;
     OblastInfo LookupOblast(const QString &call) const;
+
+    // The version entry of the country file the tables hold ("VER20250930"); empty when none.
+    QString CountryFileVersion() const;
 
     // Reads the tables again (after they were loaded anew).
     void Reload();
@@ -90,6 +98,9 @@ private:
     };
 
     void EnsureLoaded() const;
+    // The entry for text: its exact entry when exact is asked, else its longest prefix entry.
+    const CountryEntry *FindEntry(const QString &text, bool exact) const;
+    const CountryEntry *FindInArea(const QString &home, QChar area) const;
     void LoadCountries() const;
     void LoadOblasts() const;
 
@@ -97,6 +108,7 @@ private:
     mutable bool m_loaded = false;
     mutable QHash<quint16, Entity> m_entities;
     mutable QHash<QString, CountryEntry> m_countryEntries; // upper-case text -> first row
+    mutable QString m_countryVersion;
     mutable QHash<quint16, Oblast> m_oblasts;
     mutable QHash<QString, quint16> m_oblastExact;    // upper-case "=" entry -> first row
     mutable QHash<QString, quint16> m_oblastPrefixes; // every beginning of an entry -> first row

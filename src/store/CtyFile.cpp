@@ -28,8 +28,9 @@ QList<TCtyRecord> ParseCtyText(const QString &text)
             const qsizetype semicolon = line.indexOf(QLatin1Char(';'));
             QStringList parts =
                 (semicolon >= 0 ? line.left(semicolon) : line).split(QLatin1Char(','));
+            record.closed = semicolon >= 0;
             if (semicolon < 0)
-                parts.removeLast(); // not ended by ";": not an entry
+                record.unended = TrimControl(parts.takeLast()); // not ended by ";": not an entry
             for (const QString &part : parts) {
                 const QString entry = TrimControl(part);
                 if (!entry.isEmpty())
@@ -81,6 +82,7 @@ TCtyEntry ParseCountryEntry(const QString &entry)
             ++i;
         }
     }
-    result.text = text.left(6);
+    // Kept whole: exact calls such as "=KD3TB/VE2" are longer than any prefix.
+    result.text = text;
     return result;
 }

@@ -22,6 +22,8 @@ struct TCtyRecord
     bool header = false;
     QStringList fields;  // header: eight trimmed fields (missing ones empty)
     QStringList entries; // entry line: trimmed, non-empty entries
+    bool closed = false; // entry line: it holds the ";" that ends its header's entries
+    QString unended;     // entry line: text after its last "," not ended by ";" (not an entry)
 };
 
 // Reads the records of a file; false when the file cannot be read.
@@ -33,7 +35,7 @@ QList<TCtyRecord> ParseCtyText(const QString &text);
 // A country-file entry with its overrides taken out: "VO1(5)[9]" gives text "VO1", cq "5", itu "9".
 struct TCtyEntry
 {
-    QString text;                                        // with its "=" mark, cut to 6 characters
+    QString text;                                        // whole, with its "=" mark ("=KD3TB/VE2")
     std::optional<QString> cq, itu, latitude, longitude; // only where the entry overrides
 };
 TCtyEntry ParseCountryEntry(const QString &entry);

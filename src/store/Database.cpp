@@ -22,12 +22,14 @@ const QString CannotCheckText = QStringLiteral("Неможу проверить 
 // data folder is read at the next start.
 const QString CountryFileKey = QStringLiteral("cty_wt.dat_loaded");
 
+// The size and time of the file, behind the way its entries are kept: tables filled when exact
+// calls were cut to six characters carry no "whole" and are filled again from the same file.
 QString Fingerprint(const QString &fileName)
 {
     const QFileInfo info(fileName);
     if (!info.exists())
         return QStringLiteral("");
-    return QStringLiteral("%1 %2")
+    return QStringLiteral("whole %1 %2")
         .arg(info.size())
         .arg(info.lastModified().toUTC().toString(Qt::ISODate));
 }
@@ -127,22 +129,13 @@ void TDatabase::RefreshCountryTables(TPrompts &prompts)
     if (fingerprint.isEmpty() || fingerprint == loaded)
         return;
     try {
-        // A database made before the fingerprint was kept already holds this file.
-        if (loaded == TConfigStore::Absent && CountryRows() > 0) {
-            config.ConfigSet(CountryFileKey, fingerprint);
-            return;
-        }
+        // A file that does not read whole is refused and the tables stay as they were; it is
+        // tried again at the next start.
         LoadCountryFile(Connection(), fileName);
         config.ConfigSet(CountryFileKey, fingerprint);
     } catch (const TKordvexError &error) {
         prompts.Inform(error.Text());
     }
-}
-
-int TDatabase::CountryRows()
-{
-    QSqlQuery query = Exec(QStringLiteral("SELECT COUNT(*) FROM DXCC"));
-    return query.next() ? query.value(0).toInt() : 0;
 }
 
 bool TDatabase::CreateDatabase(const QString &fileName)
@@ -163,12 +156,9 @@ bool TDatabase::CreateDatabase(const QString &fileName)
                 ExecOn(db, statement);
             if (!db.commit())
                 throw TStoreError(db.lastError().text());
-            const QString countryFile = m_dataFolder + CountryFileName;
-            LoadCountryFile(db, countryFile);
+            // The country tables are filled when the file is first opened: a country file that
+            // is refused must not keep the database from being made.
             LoadOblastFile(db, m_dataFolder + OblastFileName);
-            ExecOn(db, QStringLiteral("INSERT INTO CONFIG (CONFNAME,CONFVALUE) VALUES(:N,:V)"),
-                   {{QStringLiteral("N"), CountryFileKey.toUpper()},
-                    {QStringLiteral("V"), Fingerprint(countryFile)}});
             ok = true;
         } catch (const TKordvexError &) {
             db.rollback();

@@ -61,7 +61,6 @@ private:
     bool CreateDatabase(const QString &fileName);
     void EnsureClusterTable();
     void RefreshCountryTables(TPrompts &prompts);
-    int CountryRows();
     void SetDurability();
     bool BeginAtomic();
     void EndAtomic(bool own, bool success);

@@ -91,6 +91,7 @@ TBoardForm::TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore
     , m_podtur(new QTableView(this))
     , m_rate(new QLabel(this))
     , m_backup(new QLabel(this))
+    , m_countryFile(new QLabel(this))
     , m_now([] { return TQsoClock().CurrentQsoClock(); })
 {
     setObjectName(QStringLiteral("BoardForm"));
@@ -154,6 +155,9 @@ TBoardForm::TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore
     m_backup->setContentsMargins(6, 0, 6, 4);
     m_backup->setWordWrap(true);
     layout->addWidget(m_backup);
+    m_countryFile->setObjectName(QStringLiteral("lbCountryFile"));
+    m_countryFile->setContentsMargins(6, 0, 6, 4);
+    layout->addWidget(m_countryFile);
     m_rateTimer.setInterval(RateMs);
     connect(&m_rateTimer, &QTimer::timeout, this, &TBoardForm::RefreshRate);
     resize(360, 470);
@@ -192,6 +196,12 @@ void TBoardForm::ShowBackupState(const QString &text, bool failed)
 {
     m_backup->setText(text);
     m_backup->setStyleSheet(failed ? QStringLiteral("color: red") : QString());
+}
+
+void TBoardForm::ShowCountryFile(const QString &version)
+{
+    m_countryFile->setText(QStringLiteral("Файл стран: ") +
+                           (version.isEmpty() ? QStringLiteral("версия не указана") : version));
 }
 
 void TBoardForm::RefreshRate()

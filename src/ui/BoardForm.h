@@ -42,6 +42,8 @@ public:
     void RefreshRate();
     // When the log was last copied, or why it was not; a failure in red.
     void ShowBackupState(const QString &text, bool failed);
+    // Which country file the lookups use: its own version entry ("VER20250930"), or empty.
+    void ShowCountryFile(const QString &version);
 
     // The rate is counted again this often while the board is shown.
     static constexpr int RateMs = 10000;
@@ -68,6 +70,7 @@ private:
     QTableView *m_podtur;
     QLabel *m_rate;
     QLabel *m_backup;
+    QLabel *m_countryFile;
     QTimer m_rateTimer;
     std::function<TDateTime()> m_now;
 };

@@ -658,12 +658,11 @@ void TNewQsoForm::TakeSpot(const QString &call, int frequency)
         return;
     }
     // A spot outside the contest bands leaves the band as it is.
-    for (size_t band = 0; band < SpotBands.size(); ++band)
-        if (frequency >= SpotBands[band].from && frequency <= SpotBands[band].to &&
-            int(band) != m_entry.Band()) {
-            m_entry.SetBand(int(band));
-            BandChanged();
-        }
+    const int band = BandOfCatFrequency(frequency);
+    if (band != NoBand && band != m_entry.Band()) {
+        m_entry.SetBand(band);
+        BandChanged();
+    }
 }
 
 void TNewQsoForm::CallEntered()

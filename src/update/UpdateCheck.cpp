@@ -55,6 +55,7 @@ bool TUpdateCheck::Start()
         return false; // one check per run
     CleanUpdateLeftovers(m_folders);
     StoreContestVersions(m_config, m_folders.dataFolder);
+    StoreCountryFileVersion(m_config, m_folders.dataFolder);
     const QUrl server = UpdateServerUrl(m_config, m_options.server);
     if (server.isEmpty())
         return false;

@@ -37,9 +37,10 @@ struct TUpdateOptions
 };
 
 // One update check per start: the leftovers of the last run are cleared and the contest files'
-// versions stored, then the worker thread asks the server for its list. The notices not shown yet
-// and the newer versions of the station's own files are taken from it; the files are downloaded,
-// and when the worker has finished, the notices are shown and the window offers the install.
+// and the country file's versions stored, then the worker thread asks the server for its list. The
+// notices not shown yet and the newer versions of the station's own files are taken from it; the
+// files are downloaded, and when the worker has finished, the notices are shown and the window
+// offers the install.
 //
 // Lives on the window thread: the configuration and the questions are touched from here only.
 class TUpdateCheck : public QObject

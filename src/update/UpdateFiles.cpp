@@ -4,6 +4,7 @@
 #include "ContestFile.h"
 #include "Errors.h"
 #include "Folders.h"
+#include "ReferenceFiles.h"
 #include "XmlTree.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -59,9 +61,15 @@ QString ProgramFileName()
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }
 
+bool IsCountryFileName(const QString &name)
+{
+    return name.compare(CountryFileName, Qt::CaseInsensitive) == 0;
+}
+
 QString InstalledPathOf(const TFolders &folders, const QString &name)
 {
-    return (IsContestFileName(name) ? folders.dataFolder : folders.programFolder) + name;
+    const bool data = IsContestFileName(name) || IsCountryFileName(name);
+    return (data ? folders.dataFolder : folders.programFolder) + name;
 }
 
 QString DownloadPathOf(const TFolders &folders, const QString &name)
@@ -97,6 +105,28 @@ void StoreContestVersions(TConfigStore &config, const QString &dataFolder)
     }
 }
 
+void StoreCountryFileVersion(TConfigStore &config, const QString &dataFolder)
+{
+    QFile file(dataFolder + CountryFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // The version entry alone: the whole file is read when the tables are filled.
+    static const QRegularExpression entry(QStringLiteral("=VER\\d{8}(?=[\\s,;(\\[<~]|$)"));
+    QString version;
+    for (auto it = entry.globalMatch(QString::fromLatin1(file.read(64 * 1024 * 1024)));
+         it.hasNext();)
+        version = std::max(version, CountryVersionOf(it.next().captured(0)));
+    if (version.isEmpty())
+        return;
+    const QString key = VersionKeyOf(CountryFileName);
+    try {
+        if (config.ConfigGet(key) != version)
+            config.ConfigSet(key, version);
+    } catch (const TKordvexError &) {
+        // Without a stored version the file is not updated this time.
+    }
+}
+
 TUpdatePlan PlanUpdate(const TUpdateList &list, const TConfigStore &config, const TFolders &folders)
 {
     TUpdatePlan plan;
@@ -127,7 +157,8 @@ TUpdatePlan PlanUpdate(const TUpdateList &list, const TConfigStore &config, cons
             continue;
         if (!QFileInfo(InstalledPathOf(folders, file.name)).isFile())
             continue;
-        if (!IsContestFileName(file.name) && file.sha256.isEmpty()) {
+        if (!IsContestFileName(file.name) && !IsCountryFileName(file.name) &&
+            file.sha256.isEmpty()) {
             plan.leftOut << LeftOut(file.name, QStringLiteral("no sha256 in update.xml"));
             continue;
         }
@@ -154,6 +185,20 @@ QString CheckContestFile(const QString &path)
         TContestDefinition definition;
         if (QString problem = LoadContestDefinition(path, id, {}, definition); !problem.isEmpty())
             return problem;
+    }
+    return {};
+}
+
+QString CheckCountryFile(const QString &path, const QString &version)
+{
+    try {
+        const TCountryTables tables = ReadCountryFile(path);
+        if (tables.version.isEmpty())
+            return QStringLiteral("no version entry");
+        if (tables.version != version)
+            return QStringLiteral("its version entry is %1").arg(tables.version);
+    } catch (const TKordvexError &error) {
+        return error.Text();
     }
     return {};
 }

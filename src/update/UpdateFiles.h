@@ -24,8 +24,12 @@ QString VersionKeyOf(const QString &name);
 // ("kordvex.exe" on Windows, "kordvex" elsewhere).
 QString ProgramFileName();
 
-// Where a listed file is installed: contest files in the data folder, the others in the program
-// folder. name must be a plain file name.
+// The country file (cty_wt.dat): the server may offer a newer one, installed in the data folder.
+// Its version is its own version entry ("VER20250930"), which the list gives as the version.
+bool IsCountryFileName(const QString &name);
+
+// Where a listed file is installed: contest files and the country file in the data folder, the
+// others in the program folder. name must be a plain file name.
 QString InstalledPathOf(const TFolders &folders, const QString &name);
 // Where its download waits.
 QString DownloadPathOf(const TFolders &folders, const QString &name);
@@ -38,6 +42,10 @@ void CleanUpdateLeftovers(const TFolders &folders);
 // "contest_rules") as its installed version. A store that cannot be written is skipped.
 void StoreContestVersions(TConfigStore &config, const QString &dataFolder);
 
+// Stores the version entry of the country file of the data folder as its installed version. No
+// file, or one without a version entry, stores nothing (and so is never replaced).
+void StoreCountryFileVersion(TConfigStore &config, const QString &dataFolder);
+
 // What one check does with the server's list.
 struct TUpdatePlan
 {
@@ -49,13 +57,18 @@ struct TUpdatePlan
 
 // Decides from the stored versions. Only files the station has (a stored version and the file in
 // its folder) are fetched, and only when the offered version is the greater text; a program file
-// only when the list gives its checksum. The station's own settings files are never replaced.
+// only when the list gives its checksum (contest and country files are checked by loading them).
+// The station's own settings files are never replaced.
 TUpdatePlan PlanUpdate(const TUpdateList &list, const TConfigStore &config,
                        const TFolders &folders);
 
 // Whether a downloaded file is a contest definition the rules can load: empty when it is,
 // otherwise what is wrong.
 QString CheckContestFile(const QString &path);
+
+// Whether a downloaded country file loads whole into fresh tables and carries the version entry
+// the list offered it with: empty when it does, otherwise what is wrong.
+QString CheckCountryFile(const QString &path, const QString &version);
 
 // The SHA-256 of a file's bytes; empty when it cannot be read.
 QByteArray FileSha256(const QString &path);

@@ -272,6 +272,12 @@ private:
             if (const QString problem = CheckContestFile(m_path); !problem.isEmpty())
                 return QStringLiteral("not a contest definition: %1").arg(problem);
         }
+        // A country file replaces the old one only when it loads whole.
+        if (IsCountryFileName(m_file.name)) {
+            if (const QString problem = CheckCountryFile(m_path, m_file.version);
+                !problem.isEmpty())
+                return QStringLiteral("not a whole country file: %1").arg(problem);
+        }
         return {};
     }
 

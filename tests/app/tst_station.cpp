@@ -12,6 +12,7 @@
 #include "NewQsoForm.h"
 #include "ProgramFolder.h"
 #include "RadioResponder.h"
+#include "ReferenceFiles.h"
 #include "ScpForm.h"
 #include "ScriptedPrompts.h"
 #include "Station.h"
@@ -150,6 +151,11 @@ private slots:
         QCOMPARE(score->item(13, 2)->text(), QStringLiteral("1"));
         QCOMPARE(score->item(13, 3)->text(), QStringLiteral("2"));
         QCOMPARE(score->item(14, 2)->text(), QStringLiteral("2"));
+        // The board names the country file in use by its own version entry.
+        const QString version = ReadCountryFile(KORDVEX_COUNTRY_FILE).version;
+        QVERIFY(version.startsWith("VER"));
+        QCOMPARE(station.BoardForm()->findChild<QLabel *>("lbCountryFile")->text(),
+                 "Файл стран: " + version);
     }
 
     void unusableContestFileIsReported()

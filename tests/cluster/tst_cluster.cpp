@@ -166,7 +166,7 @@ private slots:
         store.StoreSpots({{140250, "DL1ABC"},
                           {70100, "UA9CDC"},
                           {35250, "OH2BH"},
-                          {143500, "OUTSIDE"},
+                          {143600, "OUTSIDE"},
                           {72000, "EDGE"},
                           {1234567890, "BIG"}},
                          At(10, 0));

@@ -15,41 +15,72 @@ private slots:
         QTest::addColumn<int>("band");
         QTest::newRow("160 low edge") << 1800 << 0;
         QTest::newRow("160 high edge") << 2000 << 0;
+        QTest::newRow("below 160") << 1799 << NoBand;
+        QTest::newRow("above 160") << 2001 << NoBand;
+        QTest::newRow("80 low edge") << 3500 << 1;
         QTest::newRow("80 inside") << 3700 << 1;
-        QTest::newRow("80 high edge") << 3900 << 1;
-        QTest::newRow("3950 outside 80") << 3950 << 0;
-        QTest::newRow("40 high edge") << 7200 << 2;
-        QTest::newRow("7250 outside 40") << 7250 << 0;
+        QTest::newRow("3900 is 80") << 3900 << 1;
+        QTest::newRow("3901, region 2 phone, is 80") << 3901 << 1;
+        QTest::newRow("3950 is 80") << 3950 << 1;
+        QTest::newRow("80 high edge") << 4000 << 1;
+        QTest::newRow("above 80") << 4001 << NoBand;
+        QTest::newRow("40 low edge") << 7000 << 2;
+        QTest::newRow("below 40") << 6999 << NoBand;
+        QTest::newRow("7200 is 40") << 7200 << 2;
+        QTest::newRow("7201 is 40") << 7201 << 2;
+        QTest::newRow("7250 is 40") << 7250 << 2;
+        QTest::newRow("40 high edge") << 7300 << 2;
+        QTest::newRow("above 40") << 7301 << NoBand;
         QTest::newRow("20 high edge") << 14350 << 3;
+        QTest::newRow("above 20") << 14351 << NoBand;
         QTest::newRow("15 low edge") << 21000 << 4;
+        QTest::newRow("15 high edge") << 21450 << 4;
+        QTest::newRow("above 15") << 21451 << NoBand;
         QTest::newRow("10 low edge") << 28000 << 5;
-        QTest::newRow("10 high edge") << 30000 << 5;
-        QTest::newRow("30M is no contest band") << 10100 << 0;
-        QTest::newRow("zero") << 0 << 0;
+        QTest::newRow("10 high edge") << 29700 << 5;
+        QTest::newRow("above 10") << 29701 << NoBand;
+        QTest::newRow("30000 is no band") << 30000 << NoBand;
+        QTest::newRow("30M is no contest band") << 10100 << NoBand;
+        QTest::newRow("zero") << 0 << NoBand;
+        QTest::newRow("negative") << -7000 << NoBand;
     }
     void bandOfKhz()
     {
         QFETCH(int, khz);
         QFETCH(int, band);
         QCOMPARE(BandOfKhz(khz), band);
+        // One table: the transceiver's 100 Hz units fall in the same band at whole kHz.
+        QCOMPARE(BandOfCatFrequency(khz * 10), band);
+        if (band != NoBand)
+            QVERIFY(BandEdges(band).Contains(khz));
     }
 
     void bandOfCatFrequency_data()
     {
         QTest::addColumn<int>("units");
         QTest::addColumn<int>("band");
-        QTest::newRow("3950.0 is still 80") << 39500 << 1;
+        QTest::newRow("3950.0 is 80") << 39500 << 1;
         QTest::newRow("4000.0 is 80") << 40000 << 1;
-        QTest::newRow("7450.0 is 40") << 74500 << 2;
-        QTest::newRow("14450.0 is 20") << 144500 << 3;
-        QTest::newRow("21500.0 is 15") << 215000 << 4;
-        QTest::newRow("outside gives 160") << 500000 << 0;
+        QTest::newRow("4000.1 is no band") << 40001 << NoBand;
+        QTest::newRow("7299.9 is 40") << 72999 << 2;
+        QTest::newRow("7300.1 is no band") << 73001 << NoBand;
+        QTest::newRow("7450.0 is no band") << 74500 << NoBand;
+        QTest::newRow("14450.0 is no band") << 144500 << NoBand;
+        QTest::newRow("21500.0 is no band") << 215000 << NoBand;
+        QTest::newRow("outside is never 160") << 500000 << NoBand;
     }
     void bandOfCatFrequency()
     {
         QFETCH(int, units);
         QFETCH(int, band);
         QCOMPARE(BandOfCatFrequency(units), band);
+    }
+
+    void bandEdgesOutsideTheTable()
+    {
+        for (int band : {NoBand, BandCount})
+            for (int khz : {0, 1800, 14000, -1})
+                QVERIFY(!BandEdges(band).Contains(khz));
     }
 
     void namesAndCodes()

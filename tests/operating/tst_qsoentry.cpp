@@ -386,6 +386,47 @@ private slots:
         QCOMPARE(t.entry.RememberedFrequency(6, 0), 0);
     }
 
+    // A transceiver outside every band: the window keeps its band, the operator is told before
+    // logging, and the QSO is kept with nothing.
+    void aFrequencyInNoBand_data()
+    {
+        QTest::addColumn<int>("reading"); // 100 Hz
+        QTest::newRow("above 20 m") << 143600;
+        QTest::newRow("above 40 m") << 73010;
+        QTest::newRow("30 m") << 101200;
+        QTest::newRow("far outside") << 500000;
+    }
+    void aFrequencyInNoBand()
+    {
+        QFETCH(int, reading);
+        TEntryStation t;
+        t.entry.SetBand(3);
+        t.entry.SetMode(1);
+        t.entry.SetCatOn(true);
+        t.entry.ApplyCatReading(140200, 1);
+        const TCatChange change = t.entry.ApplyCatReading(reading, 1);
+        QVERIFY(!change.bandChanged);
+        QCOMPARE(t.entry.Band(), 3); // never 160 m
+        QCOMPARE(int(t.rules.Rules().CurBand()), 3);
+        QCOMPARE(t.entry.RememberedFrequency(3, 1), 140200);
+        const auto check = t.entry.CheckCall(Typed("DL1ABC"));
+        QVERIFY(check);
+        QCOMPARE(check->countryLine, "DL , EU , Germany" + OutOfBandText(reading / 10));
+        QVERIFY(check->countryLine.contains("вне диапазонов"));
+        const auto q = t.entry.LogQso(Typed("DL1ABC", "599DL"));
+        QVERIFY(q);
+        QCOMPARE(q->FREQ, reading / 10);
+        QCOMPARE(int(q->SCORE) + int(q->MULTI) + int(q->BONUS), 0);
+        // Back in the band the same call is no repeat and earns its points and multipliers.
+        t.entry.ApplyCatReading(140250, 1);
+        QCOMPARE(t.entry.CheckCall(Typed("DL1ABC"))->countryLine,
+                 QStringLiteral("DL , EU , Germany"));
+        QCOMPARE(t.entry.CheckCall(Typed("DL1ABC"))->repeatGuid, 0);
+        const auto inBand = t.entry.LogQso(Typed("DL1ABC", "599DL"));
+        QCOMPARE(int(inBand->SCORE), 2);
+        QCOMPARE(int(inBand->MULTI), 1);
+    }
+
     void transceiverFrequencyText()
     {
         QCOMPARE(TQsoEntry::CatFrequencyText(140500), QStringLiteral("14050.0 "));

@@ -75,10 +75,16 @@ private slots:
         QTest::newRow("160 SSB low edge") << 1800 << 0 << 0;
         QTest::newRow("160 CW high edge") << 2000 << 1 << 1;
         QTest::newRow("80 CW 3950") << 3950 << 1 << 3;
+        QTest::newRow("80 SSB 4000") << 4000 << 0 << 2;
+        QTest::newRow("beyond 80") << 4001 << 0 << -1;
         QTest::newRow("40 SSB 7200") << 7200 << 0 << 4;
-        QTest::newRow("40 beyond 7200") << 7201 << 0 << -1;
+        QTest::newRow("40 SSB beyond 7200") << 7201 << 0 << 4;
+        QTest::newRow("40 SSB 7300") << 7300 << 0 << 4;
+        QTest::newRow("beyond 40") << 7301 << 0 << -1;
         QTest::newRow("20 CW 14300") << 14300 << 1 << 7;
-        QTest::newRow("10 CW 29999") << 29999 << 1 << 11;
+        QTest::newRow("20 CW 14350") << 14350 << 1 << 7;
+        QTest::newRow("10 CW 29700") << 29700 << 1 << 11;
+        QTest::newRow("beyond 10") << 29701 << 1 << -1;
         QTest::newRow("30 m") << 10100 << 1 << -1;
         QTest::newRow("RTTY") << 14080 << 3 << -1;
         QTest::newRow("FM") << 29600 << 2 << -1;
@@ -165,11 +171,12 @@ private slots:
         Log().InsertQso(LastGuid, Stored("A1AA", "2024-01-01 10:00:00", 3950, 1, 2, 1));
         Log().InsertQso(LastGuid, Stored("A2AA", "2024-01-01 10:01:00", 14080, 3, 3, 1, 1));
         Log().InsertQso(LastGuid, Stored("A3AA", "2024-01-01 10:02:00", 10110, 1, 4));
+        // Outside every band (30 m) a QSO is no QSO of the contest, whatever it was stored with.
         const QStringList rows = Rows(ScoreTable(QueryScoreTotals(Log()), 3));
         QCOMPARE(rows[4], QStringLiteral("80/CW|1|2|1+0"));
         QCOMPARE(rows[8], QStringLiteral("20/CW|0|0|0+0"));
-        QCOMPARE(rows[13], QStringLiteral("Всего|3|9|2+1"));
-        QCOMPARE(rows[14], QStringLiteral("Итого||12|"));
+        QCOMPARE(rows[13], QStringLiteral("Всего|2|5|2+1"));
+        QCOMPARE(rows[14], QStringLiteral("Итого||8|"));
     }
 
     void appendedQsosAreAddedOtherChangesSumAgain()
@@ -240,13 +247,16 @@ private slots:
         m_station->LogGolden("cup-cw.golden");
         TRules &rules = m_station->Rules();
         QCOMPARE(rules.RepeatKind(), quint8(RepeatBandPodtur));
-        // A QSO on 3950 kHz counts on the score table's 80 m, not in the sub-round band.
+        // A QSO on 3950 kHz is on 80 m for the sub-round grid as for the score table: one band
+        // table. One on 4050 kHz is on no band and in no grid.
         Log().InsertQso(LastGuid, Stored("RZ3XX", "2025-01-11 15:00:00", 3950, 1));
+        Log().InsertQso(LastGuid, Stored("RZ3YY", "2025-01-11 15:00:00", 4050, 1));
         rules.SetCurBand(1);
         TPodturGrid grid = QueryPodturGrid(Log(), rules);
         QCOMPARE(grid.podturs, 2);
         QCOMPARE(grid.error, QString());
-        QCOMPARE(Grid(grid), QStringList({"RA2FA +.", "RA3AB ++", "UA9CDC +."}));
+        QCOMPARE(Grid(grid), QStringList({"RA2FA +.", "RA3AB ++", "RZ3XX +.", "UA9CDC +."}));
+        QCOMPARE(ScoreRowOf(3950, 1), 3);
         rules.SetCurBand(2);
         QCOMPARE(Grid(QueryPodturGrid(Log(), rules)),
                  QStringList({"EA4ABC .+", "F5ABC +.", "RA0SA +.", "UA0VA +."}));

@@ -99,17 +99,27 @@ private slots:
                                             << "UA1AA 7020 1 08:20:00" << false;
         QTest::newRow("both band edges included") << 2 << ""
                                                   << "UA1AA 3500 1 08:10:00"
-                                                  << "UA1AA 3900 1 08:20:00" << true;
-        QTest::newRow("earlier QSO outside the 15M window") << 2 << ""
-                                                            << "UA1AA 21470 1 08:10:00"
-                                                            << "UA1AA 21100 1 08:20:00" << false;
-        QTest::newRow("new QSO outside the 15M window searches inside it")
+                                                  << "UA1AA 4000 1 08:20:00" << true;
+        QTest::newRow("80M phone of region 2 is 80M") << 2 << ""
+                                                      << "UA1AA 3700 0 08:10:00"
+                                                      << "UA1AA 3950 0 08:20:00" << true;
+        QTest::newRow("40M phone of region 2 is 40M") << 2 << ""
+                                                      << "UA1AA 7150 0 08:10:00"
+                                                      << "UA1AA 7250 0 08:20:00" << true;
+        QTest::newRow("40M top edge") << 2 << ""
+                                      << "UA1AA 7300 0 08:10:00"
+                                      << "UA1AA 7000 0 08:20:00" << true;
+        QTest::newRow("earlier QSO outside every band") << 2 << ""
+                                                        << "UA1AA 21470 1 08:10:00"
+                                                        << "UA1AA 21100 1 08:20:00" << false;
+        QTest::newRow("a QSO outside every band repeats nothing")
             << 2 << ""
             << "UA1AA 21470 1 08:10:00"
             << "UA1AA 21470 1 08:20:00" << false;
-        QTest::newRow("outside all bands: the 160M window") << 2 << ""
-                                                            << "UA1AA 1850 1 08:10:00"
-                                                            << "UA1AA 10100 1 08:20:00" << true;
+        QTest::newRow("outside all bands: never the 160M window")
+            << 2 << ""
+            << "UA1AA 1850 1 08:10:00"
+            << "UA1AA 10100 1 08:20:00" << false;
         QTest::newRow("call compared exactly") << 2 << ""
                                                << "UA1AA 14020 1 08:10:00"
                                                << "ua1aa 14020 1 08:20:00" << false;

@@ -69,9 +69,15 @@ private slots:
         QTest::newRow("band negated") << "band"
                                       << "!80M"
                                       << "UA3ABC" << 14000 << 1 << "" << true;
-        QTest::newRow("band outside all is 160M") << "band"
-                                                  << "160M"
-                                                  << "UA3ABC" << 3950 << 1 << "" << true;
+        QTest::newRow("3950 is 80M") << "band"
+                                     << "80M"
+                                     << "UA3ABC" << 3950 << 1 << "" << true;
+        QTest::newRow("band outside all is never 160M") << "band"
+                                                        << "160M"
+                                                        << "UA3ABC" << 10100 << 1 << "" << false;
+        QTest::newRow("band outside all, negated") << "band"
+                                                   << "!160M"
+                                                   << "UA3ABC" << 10100 << 1 << "" << true;
         QTest::newRow("mode") << "mode"
                               << "CW"
                               << "UA3ABC" << 14000 << 1 << "" << true;

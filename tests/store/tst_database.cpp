@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -168,6 +169,95 @@ private slots:
         QCOMPARE(Column(*db, "SELECT COUNT(*) FROM PREF"), QStringList{"3"});
         QCOMPARE(prompts.Texts().size(), 1);
         QVERIFY(prompts.Texts().first().contains("cty_wt.dat"));
+    }
+
+    // Tables filled by an older program, with exact calls cut to six characters, are filled
+    // again from the same file at the next start, without a word; the log stays.
+    void countryTablesOfAnOlderProgramAreFilledAgain_data()
+    {
+        QTest::addColumn<QString>("loaded"); // what the older program noted, empty: nothing
+        QTest::newRow("size and time of the file") << "size and time";
+        QTest::newRow("nothing noted") << "";
+    }
+    void countryTablesOfAnOlderProgramAreFilledAgain()
+    {
+        QFETCH(QString, loaded);
+        QTemporaryDir dir;
+        const TFolders folders = TFolders::FromProgramFolder(dir.path());
+        QVERIFY(QDir().mkpath(folders.dataFolder));
+        QFile file(folders.dataFolder + "cty_wt.dat");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Alpha: 14: 27: EU: 1: 2: 0: AL:\n AL,=AL1ABC/P;\nBeta: 1: 2: AF: 1: 2: 0: "
+                   "BE:\n BE,=AL1ABC/BE;\n");
+        file.close();
+        {
+            TScriptedPrompts prompts;
+            TDatabase db(folders);
+            QVERIFY(db.OpenDatabase(prompts));
+            // As the older program left them: entries cut, and its own note of the file.
+            db.Exec("UPDATE PREF SET pPref=SUBSTR(pPref,1,6)");
+            db.Exec("DELETE FROM CONFIG WHERE CONFNAME LIKE 'cty_wt.dat_loaded'");
+            if (!loaded.isEmpty()) {
+                const QFileInfo info(file.fileName());
+                db.Exec("INSERT INTO CONFIG (CONFNAME,CONFVALUE) VALUES('CTY_WT.DAT_LOADED',:V)",
+                        {{"V", QStringLiteral("%1 %2")
+                                   .arg(info.size())
+                                   .arg(info.lastModified().toUTC().toString(Qt::ISODate))}});
+            }
+            db.Exec("INSERT INTO LOG (DT,FREQ,MODE,CALS) VALUES('2016-08-20 08:30:00',1,1,'X')");
+            QCOMPARE(Column(db, "SELECT pPref FROM PREF ORDER BY pId"),
+                     (QStringList{"AL", "=AL1AB", "BE", "=AL1AB"}));
+        }
+        TScriptedPrompts prompts;
+        TDatabase db(folders);
+        QVERIFY(db.OpenDatabase(prompts));
+        QVERIFY(prompts.Texts().isEmpty());
+        QCOMPARE(Column(db, "SELECT pPref FROM PREF ORDER BY pId"),
+                 (QStringList{"AL", "=AL1ABC/P", "BE", "=AL1ABC/BE"}));
+        QCOMPARE(Column(db, "SELECT COUNT(*) FROM LOG"), QStringList{"1"});
+    }
+
+    // An empty or cut country file at the start is refused with a message naming it; the
+    // tables keep the last good file, and a new database is made all the same.
+    void refusedCountryFileAtTheStart()
+    {
+        QTemporaryDir dir;
+        const TFolders folders = TFolders::FromProgramFolder(dir.path());
+        QVERIFY(QDir().mkpath(folders.dataFolder));
+        auto write = [&](const QByteArray &text) {
+            QFile file(folders.dataFolder + "cty_wt.dat");
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+        };
+        write(QByteArray());
+        {
+            TScriptedPrompts prompts;
+            TDatabase db(folders);
+            QVERIFY(db.OpenDatabase(prompts));
+            QCOMPARE(prompts.Texts().size(), 2); // created, and the file refused
+            QVERIFY(prompts.Texts()[1].contains("cty_wt.dat"));
+            QCOMPARE(Column(db, "SELECT COUNT(*) FROM DXCC"), QStringList{"0"});
+        }
+        write("Alpha: 14: 27: EU: 1: 2: 0: AL:\n AL;\nBeta: 1: 2: AF: 1: 2: 0: BE:\n BE;\n");
+        {
+            TScriptedPrompts prompts;
+            TDatabase db(folders);
+            QVERIFY(db.OpenDatabase(prompts));
+            QVERIFY(prompts.Texts().isEmpty());
+            QCOMPARE(Column(db, "SELECT COUNT(*) FROM DXCC"), QStringList{"2"});
+        }
+        for (const QByteArray &bad :
+             {QByteArray(), QByteArray("Alpha: 14: 27: EU: 1: 2: 0: AL:\n AL,")}) {
+            write(bad);
+            TScriptedPrompts prompts;
+            TDatabase db(folders);
+            QVERIFY(db.OpenDatabase(prompts));
+            QCOMPARE(prompts.Texts().size(), 1);
+            QVERIFY2(prompts.Texts()[0].contains("cty_wt.dat") &&
+                         prompts.Texts()[0].contains("не загружен"),
+                     qPrintable(prompts.Texts()[0]));
+            QCOMPARE(Column(db, "SELECT pPref FROM PREF ORDER BY pId"), (QStringList{"AL", "BE"}));
+        }
     }
 
     void olderFileGetsClusterTableSilently()

@@ -5,6 +5,7 @@
 #include "TestStation.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 #include <memory>
@@ -53,14 +54,30 @@ CountryInfo LiteralCountry(TDatabase &db, const QString &call, bool exact = true
     return info;
 }
 
-// A slashed call: the exact entry of its whole text, else its split as the lookup reads it.
+// A slashed call: the exact entry of its whole text, else its split as the lookup reads it. A
+// call in another area whose home call has an exact entry stays in that entry's country when
+// the country's own prefix with the digit is in it.
 CountryInfo LiteralPortableCountry(TDatabase &db, const QString &call)
 {
-    if (db.Exec("SELECT 1 FROM pref WHERE ppref LIKE :P", {{"P", "=" + call}}).next())
+    auto hasExact = [&](const QString &text) {
+        return db.Exec("SELECT 1 FROM pref WHERE ppref LIKE :P", {{"P", "=" + text}}).next();
+    };
+    if (hasExact(call))
         return LiteralCountry(db, call);
     const TPortableCall portable = SplitPortableCall(call);
     if (portable.kind == TPortableCall::NoCountry)
         return {};
+    if (portable.kind == TPortableCall::OtherArea && hasExact(portable.home)) {
+        const CountryInfo home = LiteralCountry(db, portable.home);
+        QString own = home.Prefix;
+        own.remove('*');
+        own = own.section('/', 0, 0);
+        const QRegularExpressionMatch m = QRegularExpression("^(.*?)\\d+\\D*$").match(own);
+        const QString inArea = (m.hasMatch() ? m.captured(1) : own) + portable.area;
+        const CountryInfo there = LiteralCountry(db, inArea, false);
+        if (home.DxccId != 0 && there.DxccId == home.DxccId)
+            return there;
+    }
     return LiteralCountry(db, portable.text, portable.kind == TPortableCall::Home);
 }
 
@@ -116,7 +133,7 @@ Alpha Land:  14: 27: EU: 50.00: -10.00: -1.0: AL:
     =AL1XY(20)[30]<1.5/2.5>~-3~,=AL9LONGCALL,AL{x}7;
 Beta Isle:   15: 28: AF: 10.00: 20.00: 2.0: *BI:
     BI,AL1,
-    AL12,ignored
+    AL12;
 Gamma:       16: 29: AS: 1.0: 2.0: 3.0: GA:
     GA;
 )";
@@ -168,10 +185,14 @@ private slots:
                                    << "VO1"
                                    << "5"
                                    << "9";
-        QTest::newRow("exact call cut to six") << "=R0FK/P(40)"
-                                               << "=R0FK/"
+        QTest::newRow("exact call kept whole") << "=R0FK/P(40)"
+                                               << "=R0FK/P"
                                                << "40"
                                                << "";
+        QTest::newRow("exact call with a slashed area") << "=KD3TB/VE2(2)[4]"
+                                                        << "=KD3TB/VE2"
+                                                        << "2"
+                                                        << "4";
         QTest::newRow("braces stay") << "AL{x}7"
                                      << "AL{x}7"
                                      << ""
@@ -223,7 +244,11 @@ private slots:
                                                 << "*BI"
                                                 << "15"
                                                 << "28";
-        QTest::newRow("cut exact call never matches") << "AL9LONGCALL"
+        QTest::newRow("long exact call matches whole, not by AL9") << "AL9LONGCALL"
+                                                                   << "AL"
+                                                                   << "14"
+                                                                   << "27";
+        QTest::newRow("no stub of a long exact call") << "AL9LON"
                                                       << "AL"
                                                       << "5"
                                                       << "7";
@@ -231,10 +256,6 @@ private slots:
                                     << "GA"
                                     << "16"
                                     << "29";
-        QTest::newRow("text after last comma dropped") << "IGNORED"
-                                                       << ""
-                                                       << ""
-                                                       << "";
         QTest::newRow("no entry") << "ZZ1ZZ"
                                   << ""
                                   << ""
@@ -302,10 +323,101 @@ private slots:
         }
         QCOMPARE(Rows(*s.database, "DXCC"), 1);
 
-        // A missing file empties the tables.
-        LoadCountryFile(s.database->Connection(), s.folders.dataFolder + "none.dat");
-        QCOMPARE(Rows(*s.database, "DXCC"), 0);
-        QCOMPARE(TCallLookup(*s.database).LookupCountry("TU2AA"), CountryInfo());
+        // A missing file is refused like any other that does not load whole.
+        QVERIFY_THROWS_EXCEPTION(TStoreError, LoadCountryFile(s.database->Connection(),
+                                                              s.folders.dataFolder + "none.dat"));
+        QCOMPARE(Rows(*s.database, "DXCC"), 1);
+        QCOMPARE(TCallLookup(*s.database).LookupCountry("TU2AA").Name,
+                 QStringLiteral("Cote d'Ivoire \"CI\""));
+    }
+
+    // A file that does not load whole is refused with a text naming it, and the tables stay as
+    // they were.
+    void countryFileRefused_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray whole = CountryFixture;
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("blank lines only") << QByteArray("\n \r\n\t\n");
+        QTest::newRow("comments only") << QByteArray("# nothing here\n");
+        QTest::newRow("cut inside an entry line") << whole.left(whole.indexOf("=AL9LONG") + 5);
+        QTest::newRow("cut after a comma at a line end")
+            << whole.left(whole.indexOf("BI,AL1,") + 8);
+        QTest::newRow("cut inside a header") << whole.left(whole.indexOf("Gamma:") + 12);
+        QTest::newRow("cut after a header") << whole.left(whole.indexOf("    GA;"));
+        QTest::newRow("text after the last comma")
+            << QByteArray(whole).replace("AL12;", "AL12,ignored");
+        QTest::newRow("an entity without its closing semicolon")
+            << QByteArray(whole).replace("AL12;", "AL12,");
+        QTest::newRow("entries before the first header") << "AA,AB;\n" + whole;
+        QTest::newRow("entries after the semicolon") << whole + "    ZZ;\n";
+        QTest::newRow("header of seven fields") << QByteArray(whole).replace("GA:\n", "\n");
+        QTest::newRow("continent that is none")
+            << QByteArray(whole).replace("AF: 10.00", "XX: 10.00");
+        QTest::newRow("zone override that is no number")
+            << QByteArray(whole).replace("AL9(5)", "AL9(Q)");
+        QTest::newRow("entry that is no prefix") << QByteArray(whole).replace("AL8,", "A L8,");
+        QTest::newRow("control bytes") << QByteArray(whole).replace("AL8", "A\x01\x02");
+        QTest::newRow("not UTF-8") << QByteArray(whole).replace("AL8", "\xff\xfe\x80");
+        QByteArray noise;
+        for (int i = 0; i < 4096; ++i)
+            noise += char((i * 7919 + 13) % 256);
+        QTest::newRow("random bytes") << noise;
+        QTest::newRow("a web page")
+            << QByteArray("<html><head><title>404 Not Found</title></head>\n<body>Not Found: "
+                          "the file; is gone</body></html>\n");
+    }
+    void countryFileRefused()
+    {
+        QFETCH(QByteArray, text);
+        TTestStation s;
+        const QString file = s.folders.dataFolder + "fixture.dat";
+        WriteFile(file, CountryFixture);
+        LoadCountryFile(s.database->Connection(), file);
+        TCallLookup before(*s.database);
+        const CountryInfo gamma = before.LookupCountry("GA1A");
+        QVERIFY(gamma.DxccId != 0);
+
+        WriteFile(file, text);
+        try {
+            LoadCountryFile(s.database->Connection(), file);
+            QFAIL("a file that does not load whole must be refused");
+        } catch (const TStoreError &error) {
+            QVERIFY2(error.Text().contains("fixture.dat") && error.Text().contains("не загружен"),
+                     qPrintable(error.Text()));
+        }
+        QCOMPARE(Rows(*s.database, "DXCC"), 3);
+        QCOMPARE(Rows(*s.database, "PREF"), 10);
+        QCOMPARE(TCallLookup(*s.database).LookupCountry("GA1A"), gamma);
+    }
+
+    void countryFileVersion_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("exact call entry") << "=VER20250930"
+                                          << "VER20250930";
+        QTest::newRow("as a prefix") << "VER20250930"
+                                     << "VER20250930";
+        QTest::newRow("too short") << "=VER2025093"
+                                   << "";
+        QTest::newRow("a call") << "=VE2EM/M"
+                                << "";
+        QTest::newRow("more after the date") << "=VER20250930A"
+                                             << "";
+    }
+    void countryFileVersion()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, version);
+        QCOMPARE(CountryVersionOf(entry), version);
+        // The file's version is its version entry; a file without one has none.
+        TTestStation s;
+        const QString file = s.folders.dataFolder + "fixture.dat";
+        WriteFile(file, QByteArray(CountryFixture).replace("GA;", "GA," + entry.toLatin1() + ";"));
+        LoadCountryFile(s.database->Connection(), file);
+        QCOMPARE(TCallLookup(*s.database).CountryFileVersion(), version);
+        QCOMPARE(ReadCountryFile(file).version, version);
     }
 
     void fixtureOblastRules_data()
@@ -494,6 +606,26 @@ private slots:
         };
         for (const auto &[call, row] : portable)
             QTest::newRow(call) << QString(call) << row[0] << row[1] << row[2] << row[3] << row[4];
+        // Entries kept whole: exact calls longer than six characters, and no stub of them.
+        const QStringList usa{"United States of America", "K", "NA", "05", "08"};
+        const QStringList alaska{"Alaska", "KL", "NA", "01", "01"};
+        const QList<std::pair<const char *, QStringList>> whole{
+            {"KL7SB", alaska}, // "=KL7SB/0" is no entry of KL7SB
+            {"KL7SB/0", {"United States of America", "K", "NA", "04", "07"}}, // its exact entry
+            {"KD3TB", usa},                                    // neither "=KD3TB/VE2" nor China
+            {"KD3TB/VE2", {"Canada", "VE", "NA", "02", "04"}}, // exact, with its zones
+            {"KD3TB/BY4BZB", {"China", "BY", "AS", "24", "44"}},
+            {"4U1ITU", {"ITU HQ", "4U1I", "EU", "14", "28"}},
+            // Another call area: the file places NP2R in the USA, and /4 is a US area.
+            {"NP2R", {"United States of America", "K", "NA", "05", "08"}},
+            {"NP2R/4", usa},
+            {"NP2R/4/P", usa},
+            {"NP2AA/4", {"Puerto Rico", "KP4", "NA", "08", "11"}}, // by its prefix: NP4
+            {"W1AW/4", usa},
+            {"KL7ABC/4", alaska}, // KL4: the file lists the Alaskans elsewhere one by one
+        };
+        for (const auto &[call, row] : whole)
+            QTest::newRow(call) << QString(call) << row[0] << row[1] << row[2] << row[3] << row[4];
         QTest::newRow("exact call with its own zones") << "7O2A"
                                                        << "Yemen"
                                                        << "7O"
@@ -516,6 +648,79 @@ private slots:
         QCOMPARE(info.Cont, cont);
         QCOMPARE(info.CQ.toInt(), cq.toInt());
         QCOMPARE(info.ITU.toInt(), itu.toInt());
+    }
+
+    // Every exact call of the real file resolves to the entity it is listed under (the first
+    // time it is listed), read from the file's text here without the loader.
+    void everyExactCallOfTheRealFileIsItsEntity()
+    {
+        QFile file(KORDVEX_COUNTRY_FILE);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QRegularExpression overrides(R"(\([^)]*\)|\[[^\]]*\]|<[^>]*>|~[^~]*~)");
+        QHash<QString, QString> entityOf;
+        QString entity;
+        int entries = 0, longEntries = 0;
+        for (const QByteArray &raw : file.readAll().split('\n')) {
+            const QString line = QString::fromLatin1(raw).trimmed();
+            if (line.contains(':')) {
+                entity = line.section(':', 0, 0).trimmed();
+                continue;
+            }
+            for (QString entry : line.split(QRegularExpression("[,;]"))) {
+                entry = entry.remove(overrides).trimmed();
+                if (!entry.isEmpty()) {
+                    ++entries;
+                    longEntries += entry.size() > 6;
+                }
+                if (entry.startsWith('=') && !entityOf.contains(entry.mid(1)))
+                    entityOf.insert(entry.mid(1), entity);
+            }
+        }
+        QVERIFY2(entityOf.size() > 5000, qPrintable(QString::number(entityOf.size())));
+        const TCallLookup &lookup = RealLookup();
+        int longer = 0;
+        for (auto it = entityOf.cbegin(); it != entityOf.cend(); ++it) {
+            QCOMPARE(lookup.LookupCountry(it.key()).Name, it.value().left(30));
+            longer += it.key().size() > 5;
+        }
+        QVERIFY(longer > 1000); // those that a six-character cut lost
+        // Every entry stored, whole.
+        QCOMPARE(Rows(*m_real->database, "PREF"), entries);
+        QSqlQuery stored =
+            m_real->database->Exec("SELECT COUNT(*) FROM PREF WHERE LENGTH(pPref)>6");
+        QVERIFY(stored.next());
+        QCOMPARE(stored.value(0).toInt(), longEntries);
+        QVERIFY(longEntries > 10000);
+    }
+
+    // A real file that does not load whole leaves the real tables as they were.
+    void realFileCutOrEmptyIsRefused_data()
+    {
+        QTest::addColumn<double>("kept"); // the share of the real file written
+        QTest::newRow("empty") << 0.0;
+        QTest::newRow("a tenth") << 0.1;
+        QTest::newRow("half") << 0.5;
+        QTest::newRow("all but the last byte") << -1.0;
+    }
+    void realFileCutOrEmptyIsRefused()
+    {
+        QFETCH(double, kept);
+        QFile real(KORDVEX_COUNTRY_FILE);
+        QVERIFY(real.open(QIODevice::ReadOnly));
+        QByteArray text = real.readAll();
+        // Cut in the middle of the file and off its final line end, never after a ";".
+        text = kept < 0 ? text.trimmed().chopped(1) : text.left(qsizetype(text.size() * kept));
+        TTestStation s;
+        LoadCountryFile(s.database->Connection(), KORDVEX_COUNTRY_FILE);
+        const int entities = Rows(*s.database, "DXCC");
+        const int entries = Rows(*s.database, "PREF");
+        QVERIFY(entities > 300);
+        const QString cut = s.folders.dataFolder + "cty_wt.dat";
+        WriteFile(cut, text);
+        QVERIFY_THROWS_EXCEPTION(TStoreError, LoadCountryFile(s.database->Connection(), cut));
+        QCOMPARE(Rows(*s.database, "DXCC"), entities);
+        QCOMPARE(Rows(*s.database, "PREF"), entries);
+        QCOMPARE(TCallLookup(*s.database).LookupCountry("4U1ITU").Name, QStringLiteral("ITU HQ"));
     }
 
     // The fast lookups give exactly the answers of the plain LIKE queries on real calls.

@@ -3,12 +3,28 @@
 // not be installed, a silent server, the install with its ".old" copies, a refused and a failed
 // install, and the clean-up at the next start.
 
+#include "CallLookup.h"
 #include "UpdateFiles.h"
 #include "UpdateList.h"
 #include "UpdateStation.h"
 #include "Version.h"
 
 #include <QRegularExpression>
+
+namespace {
+
+// The country file with another version entry in place of its own.
+QByteArray NewerCountryFile(const QByteArray &installed, const QByteArray &version)
+{
+    QByteArray newer = installed;
+    return newer.replace(QRegularExpression("=VER\\d{8}")
+                             .match(QString::fromLatin1(installed))
+                             .captured(0)
+                             .toLatin1(),
+                         "=" + version);
+}
+
+} // namespace
 
 class TestUpdate : public QObject
 {
@@ -510,6 +526,74 @@ private slots:
             QVERIFY(!s.NewCheck()->Start());
             QVERIFY(s.server.requests.isEmpty());
         }
+    }
+
+    // A newer country file (the real one with a newer version entry) is fetched only when it
+    // loads whole and carries the version it was offered with; installed, it fills the tables
+    // at the next start, and the old file's tables stay until then.
+    void countryFileUpdate_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("problem"); // how the status text starts; empty: fetched
+        QFile real(KORDVEX_COUNTRY_FILE);
+        QVERIFY(real.open(QIODevice::ReadOnly));
+        const QByteArray installed = real.readAll();
+        QVERIFY(installed.contains("=VER2023"));
+        const QByteArray newer = NewerCountryFile(installed, "VER20250930");
+        const QString leftOut = QStringLiteral("Left out: cty_wt.dat (not a whole country file: ");
+        QTest::newRow("whole") << newer << "";
+        QTest::newRow("cut in the middle") << newer.left(newer.size() / 2) << leftOut;
+        QTest::newRow("cut before its last semicolon")
+            << newer.left(newer.lastIndexOf(';')) << leftOut;
+        QTest::newRow("empty") << QByteArray() << leftOut;
+        QTest::newRow("an error page")
+            << QByteArray("<html><body>Sorry</body></html>\n") << leftOut;
+        QTest::newRow("another version than offered")
+            << NewerCountryFile(installed, "VER20240101") << leftOut + "its version entry";
+        QTest::newRow("no version entry")
+            << QByteArray(newer).replace("=VER20250930,", "") << leftOut + "no version entry";
+    }
+    void countryFileUpdate()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, problem);
+        TUpdateStation s;
+        QVERIFY(QFile::copy(KORDVEX_COUNTRY_FILE, s.Data("cty_wt.dat")));
+        const QByteArray before = ReadAll(s.Data("cty_wt.dat"));
+        s.server.Set("/update.xml", {ListXml({}, {Entry("cty_wt.dat", "VER20250930")})});
+        s.server.Set("/cty_wt.dat", {body});
+
+        auto check = s.NewCheck();
+        QSignalSpy texts(check.get(), &TUpdateCheck::Status);
+        QVERIFY(TUpdateStation::Run(*check));
+        QCOMPARE(s.config->ConfigGet(QStringLiteral("cty_wt.dat_version")),
+                 QStringLiteral("VER20230502"));
+        QStringList statuses;
+        for (const QList<QVariant> &args : texts)
+            statuses << args[0].toString();
+        if (!problem.isEmpty()) {
+            QVERIFY(check->FileList().isEmpty());
+            QVERIFY(!QFile::exists(DownloadPathOf(s.folders, "cty_wt.dat")));
+            QVERIFY2(!statuses.isEmpty() && statuses.last().startsWith(problem),
+                     qPrintable(statuses.join(QLatin1Char('|'))));
+            QCOMPARE(ReadAll(s.Data("cty_wt.dat")), before);
+            return;
+        }
+        QCOMPARE(check->FileList(), QStringList{"cty_wt.dat"});
+        s.prompts.confirmAnswers = {true, true};
+        QVERIFY(check->InstallDialog());
+        QCOMPARE(ReadAll(s.Data("cty_wt.dat")), body);
+        QCOMPARE(ReadAll(s.Data("cty_wt.old")), before);
+
+        // The next start reads the new file into the tables.
+        s.config.reset();
+        s.database.reset();
+        TDatabase database(s.folders);
+        TScriptedPrompts prompts;
+        QVERIFY(database.OpenDatabase(prompts));
+        QVERIFY(prompts.shown.isEmpty());
+        QCOMPARE(TCallLookup(database).CountryFileVersion(), QStringLiteral("VER20250930"));
+        QCOMPARE(TCallLookup(database).LookupCountry("4U1ITU").Name, QStringLiteral("ITU HQ"));
     }
 
     // Every start clears the leftovers of the last update and stores the contest files'
