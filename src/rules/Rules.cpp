@@ -131,6 +131,40 @@ void TRules::ClearMulti()
     m_contest.BonusList.ClearMulti();
 }
 
+QString TRules::Refusal(const TQso &qso) const
+{
+    // The modes of the work section that this program knows; a contest that names none allows
+    // every mode.
+    QList<int> modes;
+    for (const QString &name : m_contest.WorkModes.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        if (const int mode = ModeOfName(name.trimmed().toUpper()); mode >= 0)
+            modes << mode;
+    if (!modes.isEmpty() && !modes.contains(qso.MODE))
+        return QStringLiteral("Вид работы %1 в этом контесте не засчитывается: связь ничего не "
+                              "даст.")
+            .arg(ModeName(qso.MODE).trimmed());
+    const TConditions &allow = m_contest.AllowConditions;
+    if (allow.empty())
+        return {};
+    const TQsoFacts facts(qso, m_lookup);
+    for (size_t i = 0; i < allow.size(); ++i) {
+        if (allow[i]->Check(facts))
+            continue;
+        const QString text = i < m_contest.AllowTexts.size() ? m_contest.AllowTexts[i] : QString();
+        return text.isEmpty()
+                   ? QStringLiteral("Такая связь в этом контесте не засчитывается: она ничего не "
+                                    "даст.")
+                   : text;
+    }
+    return {};
+}
+
+QString TRules::ExchangeProblem(const TQso &qso) const
+{
+    return ::ExchangeProblem({&m_contest.MultiList, &m_contest.BonusList},
+                             TQsoFacts(qso, m_lookup));
+}
+
 void TRules::ScoreQso(TQso &qso)
 {
     const TQsoFacts facts(qso, m_lookup);
@@ -159,7 +193,7 @@ TRules::TWorth TRules::SpotWorth(const QString &call, int khz, TDateTime now) co
     q.MODE = m_curMode;
     q.RXNR = ExpectedRxNr(q) + CorrectRxNr(q);
     q.RXNR = FormatRxNr(q);
-    if (FindRepeat(q) != 0)
+    if (FindRepeat(q) != 0 || !Refusal(q).isEmpty())
         return TWorth::Repeat;
     const TQsoFacts facts(q, m_lookup);
     if (m_contest.MultiList.MultiWorth(facts) + m_contest.BonusList.MultiWorth(facts) > 0)
