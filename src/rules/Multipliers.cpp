@@ -228,10 +228,12 @@ QString ExchangeProblem(const std::vector<const TKXMultiArrList *> &lists, const
     if (expected.isEmpty())
         return {};
     const QString word = ReceivedWord(qso.Qso().RXNR);
-    return QStringLiteral("Принятый номер \"%1\": %2 не может быть, нужна %3.")
-        .arg(qso.Qso().RXNR,
-             word.isEmpty() ? QStringLiteral("пустой номер") : QStringLiteral("\"%1\"").arg(word),
-             expected.join(QStringLiteral(" или ")));
+    const QString wanted = expected.join(QStringLiteral(" или "));
+    if (word.isEmpty())
+        return QStringLiteral("Принятый номер \"%1\" неполон: ожидается %2.")
+            .arg(qso.Qso().RXNR.trimmed(), wanted);
+    return QStringLiteral("Принятый номер \"%1\": \"%2\" не годится, ожидается %3.")
+        .arg(qso.Qso().RXNR.trimmed(), word, wanted);
 }
 
 QString WpxPrefix(const QString &call)

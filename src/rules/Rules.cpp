@@ -22,7 +22,13 @@ TRules::TRules(TStationSettings station, TContestDefinition contest, const TLogS
     , m_contest(std::move(contest))
     , m_log(log)
     , m_lookup(lookup)
-{}
+{
+    // The modes of the work section that this program knows; a contest that names none allows
+    // every mode.
+    for (const QString &name : m_contest.WorkModes.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        if (const int mode = ModeOfName(name.trimmed().toUpper()); mode >= 0)
+            m_allowedModes << mode;
+}
 
 void TRules::SetNetwork(int mode, const QString &ipSrv, const QString &trx)
 {
@@ -133,13 +139,7 @@ void TRules::ClearMulti()
 
 QString TRules::Refusal(const TQso &qso) const
 {
-    // The modes of the work section that this program knows; a contest that names none allows
-    // every mode.
-    QList<int> modes;
-    for (const QString &name : m_contest.WorkModes.split(QLatin1Char('/'), Qt::SkipEmptyParts))
-        if (const int mode = ModeOfName(name.trimmed().toUpper()); mode >= 0)
-            modes << mode;
-    if (!modes.isEmpty() && !modes.contains(qso.MODE))
+    if (!m_allowedModes.isEmpty() && !m_allowedModes.contains(qso.MODE))
         return QStringLiteral("Вид работы %1 в этом контесте не засчитывается: связь ничего не "
                               "даст.")
             .arg(ModeName(qso.MODE).trimmed());

@@ -2,6 +2,7 @@
 
 #include "ContestDefinition.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -106,4 +107,5 @@ private:
     const TCallLookup &m_lookup;
     quint8 m_curBand = 0;
     quint8 m_curMode = 0;
+    QList<int> m_allowedModes; // empty: any mode
 };

@@ -220,7 +220,7 @@ private slots:
                                                << "\"Q4X\"";
         QTest::newRow("no CQ zone") << "CQ_ONLY"
                                     << "599 "
-                                    << "пустой номер";
+                                    << "неполон: ожидается зона CQ 1-40";
         QTest::newRow("a longer number") << "CQ_ONLY"
                                          << "599 123"
                                          << "зона CQ 1-40";
