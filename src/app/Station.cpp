@@ -10,6 +10,7 @@
 #include "CwMessages.h"
 #include "Errors.h"
 #include "HamlibRig.h"
+#include "InfoBoard.h"
 #include "LogBackups.h"
 #include "LogQsoForm.h"
 #include "MainForm.h"
@@ -401,5 +402,20 @@ TReportContext TStation::ReportContext() const
     context.contestId = m_config.ConfigGet(QStringLiteral("MyContest"));
     context.networkMode = rules.NetworkMode();
     context.ermakReport = rules.ErmakFlag();
+    const int mode = rules.ContestMode();
+    context.contestMode = mode == 0   ? QStringLiteral("SSB")
+                          : mode == 1 ? QStringLiteral("CW")
+                                      : QStringLiteral("MIXED");
+    try {
+        // What the board shows: the repeats, and the QSOs that count nothing, left out.
+        TInfoBoard board(m_log, [this] { return m_book.Repeats(); });
+        const TScoreSums sums = board.ScoreTotals().all;
+        context.claimedScore =
+            rules.ScoreFormula() == 0
+                ? sums.score
+                : qint64(FinalScore(rules.ScoreFormula(), sums.score, sums.multi, sums.bonus));
+    } catch (const TKordvexError &) {
+        // A log that cannot be summed gets no claimed score; the report is written all the same.
+    }
     return context;
 }

@@ -58,49 +58,73 @@ qsizetype MergePosition(const QList<TQso> &qsos, const TQso &qso)
 }
 
 // The QSOs of a list up to some position, by call: what a QSO there repeats is found among the
-// few with its call.
+// few with its call. A QSO that counts nothing anyway (another mode, a station the contest does
+// not count) is no earlier QSO that a later one could repeat.
 class TEarlierCalls
 {
 public:
-    TEarlierCalls(const QList<TQso> &qsos, qsizetype count)
-        : m_qsos(qsos)
+    TEarlierCalls(const TRules &rules, const QList<TQso> &qsos, qsizetype count)
+        : m_rules(rules)
+        , m_qsos(qsos)
     {
         for (qsizetype i = 0; i < count; ++i)
-            Add(i);
+            if (m_rules.Refusal(m_qsos[i]).isEmpty())
+                Add(i);
     }
 
     void Add(qsizetype i) { m_at[m_qsos[i].CALS].append(i); }
 
-    // Whether the QSO at i repeats one of those added.
-    bool Repeated(const TRules &rules, qsizetype i) const
+    // Whether the QSO at i repeats one of those added, or counts nothing anyway; refused tells
+    // which of the two.
+    bool Repeated(qsizetype i, bool &refused) const
     {
+        refused = !m_rules.Refusal(m_qsos[i]).isEmpty();
+        if (refused)
+            return true;
         const auto found = m_at.constFind(m_qsos[i].CALS);
         return found != m_at.cend() &&
                std::any_of(found->cbegin(), found->cend(),
-                           [&](qsizetype e) { return rules.Repeats(m_qsos[i], m_qsos[e]); });
+                           [&](qsizetype e) { return m_rules.Repeats(m_qsos[i], m_qsos[e]); });
     }
 
 private:
+    const TRules &m_rules;
     const QList<TQso> &m_qsos;
     QHash<QString, QList<qsizetype>> m_at;
 };
 
-// Which QSOs of a list repeat one before them.
+// Which QSOs of a list repeat one before them, or count nothing anyway.
 QList<bool> RepeatsOf(const TRules &rules, const QList<TQso> &qsos)
 {
     QList<bool> repeats(qsos.size(), false);
-    TEarlierCalls earlier(qsos, 0);
+    TEarlierCalls earlier(rules, qsos, 0);
     for (qsizetype i = 0; i < qsos.size(); ++i) {
-        repeats[i] = earlier.Repeated(rules, i);
-        earlier.Add(i);
+        bool refused = false;
+        repeats[i] = earlier.Repeated(i, refused);
+        if (!refused)
+            earlier.Add(i);
     }
     return repeats;
 }
 
+// A QSO that the contest does not count (another mode, a station it may not work) is marked
+// like a repeat: it stays in the log and counts nothing.
 bool RepeatsAny(const TRules &rules, const QList<TQso> &qsos, const TQso &qso)
 {
-    return std::any_of(qsos.cbegin(), qsos.cend(),
-                       [&](const TQso &earlier) { return rules.Repeats(qso, earlier); });
+    if (!rules.Refusal(qso).isEmpty())
+        return true;
+    return std::any_of(qsos.cbegin(), qsos.cend(), [&](const TQso &earlier) {
+        return rules.Repeats(qso, earlier) && rules.Refusal(earlier).isEmpty();
+    });
+}
+
+// A QSO as the log keeps it: its exchange normalised by the rules (however it arrived: typed,
+// read from a file, sent by a peer, edited), so that the same exchange scores the same.
+TQso StoredForm(const TRules &rules, const TQso &qso)
+{
+    TQso q = qso;
+    q.RXNR = QsoText(rules.FormatRxNr(q));
+    return TLogStore::StoredForm(q);
 }
 
 // What a repeat gets: nothing.
@@ -258,16 +282,18 @@ QList<qsizetype> TLogBook::Rescore(QList<TQso> &qsos, QList<bool> &repeats, qsiz
     repeats.resize(qsos.size(), false);
     RestoreWorked(qsos, repeats, from);
     TRules &rules = m_rules.Rules();
-    TEarlierCalls earlier(qsos, from);
+    TEarlierCalls earlier(rules, qsos, from);
     QList<qsizetype> changed;
     for (qsizetype i = from; i < qsos.size(); ++i) {
-        const bool repeat = earlier.Repeated(rules, i);
+        bool refused = false;
+        const bool repeat = earlier.Repeated(i, refused);
         TQso scored = qsos[i];
         if (repeat)
             CountNothing(scored);
         else
             rules.ScoreQso(scored);
-        earlier.Add(i);
+        if (!refused)
+            earlier.Add(i);
         if (!SamePoints(scored, qsos[i]) || repeat != repeats[i]) {
             qsos[i] = scored;
             repeats[i] = repeat;
@@ -318,10 +344,10 @@ TQso TLogBook::AppendQso(const TQso &qso, bool remote)
     EnsureLoaded();
     if (const QString refusal = TLogStore::Refusal(qso); !refusal.isEmpty())
         throw TStoreError(refusal);
-    TQso stored = TLogStore::StoredForm(qso);
     // The worked values are those of the whole log: the new last QSO is scored against them,
     // unless it repeats one of the log.
     TRules &rules = m_rules.Rules();
+    TQso stored = StoredForm(rules, qso);
     const bool repeat = RepeatsAny(rules, m_qsos, stored);
     if (repeat)
         CountNothing(stored);
@@ -368,7 +394,7 @@ TLogChange TLogBook::Edit(TLogChange::Kind kind, int guid, const TQso &qso, bool
     } else {
         if (const QString refusal = TLogStore::Refusal(qso); !refusal.isEmpty())
             throw TStoreError(refusal);
-        const TQso stored = TLogStore::StoredForm(qso);
+        const TQso stored = StoredForm(m_rules.Rules(), qso);
         if (kind == Kind::Inserted) {
             next.insert(at, stored);
             nextRepeats.insert(at, false);
@@ -439,7 +465,7 @@ void TLogBook::ReplaceAll(const QList<TQso> &qsos)
     next.reserve(qsos.size());
     for (const TQso &q : qsos)
         if (TLogStore::Storable(q))
-            next.append(TLogStore::StoredForm(q));
+            next.append(StoredForm(m_rules.Rules(), q));
     if (next.isEmpty())
         throw TKordvexError(QStringLiteral("Нет ни одной связи, которую можно записать в журнал."));
     StoreWhole(std::move(next), 0);
@@ -454,7 +480,7 @@ void TLogBook::Merge(const QList<TQso> &qsos)
         if (!TLogStore::Storable(q))
             continue;
         const qsizetype at = MergePosition(next, q);
-        next.insert(at, TLogStore::StoredForm(q));
+        next.insert(at, StoredForm(m_rules.Rules(), q));
         first = std::min(first, at);
     }
     StoreWhole(std::move(next), first);

@@ -108,6 +108,16 @@ std::optional<TCallCheck> TQsoEntry::CheckCall(const TEntryTexts &texts) const
     const CountryInfo country = m_lookup.LookupCountry(q.CALS);
     check.call = q.CALS;
     check.repeatGuid = rules.FindRepeat(q);
+    // An earlier QSO that counted nothing (another mode ...) is none that this one repeats: the
+    // log is searched for a counted one instead (rare: only after such a QSO).
+    if (check.repeatGuid > 0 && check.repeatGuid <= m_log.Count() &&
+        !rules.Refusal(m_log.Qso(check.repeatGuid)).isEmpty()) {
+        check.repeatGuid = 0;
+        for (int guid = 1; guid <= m_log.Count() && check.repeatGuid == 0; ++guid)
+            if (!m_log.IsRepeat(guid) && rules.Repeats(q, m_log.Qso(guid)))
+                check.repeatGuid = guid;
+    }
+    check.refusal = rules.Refusal(q);
     check.rxnr = rules.ExpectedRxNr(q) + rules.CorrectRxNr(q);
     check.countryLine = country.Prefix + QStringLiteral(" , ") + country.Cont +
                         QStringLiteral(" , ") + country.Name;
@@ -115,6 +125,16 @@ std::optional<TCallCheck> TQsoEntry::CheckCall(const TEntryTexts &texts) const
     if (BandOfKhz(q.FREQ) == NoBand)
         check.countryLine += OutOfBandText(q.FREQ);
     return check;
+}
+
+QString TQsoEntry::ExchangeProblem(const TEntryTexts &texts) const
+{
+    TQso q = InitQso(texts);
+    if (q.RXNR.isEmpty())
+        return {};
+    const TRules &rules = m_rules.Rules();
+    q.RXNR = QsoText(rules.FormatRxNr(q));
+    return rules.ExchangeProblem(q);
 }
 
 std::optional<TQso> TQsoEntry::LogQso(const TEntryTexts &texts)

@@ -30,6 +30,7 @@ struct TCallCheck
     QString countryLine;    // prefix, continent and country name joined by " , ", and
                             // OutOfBandText when the frequency is in no band
     int repeatGuid = 0;     // the earlier QSO that this one would repeat; 0 when none
+    QString refusal;        // why the QSO would count nothing (another mode ...); empty if not
     QString rxnr;           // the exchange the other station will most likely send
 };
 
@@ -71,6 +72,9 @@ public:
     // Enter on a call: completion, country, repeat test and the expected exchange. Nothing for
     // an empty call.
     std::optional<TCallCheck> CheckCall(const TEntryTexts &texts) const;
+    // Why the exchange typed so far cannot be what the contest asks for (a zone out of range,
+    // letters where a zone belongs); empty when it can, or when nothing is typed.
+    QString ExchangeProblem(const TEntryTexts &texts) const;
     // Enter on the exchange: the QSO normalised, scored and appended to the log. Nothing when
     // the call or the exchange is empty. Throws TStoreError when the log refuses it; the worked
     // values then hold nothing of it.

@@ -82,6 +82,10 @@ struct TExchangeStrings
     QString sentReport, receivedReport;
     std::optional<QString> sentSerial, receivedSerial;
     std::optional<QString> sent, received;
+    // The frequency of a BAND field: it only stands in for a FREQ that the record does not give,
+    // wherever the two stand in the record.
+    std::optional<int> bandKhz;
+    bool freqGiven = false;
 };
 
 // A report and an exchange string: other programs write "599" and "15" apart, this one the whole
@@ -118,9 +122,10 @@ quint16 Low16(const QString &value)
 void Apply(TQso &q, TExchangeStrings &strings, const QString &name, const QString &value)
 {
     if (name == QLatin1String("BAND")) {
-        q.FREQ = FrequencyOfBandName(value.toUpper());
+        strings.bandKhz = FrequencyOfBandName(value.toUpper());
     } else if (name == QLatin1String("FREQ")) {
         q.FREQ = MhzTextToKhz(value);
+        strings.freqGiven = q.FREQ != 0;
     } else if (name == QLatin1String("MODE")) {
         const int mode = ModeOfName(value.toUpper());
         if (mode >= 0) // a mode the log does not know leaves the record's mode as it is
@@ -128,7 +133,9 @@ void Apply(TQso &q, TExchangeStrings &strings, const QString &name, const QStrin
     } else if (name == QLatin1String("QSO_DATE")) {
         q.DT = ParseDateTime(value, QStringLiteral("yyyymmdd"));
     } else if (name == QLatin1String("TIME_ON")) {
-        q.DT += ParseTime(value, QStringLiteral("hhnn"));
+        // HHMM or HHMMSS: the seconds are kept when given.
+        q.DT +=
+            ParseTime(value, value.size() >= 6 ? QStringLiteral("hhnnss") : QStringLiteral("hhnn"));
     } else if (name == QLatin1String("CALL")) {
         q.CALS = Cut(value.toUpper()); // calls are compared in upper case
     } else if (name == QLatin1String("RST_SENT")) {
@@ -290,13 +297,34 @@ void CheckWithinRecord(const TAdifField &field)
             QStringLiteral("длина поля %1 выходит за конец записи").arg(field.name), field.line);
 }
 
-// The QSO of a record's fields. Throws TConversionError for a value that does not read.
+// A value that does not read, with the line of its field.
+class TAdifFieldError : public TConversionError
+{
+public:
+    TAdifFieldError(const QString &text, qsizetype line)
+        : TConversionError(text)
+        , m_line(line)
+    {}
+    qsizetype Line() const { return m_line; }
+
+private:
+    qsizetype m_line;
+};
+
+// The QSO of a record's fields. Throws TAdifFieldError for a value that does not read.
 TQso QsoOfFields(const QList<TAdifField> &fields)
 {
     TQso q;
     TExchangeStrings strings;
-    for (const TAdifField &field : fields)
-        Apply(q, strings, field.name, TrimControl(field.value));
+    for (const TAdifField &field : fields) {
+        try {
+            Apply(q, strings, field.name, TrimControl(field.value));
+        } catch (const TConversionError &error) {
+            throw TAdifFieldError(field.name + QStringLiteral(": ") + error.Text(), field.line);
+        }
+    }
+    if (!strings.freqGiven && strings.bandKhz)
+        q.FREQ = *strings.bandKhz;
     // A date and times of day added up: the time the same parts give when stored and read back.
     q.DT = WholeSeconds(q.DT);
     q.TXNR = Exchange(strings.sentReport, strings.sentSerial, strings.sent);
@@ -369,10 +397,8 @@ TAdifRead ReadAdifText(const QString &source, const QString &fileName)
                     read.records << q;
                 else
                     read.refused << atLine(first, refusal);
-            } catch (const TAdifLengthError &) {
-                throw;
-            } catch (const TConversionError &error) {
-                read.refused << atLine(first, error.Text());
+            } catch (const TAdifFieldError &error) {
+                read.refused << atLine(error.Line(), error.Text());
             }
             fields.clear();
         }

@@ -7,6 +7,8 @@
 #include "ReportFiles.h"
 #include "Text.h"
 
+#include <algorithm>
+
 namespace {
 
 QString QsoLine(const QString &call, const TQso &q, int txWidth, int rxWidth)
@@ -28,12 +30,72 @@ void StartLog(TReportWriter &out, const QString &version)
 
 } // namespace
 
+namespace {
+
+QStringList Words(const QString &exchange)
+{
+    return QString(exchange)
+        .replace(QLatin1Char('/'), QLatin1Char(' '))
+        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// Widens the word columns to the words of one exchange.
+void Fit(QList<int> &widths, const QStringList &words)
+{
+    for (qsizetype k = 0; k < words.size(); ++k) {
+        if (k >= widths.size())
+            widths << (k == 0 ? 3 : 6);
+        widths[k] = std::max(widths[k], int(words[k].size()));
+    }
+}
+
+// The words in their columns, left-aligned; a word the exchange lacks leaves its column blank.
+QString InColumns(const QList<int> &widths, const QStringList &words)
+{
+    QStringList cells;
+    for (qsizetype k = 0; k < widths.size(); ++k)
+        cells << PadRight(words.value(k), widths[k]);
+    return cells.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TCabrilloColumns TCabrilloColumns::Of(const QString &call, const QList<TQso> &qsos)
+{
+    TCabrilloColumns c;
+    c.ownCall = std::max(c.ownCall, int(call.size()));
+    for (const TQso &q : qsos) {
+        c.frequency = std::max(c.frequency, int(QString::number(q.FREQ).size()));
+        c.workedCall = std::max(c.workedCall, int(q.CALS.size()));
+        Fit(c.sent, Words(q.TXNR));
+        Fit(c.received, Words(q.RXNR));
+    }
+    return c;
+}
+
+QString CabrilloQsoLine(const QString &call, const TQso &qso, int networkMode,
+                        const TCabrilloColumns &c)
+{
+    QString line = QStringLiteral("QSO: ") + PadLeft(QString::number(qso.FREQ), c.frequency) +
+                   QLatin1Char(' ') + ModeCode(qso.MODE) + QLatin1Char(' ') +
+                   FormatDateTime(QStringLiteral("yyyy-mm-dd"), qso.DT) + QLatin1Char(' ') +
+                   FormatDateTime(QStringLiteral("hhnn"), qso.DT) + QLatin1Char(' ') +
+                   PadRight(call, c.ownCall) + QLatin1Char(' ') +
+                   InColumns(c.sent, Words(qso.TXNR)) + QLatin1Char(' ') +
+                   PadRight(qso.CALS, c.workedCall) + QLatin1Char(' ') +
+                   InColumns(c.received, Words(qso.RXNR));
+    // The station of a network team has a column of its own at the end; without it the line
+    // ends with its last field.
+    if (networkMode > 0)
+        return line + QLatin1Char(' ') + PadLeft(qso.OPERATOR, 3);
+    while (line.endsWith(QLatin1Char(' ')))
+        line.chop(1);
+    return line;
+}
+
 QString CabrilloQsoLine(const QString &call, const TQso &qso, int networkMode)
 {
-    QString line = QsoLine(call, qso, 14, 14);
-    if (networkMode > 0)
-        line += QLatin1Char(' ') + PadLeft(qso.OPERATOR, 3);
-    return line;
+    return CabrilloQsoLine(call, qso, networkMode, TCabrilloColumns::Of(call, {qso}));
 }
 
 QString ErmakQsoLine(const QString &call, const TQso &qso)
@@ -55,14 +117,22 @@ void WriteCabrillo(const TLogStore &log, const QString &fileName, const QString 
     out.Line(QStringLiteral("CATEGORY-STATION: ") + h.categoryStation);
     out.Line(QStringLiteral("CATEGORY-TRANSMITTER: ") + h.categoryTransmitter);
     out.Line(QStringLiteral("CATEGORY-ASSISTED: ") + h.categoryAssisted);
+    if (h.claimedScore)
+        out.Line(QStringLiteral("CLAIMED-SCORE: ") + QString::number(*h.claimedScore));
     out.Line(QStringLiteral("OPERATORS: ") + h.operators);
     out.Line(QStringLiteral("LOCATION: ") + h.location);
     out.Line(QStringLiteral("CLUB: ") + h.club);
     out.Line(QStringLiteral("EMAIL: ") + h.email);
     out.Line(QStringLiteral("NAME: ") + h.name);
     out.Line(QStringLiteral("ADDRESS: ") + h.address);
-    ForEachReportedQso(log,
-                       [&](const TQso &q) { out.Line(CabrilloQsoLine(call, q, networkMode)); });
+    QList<TQso> qsos;
+    ForEachReportedQso(log, [&](const TQso &q) { qsos << q; });
+    // Checkers read the log in time order; a log merged or edited by hand may not be.
+    std::stable_sort(qsos.begin(), qsos.end(),
+                     [](const TQso &a, const TQso &b) { return a.DT < b.DT; });
+    const TCabrilloColumns columns = TCabrilloColumns::Of(call, qsos);
+    for (const TQso &q : qsos)
+        out.Line(CabrilloQsoLine(call, q, networkMode, columns));
     out.Line(QStringLiteral("END-OF-LOG:"));
     out.Close();
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class TLogStore;
 
@@ -23,7 +24,24 @@ struct TCabrilloHeader
     QString categoryStation = QStringLiteral("FIXED");
     QString categoryTransmitter = QStringLiteral("ONE");
     QString categoryAssisted = QStringLiteral("ASSISTED");
+    std::optional<qint64> claimedScore; // the board's total; no CLAIMED-SCORE line without it
     QString operators, location, club, email, name, address;
+};
+
+// The widths of the columns of the plain report's QSO lines, the same for every line of a log so
+// that the columns stand one under the other whatever a field's length: the frequency
+// (right-aligned), the own and the worked call, and each word of the sent and the received
+// exchange (left-aligned), at least the usual Cabrillo widths (5; 13; 3 for the report, 6 for
+// the other words), more where a field of the log is longer.
+struct TCabrilloColumns
+{
+    int frequency = 5;
+    int ownCall = 13;
+    int workedCall = 13;
+    QList<int> sent, received; // one width per word
+
+    // The widths that fit every QSO of the list.
+    static TCabrilloColumns Of(const QString &call, const QList<TQso> &qsos);
 };
 
 // One operator of the personal-data report.
@@ -48,11 +66,15 @@ struct TErmakReport
     QString location, club, email, name, address1, address2;
 };
 
-// The QSO line of the plain report; the station piece only in a network mode.
+// The QSO line of the plain report; the station piece only in a network mode. Without columns the
+// widths are those that fit this QSO alone.
 QString CabrilloQsoLine(const QString &call, const TQso &qso, int networkMode);
+QString CabrilloQsoLine(const QString &call, const TQso &qso, int networkMode,
+                        const TCabrilloColumns &columns);
 QString ErmakQsoLine(const QString &call, const TQso &qso);
 
-// Write the reports. Throw TKordvexError on a file error; what was written stays.
+// Write the reports. Throw TKordvexError on a file error; what was written stays. The plain
+// report lists the QSOs in time order (QSOs of the same time in log order).
 void WriteCabrillo(const TLogStore &log, const QString &fileName, const QString &version,
                    const QString &call, const TCabrilloHeader &header, int networkMode);
 void WriteErmak(const TLogStore &log, const QString &fileName, const QString &version,

@@ -79,9 +79,25 @@ bool TIFWhere::Check(const TQsoFacts &qso) const
 
 bool TIFRxZone::Check(const TQsoFacts &qso) const
 {
-    const auto received = WholeNumber(ZoneText(qso.Qso().RXNR));
+    const auto received = ReceivedZone(qso.Qso().RXNR);
     const auto own = WholeNumber(Value());
     return (received && own && *received == *own) != Negated();
+}
+
+bool TIFRxForm::Check(const TQsoFacts &qso) const
+{
+    const QString word = ReceivedWord(qso.Qso().RXNR);
+    const bool form = Value() == QLatin1String("WORD")     ? IsAbbreviation(word)
+                      : Value() == QLatin1String("NUMBER") ? IsDigits(word)
+                                                           : false;
+    return form != Negated();
+}
+
+QString TIFRxForm::Describe() const
+{
+    const QString form = Value() == QLatin1String("WORD") ? QStringLiteral("сокращение (буквы)")
+                                                          : QStringLiteral("число");
+    return Negated() ? QStringLiteral("не ") + form : form;
 }
 
 bool TIFSuffix::Check(const TQsoFacts &qso) const
@@ -101,6 +117,14 @@ bool TIFRxList::Check(const TQsoFacts &qso) const
     const auto part2 = ExchangePart2(qso.Qso().RXNR);
     const bool found = part2 && m_list && m_list->Contains(part2->trimmed());
     return found != Negated();
+}
+
+bool AllHoldBesideExchange(const TConditions &conditions, const TQsoFacts &qso)
+{
+    for (const TCondition &condition : conditions)
+        if (!condition->ReadsExchange() && !condition->Check(qso))
+            return false;
+    return true;
 }
 
 bool AllHold(const TConditions &conditions, const TQsoFacts &qso)

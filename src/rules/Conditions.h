@@ -51,6 +51,9 @@ public:
     bool Match(const QString &text) const;
 
     virtual bool Check(const TQsoFacts &qso) const = 0;
+    // Whether the condition looks at the received exchange (rather than at the band, the mode or
+    // the call): such conditions decide what an exchange may hold.
+    virtual bool ReadsExchange() const { return false; }
 
 private:
     QString m_value;
@@ -91,6 +94,7 @@ public:
     using TIFRules::TIFRules;
     // The whole value inside RXNR; commas mean nothing here.
     bool Check(const TQsoFacts &qso) const override;
+    bool ReadsExchange() const override { return true; }
 };
 
 // The received zone (as the zone multipliers read it) equal as a number to the value, which the
@@ -100,6 +104,20 @@ class TIFRxZone : public TIFRules
 public:
     using TIFRules::TIFRules;
     bool Check(const TQsoFacts &qso) const override;
+    bool ReadsExchange() const override { return true; }
+};
+
+// The form of the received word (ReceivedWord): "WORD" an abbreviation (a letter first, then
+// letters and digits: a society's HQ station "DARC", an official "R1"), "NUMBER" digits only.
+// Any other value holds for nothing.
+class TIFRxForm : public TIFRules
+{
+public:
+    using TIFRules::TIFRules;
+    bool Check(const TQsoFacts &qso) const override;
+    bool ReadsExchange() const override { return true; }
+    // What the form asks for, in words for the operator.
+    QString Describe() const;
 };
 
 // The call's suffix, the part after its last "/" ("MM" of "DL1ABC/MM"); a call without one has
@@ -118,6 +136,7 @@ class TIFRxList : public TIFRules
 public:
     TIFRxList(const QString &value, std::shared_ptr<const TKXNameItemList> list);
     bool Check(const TQsoFacts &qso) const override;
+    bool ReadsExchange() const override { return true; }
 
 private:
     std::shared_ptr<const TKXNameItemList> m_list;
@@ -130,3 +149,5 @@ using TConditions = std::vector<TCondition>;
 
 // True when there are no conditions or all of them hold.
 bool AllHold(const TConditions &conditions, const TQsoFacts &qso);
+// The same for the conditions that do not read the exchange (band, mode, country, call).
+bool AllHoldBesideExchange(const TConditions &conditions, const TQsoFacts &qso);

@@ -36,4 +36,8 @@ struct TContestDefinition
     bool ErmakFlag = false;
     quint8 ScoreFormula = FormulaNone;
     QString WorkModes; // the modes of the contest: "CW", "SSB", "CW/SSB"; empty when not said
+    // Who and what may be worked (allow sections): a QSO that fails one of these conditions
+    // counts nothing; AllowTexts holds the text of the section of each condition.
+    TConditions AllowConditions;
+    std::vector<QString> AllowTexts;
 };

@@ -92,6 +92,8 @@ public:
             ReadList(section);
         else if (name == QLatin1String("scoreboard"))
             ReadScoreboard(section);
+        else if (name == QLatin1String("allow"))
+            ReadAllow(section);
         else if (name == QLatin1String("ermak"))
             m_d.ErmakFlag = true;
         else if (name == QLatin1String("work"))
@@ -180,10 +182,18 @@ private:
         item.N = WholeNumber(comma < 0 ? qso : qso.left(comma)).value_or(TScoreItemRules::NotGiven);
         item.M = comma < 0 ? TScoreItemRules::NotGiven
                            : WholeNumber(qso.mid(comma + 1)).value_or(TScoreItemRules::NotGiven);
+        ReadConditions(a, item.conditions);
+        m_d.ScoreList.items.push_back(std::move(item));
+    }
+
+    // The conditions of a score or allow section, in a fixed order, each when its attribute is
+    // not empty.
+    void ReadConditions(const QHash<QString, QString> &a, TConditions &conditions)
+    {
         auto add = [&](const char *name, auto make) {
             const QString value = a.value(QLatin1String(name));
             if (!value.isEmpty())
-                item.conditions.push_back(make(value));
+                conditions.push_back(make(value));
         };
         add("BAND", MakeCondition<TIFBand>);
         add("MODE", MakeCondition<TIFMode>);
@@ -201,7 +211,19 @@ private:
             const QString name = AsciiUpper(v);
             return std::make_shared<const TIFRxList>(name, ListNamed(name));
         });
-        m_d.ScoreList.items.push_back(std::move(item));
+        add("RXFORM", MakeCondition<TIFRxForm>);
+    }
+
+    // Which QSOs count at all: every allow section adds its conditions; a QSO that fails one is
+    // kept in the log and counts nothing. Its text tells the operator why.
+    void ReadAllow(const TXmlElement &section)
+    {
+        const QHash<QString, QString> a = AttributesByUpperName(section);
+        const qsizetype before = qsizetype(m_d.AllowConditions.size());
+        ReadConditions(a, m_d.AllowConditions);
+        const QString text = a.value(QStringLiteral("TEXT"));
+        for (qsizetype i = before; i < qsizetype(m_d.AllowConditions.size()); ++i)
+            m_d.AllowTexts.push_back(text);
     }
 
     void ReadMulti(const TXmlElement &section, TKXMultiArrList &target)
@@ -224,6 +246,8 @@ private:
         const QString suffix = a.value(QStringLiteral("SUFFIX"));
         const TCondition suffixCondition =
             suffix.isEmpty() ? nullptr : MakeCondition<TIFSuffix>(suffix);
+        const QString form = a.value(QStringLiteral("RXFORM"));
+        const TCondition formCondition = form.isEmpty() ? nullptr : MakeCondition<TIFRxForm>(form);
         const bool waeAsDxcc =
             type == QLatin1String("DXCC") && a.value(QStringLiteral("WAE")) == QLatin1String("NO");
 
@@ -232,7 +256,8 @@ private:
                                   : MakeMultiItem(type, score);
             if (!item)
                 return; // no TYPE, or one that names no kind
-            for (const TCondition &c : {band, continentCondition, dxccCondition, suffixCondition})
+            for (const TCondition &c :
+                 {band, continentCondition, dxccCondition, suffixCondition, formCondition})
                 if (c)
                     item->AddCondition(c);
             if (!listName.isEmpty())

@@ -13,8 +13,9 @@
 //       <txnr tx1="RST" tx2="QSONR" tx3="CONST" text="..." prompt="..."/>
 //       <rxnr mask="###AA" spacer="2" spacel="3" space="RST|CHAR"/>
 //       <score qso="N[,M]" band mode continent dxcc where function
-//              rxzone suffix rxlist/>                                     one score item
-//       <multi TYPE SCORE LIST BAND CONTINENT DXCC SUFFIX WAE/>, <bonus .../> multiplier items
+//              rxzone suffix rxlist rxform/>                              one score item
+//       <multi TYPE SCORE LIST BAND CONTINENT DXCC SUFFIX RXFORM WAE/>, <bonus .../> items
+//       <allow band mode continent dxcc where rxzone suffix rxlist rxform text/> who counts
 //       <correct rxnr="russian|cq|itu" dxcc="..."/>
 //       <list name="..." items="a,b,c"/>
 //       <scoreboard formula="mulmulti|plusmulti|plusmultibonus|mulmultiplusbonus"/>
@@ -33,8 +34,19 @@
 //   WAE="NO" on a DXCC multiplier: the country file's WAE-only entries (*IT9, *IG9, *TA1, *GM/s,
 //                                *4U1V, *JW/b) count as their DXCC entity (I, I, TA, GM, OE, JW),
 //                                and a call of no known country (/MM, /AM) counts nothing
-// SUFFIX on a multiplier or bonus item is the same condition as on a score item. A list condition
-// (a value with commas) accepts whole entries only.
+//   rxform="WORD" | "NUMBER"     the received word (the first word after the exchange's first
+//                                blank) is an abbreviation (a letter first, then letters and
+//                                digits: an HQ station's society "DARC", an official "AC", "R1")
+//                                or digits only; "!WORD" anything but an abbreviation. Items with
+//                                RXFORM, and the CQ and ITU zones, say what an exchange may hold:
+//                                the entry window warns when none of them reads a value from it
+//   <allow .../>                 the QSOs that count at all, with the conditions of a score item:
+//                                a QSO that fails one stays in the log, marked like a repeat, and
+//                                counts nothing (EUHFC: continent="EU"); text="..." tells the
+//                                operator why. A work mode (CW, SSB, CW/SSB) allows those modes
+//                                only: a QSO in another mode counts nothing either
+// SUFFIX and RXFORM on a multiplier or bonus item are the same conditions as on a score item. A
+// list condition (a value with commas) accepts whole entries only.
 
 // What the rules need to know about the own station while loading: "MY" in continent and DXCC
 // conditions stands for the first two, in a received-zone condition for the constant.

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "RulesText.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -146,11 +147,25 @@ QString CorrectRxNr(quint8 kind, const TIFRules *correctDxcc, const TQsoFacts &q
 QString FormatRxNr(const QString &rxnr, int mode, quint8 splitKind, quint8 splitCount)
 {
     QString t = AsciiUpper(rxnr);
+    // A separator that the exchange already holds (blanks typed, pasted, read from a file or
+    // sent by a peer, or a "/") is where it splits: "599 05", "599  05" and "599/05" all become
+    // what "59905" becomes. Runs of blanks count as one, and so does a "/" with blanks beside
+    // it; without blanks the first "/" separates. What is split stays as it is.
+    if (t.contains(QLatin1Char(' '))) {
+        static const QRegularExpression slashWithBlanks(QStringLiteral(" +/ *| */ +"));
+        static const QRegularExpression blanks(QStringLiteral(" {2,}"));
+        const auto m = slashWithBlanks.match(t);
+        if (m.hasMatch())
+            t.replace(m.capturedStart(), m.capturedLength(), QLatin1Char(' '));
+        return t.replace(blanks, QStringLiteral(" "));
+    }
     const qsizetype slash = t.indexOf(QLatin1Char('/'));
     if (slash >= 0) {
         t[slash] = QLatin1Char(' ');
         return t;
     }
+    if (t.isEmpty())
+        return t;
     switch (splitKind) {
     case RxSplitChar: {
         qsizetype at = t.size(); // before the last character when there is no letter

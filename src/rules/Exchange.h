@@ -50,7 +50,10 @@ QString RussianRegion(const CountryInfo &country, const OblastInfo &oblast);
 // The suggestion appended to the expected exchange when the call's country passes correctDxcc.
 QString CorrectRxNr(quint8 kind, const TIFRules *correctDxcc, const TQsoFacts &qso);
 
-// The received exchange in capitals with one blank between its parts.
+// The received exchange in capitals with one blank between its parts: the one place where an
+// exchange is normalised, whether it was typed, pasted, read from a file or sent by a peer. An
+// exchange that holds a "/" or blanks is split there (runs of blanks become one); any other is
+// split by the contest's split kind. Normalising twice changes nothing.
 QString FormatRxNr(const QString &rxnr, int mode, quint8 splitKind, quint8 splitCount);
 
 // What a character typed into the received-exchange field becomes: Latin letters in capitals,

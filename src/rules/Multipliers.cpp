@@ -7,14 +7,18 @@
 
 namespace {
 
-// The two characters after the first blank of the exchange, or its first two without a blank.
+// The received word as a zone number. A zone that cannot be (letters, out of range) is no value:
+// "599 123" is not zone 12, "599 05X" not zone 5.
 std::optional<QString> Zone(const TQsoFacts &qso, bool forRemoval, int highest)
 {
-    const int zone = WholeNumber(ZoneText(qso.Qso().RXNR)).value_or(0);
-    if (!forRemoval && (zone < 1 || zone > highest))
+    const auto zone = ReceivedZone(qso.Qso().RXNR);
+    if (!zone || (!forRemoval && (*zone < 1 || *zone > highest)))
         return std::nullopt;
-    return QString::number(zone);
+    return QString::number(*zone);
 }
+
+constexpr int HighestCqZone = 40;
+constexpr int HighestItuZone = 90;
 
 bool IsDigit(QChar c)
 {
@@ -69,7 +73,11 @@ std::optional<QString> TMultiItemRxNr1::ValueOf(const TQsoFacts &qso, bool) cons
 
 std::optional<QString> TMultiItemRxNr2::ValueOf(const TQsoFacts &qso, bool) const
 {
-    return ExchangePart2(qso.Qso().RXNR);
+    // Blanks around the part are no part of the value, and an empty part is none.
+    const auto part2 = ExchangePart2(qso.Qso().RXNR);
+    if (!part2 || part2->trimmed().isEmpty())
+        return std::nullopt;
+    return part2->trimmed();
 }
 
 QString DxccEntityPrefix(const QString &prefix)
@@ -110,12 +118,22 @@ std::optional<QString> TMultiItemWPX::ValueOf(const TQsoFacts &qso, bool) const
 
 std::optional<QString> TMultiItemCQ::ValueOf(const TQsoFacts &qso, bool forRemoval) const
 {
-    return Zone(qso, forRemoval, 40);
+    return Zone(qso, forRemoval, HighestCqZone);
+}
+
+QString TMultiItemCQ::Expects() const
+{
+    return QStringLiteral("зона CQ %1-%2").arg(1).arg(HighestCqZone);
 }
 
 std::optional<QString> TMultiItemITU::ValueOf(const TQsoFacts &qso, bool forRemoval) const
 {
-    return Zone(qso, forRemoval, 75);
+    return Zone(qso, forRemoval, HighestItuZone);
+}
+
+QString TMultiItemITU::Expects() const
+{
+    return QStringLiteral("зона ITU %1-%2").arg(1).arg(HighestItuZone);
 }
 
 std::optional<QString> TMultiItemCUPRF::ValueOf(const TQsoFacts &qso, bool) const
@@ -182,6 +200,40 @@ void TKXMultiArrList::ClearMulti()
 {
     for (const auto &item : m_items)
         item->ClearValues();
+}
+
+QString TMultiItem::Expects() const
+{
+    for (const TCondition &condition : m_conditions)
+        if (const auto *form = dynamic_cast<const TIFRxForm *>(condition.get()))
+            return form->Describe();
+    return {};
+}
+
+QString ExchangeProblem(const std::vector<const TKXMultiArrList *> &lists, const TQsoFacts &qso)
+{
+    QStringList expected;
+    for (const TKXMultiArrList *list : lists) {
+        for (int i = 0; i < list->Count(); ++i) {
+            const TMultiItem &item = list->Item(i);
+            const QString expects = item.Expects();
+            if (expects.isEmpty() || !AllHoldBesideExchange(item.Conditions(), qso))
+                continue;
+            if (AllHold(item.Conditions(), qso) && item.ValueOf(qso, false))
+                return {}; // one item reads it: the exchange is possible
+            if (!expected.contains(expects))
+                expected << expects;
+        }
+    }
+    if (expected.isEmpty())
+        return {};
+    const QString word = ReceivedWord(qso.Qso().RXNR);
+    const QString wanted = expected.join(QStringLiteral(" или "));
+    if (word.isEmpty())
+        return QStringLiteral("Принятый номер \"%1\" неполон: ожидается %2.")
+            .arg(qso.Qso().RXNR.trimmed(), wanted);
+    return QStringLiteral("Принятый номер \"%1\": \"%2\" не годится, ожидается %3.")
+        .arg(qso.Qso().RXNR.trimmed(), word, wanted);
 }
 
 QString WpxPrefix(const QString &call)

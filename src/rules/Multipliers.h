@@ -37,6 +37,10 @@ public:
     // The value this kind takes from a QSO; nothing when the QSO has none. forRemoval skips the
     // range tests of the zone kinds, so that whatever was counted can be taken back.
     virtual std::optional<QString> ValueOf(const TQsoFacts &qso, bool forRemoval) const = 0;
+    // What the item needs the received exchange to hold, in words for the operator ("зона CQ
+    // 1-40"); empty for an item that takes any exchange. An item with a form condition (RXFORM)
+    // needs that form.
+    virtual QString Expects() const;
 
 private:
     int m_score;
@@ -101,18 +105,20 @@ public:
     std::optional<QString> ValueOf(const TQsoFacts &qso, bool forRemoval) const override;
 };
 
-class TMultiItemCQ : public TMultiItem // CQ: zone 1..40 from the exchange
+class TMultiItemCQ : public TMultiItem // CQ: zone 1..40, the received word as a number
 {
 public:
     using TMultiItem::TMultiItem;
     std::optional<QString> ValueOf(const TQsoFacts &qso, bool forRemoval) const override;
+    QString Expects() const override;
 };
 
-class TMultiItemITU : public TMultiItem // ITU: zone 1..75 from the exchange
+class TMultiItemITU : public TMultiItem // ITU: zone 1..90, the received word as a number
 {
 public:
     using TMultiItem::TMultiItem;
     std::optional<QString> ValueOf(const TQsoFacts &qso, bool forRemoval) const override;
+    QString Expects() const override;
 };
 
 class TMultiItemCUPRF : public TMultiItem // CUPRF: two characters of the exchange
@@ -141,6 +147,12 @@ public:
 private:
     std::vector<std::unique_ptr<TMultiItem>> m_items;
 };
+
+// Why the received exchange of a QSO cannot be what the contest asks for, in words for the
+// operator; empty when it can. Among the items whose band, mode and call conditions the QSO
+// meets, those that need a form of exchange (zones, RXFORM) must have one that reads a value from
+// it: a zone out of range or letters where a zone belongs have none.
+QString ExchangeProblem(const std::vector<const TKXMultiArrList *> &lists, const TQsoFacts &qso);
 
 // The WPX-style prefix of a call: "UA3ABC" and "UA3ABC/P" give UA3, "UA3ABC/9" UA9, "DL/UA3ABC"
 // DL0, "RAEM" RA0, and a portable designator that is a prefix (letters and digits ending in a

@@ -22,7 +22,13 @@ TRules::TRules(TStationSettings station, TContestDefinition contest, const TLogS
     , m_contest(std::move(contest))
     , m_log(log)
     , m_lookup(lookup)
-{}
+{
+    // The modes of the work section that this program knows; a contest that names none allows
+    // every mode.
+    for (const QString &name : m_contest.WorkModes.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        if (const int mode = ModeOfName(name.trimmed().toUpper()); mode >= 0)
+            m_allowedModes << mode;
+}
 
 void TRules::SetNetwork(int mode, const QString &ipSrv, const QString &trx)
 {
@@ -135,6 +141,34 @@ void TRules::ClearMulti()
     m_contest.BonusList.ClearMulti();
 }
 
+QString TRules::Refusal(const TQso &qso) const
+{
+    if (!m_allowedModes.isEmpty() && !m_allowedModes.contains(qso.MODE))
+        return QStringLiteral("Вид работы %1 в этом контесте не засчитывается: связь ничего не "
+                              "даст.")
+            .arg(ModeName(qso.MODE).trimmed());
+    const TConditions &allow = m_contest.AllowConditions;
+    if (allow.empty())
+        return {};
+    const TQsoFacts facts(qso, m_lookup);
+    for (size_t i = 0; i < allow.size(); ++i) {
+        if (allow[i]->Check(facts))
+            continue;
+        const QString text = i < m_contest.AllowTexts.size() ? m_contest.AllowTexts[i] : QString();
+        return text.isEmpty()
+                   ? QStringLiteral("Такая связь в этом контесте не засчитывается: она ничего не "
+                                    "даст.")
+                   : text;
+    }
+    return {};
+}
+
+QString TRules::ExchangeProblem(const TQso &qso) const
+{
+    return ::ExchangeProblem({&m_contest.MultiList, &m_contest.BonusList},
+                             TQsoFacts(qso, m_lookup));
+}
+
 void TRules::ScoreQso(TQso &qso)
 {
     // Outside every band a QSO is kept but earns nothing, and takes no multiplier.
@@ -168,7 +202,7 @@ TRules::TWorth TRules::SpotWorth(const QString &call, int khz, TDateTime now) co
     q.MODE = m_curMode;
     q.RXNR = ExpectedRxNr(q) + CorrectRxNr(q);
     q.RXNR = FormatRxNr(q);
-    if (FindRepeat(q) != 0)
+    if (FindRepeat(q) != 0 || !Refusal(q).isEmpty())
         return TWorth::Repeat;
     const TQsoFacts facts(q, m_lookup);
     if (m_contest.MultiList.MultiWorth(facts) + m_contest.BonusList.MultiWorth(facts) > 0)

@@ -2,6 +2,7 @@
 
 #include "ContestDefinition.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -77,6 +78,14 @@ public:
     void RemoveMulti(const TQso &qso);
     void ClearMulti();
 
+    // Why a QSO counts nothing whatever was worked before it: a mode the contest does not allow
+    // (SSB in a CW contest), or a station it may not work (an allow condition fails). Such a QSO
+    // stays in the log and is marked like a repeat. Empty when it may count.
+    QString Refusal(const TQso &qso) const;
+    // Why the received exchange (after FormatRxNr) cannot be what the contest asks for (a zone out
+    // of range, letters where a zone belongs); empty when it can.
+    QString ExchangeProblem(const TQso &qso) const;
+
     // What a confirmed QSO gets, in the order that counts: SCORE, then MULTI, then BONUS. The
     // exchange must have been through FormatRxNr. A QSO outside every band gets nothing.
     void ScoreQso(TQso &qso);
@@ -98,4 +107,5 @@ private:
     const TCallLookup &m_lookup;
     quint8 m_curBand = 0;
     quint8 m_curMode = 0;
+    QList<int> m_allowedModes; // empty: any mode
 };

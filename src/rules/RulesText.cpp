@@ -60,3 +60,40 @@ QString ZoneText(const QString &rxnr)
     const auto part2 = ExchangePart2(rxnr);
     return (part2 ? *part2 : rxnr).left(2);
 }
+
+QString ReceivedWord(const QString &rxnr)
+{
+    const auto part2 = ExchangePart2(rxnr);
+    const QString rest = (part2 ? *part2 : rxnr).trimmed();
+    const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+    return blank < 0 ? rest : rest.left(blank);
+}
+
+bool IsDigits(const QString &word)
+{
+    if (word.isEmpty())
+        return false;
+    for (const QChar c : word)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+std::optional<int> ReceivedZone(const QString &rxnr)
+{
+    const QString word = ReceivedWord(rxnr);
+    if (!IsDigits(word) || word.size() > 3)
+        return std::nullopt;
+    return word.toInt();
+}
+
+bool IsAbbreviation(const QString &word)
+{
+    if (word.isEmpty() || word[0] < QLatin1Char('A') || word[0] > QLatin1Char('Z'))
+        return false;
+    for (const QChar c : word)
+        if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+              (c >= QLatin1Char('0') && c <= QLatin1Char('9'))))
+            return false;
+    return true;
+}

@@ -49,6 +49,8 @@ TCabrilioForm::TCabrilioForm(const TReportContext &context, const TLogStore &log
                                      ? QStringList{info.name}
                                      : QStringList{info.name.left(slash), info.name.mid(slash + 1)};
 
+    // A contest of one mode is entered in that mode: a QSO in another counts nothing anyway.
+    const QStringList modes{"CW", "SSB", "MIXED", "DIGI"};
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     form->addRow(QStringLiteral("CONTEST:"), Choice("cbContest", contests, contests.first()));
@@ -57,7 +59,9 @@ TCabrilioForm::TCabrilioForm(const TReportContext &context, const TLogStore &log
     form->addRow(QStringLiteral("CATEGORY-BAND:"),
                  Choice("cbBand", {"ALL", "160M", "80M", "40M", "20M", "15M", "10M"}, "ALL"));
     form->addRow(QStringLiteral("CATEGORY-MODE:"),
-                 Choice("cbMode", {"CW", "SSB", "MIXED", "DIGI"}, "MIXED"));
+                 Choice("cbMode", modes,
+                        modes.contains(context.contestMode) ? context.contestMode
+                                                            : QStringLiteral("MIXED")));
     form->addRow(QStringLiteral("CATEGORY-POWER:"),
                  Choice("cbPower", {"QRP", "LOW", "HIGH"}, "HIGH"));
     form->addRow(QStringLiteral("CATEGORY-STATION:"),
@@ -92,7 +96,10 @@ TCabrilioForm::TCabrilioForm(const TReportContext &context, const TLogStore &log
 
     auto *save = new QPushButton(QStringLiteral("Сохранить"), this);
     save->setObjectName(QStringLiteral("Button1"));
-    connect(save, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(save, &QPushButton::clicked, this, [this] {
+        if (Button1Click())
+            accept(); // written: nothing more to do here
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(title);
@@ -139,6 +146,7 @@ bool TCabrilioForm::Button1Click()
     h.categoryStation = text("cbStation");
     h.categoryTransmitter = text("cbTrx");
     h.categoryAssisted = text("cbAss");
+    h.claimedScore = m_context.claimedScore;
     h.operators = text("edOper");
     h.location = text("edLoc");
     h.club = text("edClub");

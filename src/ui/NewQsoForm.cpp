@@ -96,6 +96,7 @@ void TNewQsoForm::BuildControls()
     m_rxEd->setFont(BoldFont(19));
     SetColours(*m_rxEd, Qt::black, Silver);
     m_rxEd->setMinimumWidth(130);
+    connect(m_rxEd, &QLineEdit::textEdited, this, &TNewQsoForm::ShowExchangeProblem);
 
     m_txEd = new QLineEdit(QStringLiteral("599 001"), this);
     m_txEd->setObjectName(QStringLiteral("TxEd"));
@@ -511,6 +512,20 @@ void TNewQsoForm::ShowCallAsRepeat(bool repeat)
         SetColours(*m_callEd, Qt::black, Silver);
 }
 
+void TNewQsoForm::ShowExchangeProblem()
+{
+    const QString problem = m_entry.ExchangeProblem(Texts());
+    if (problem.isEmpty()) {
+        SetColours(*m_rxEd, Qt::black, Silver);
+        if (m_lbDxccInfo->text() != m_countryLine && m_rxEd->property("problem").toBool())
+            m_lbDxccInfo->setText(m_countryLine);
+    } else {
+        SetColours(*m_rxEd, RepeatText, RepeatBackground);
+        m_lbDxccInfo->setText(problem);
+    }
+    m_rxEd->setProperty("problem", !problem.isEmpty());
+}
+
 void TNewQsoForm::NewQso()
 {
     m_callEd->clear();
@@ -672,11 +687,17 @@ void TNewQsoForm::CallEntered()
         return;
     if (check->completed)
         m_callEd->setText(check->call);
-    if (check->repeatGuid > 0)
+    // A repeat, and a QSO that would count nothing (another mode, a station the contest does
+    // not count), show red; the status line says why the latter counts nothing.
+    if (check->repeatGuid > 0 || !check->refusal.isEmpty())
         ShowCallAsRepeat(true);
     m_rxEd->setText(check->rxnr);
     m_rxEd->end(false);
-    m_lbDxccInfo->setText(check->countryLine);
+    m_countryLine = check->refusal.isEmpty()
+                        ? check->countryLine
+                        : check->countryLine + QStringLiteral(" :: ") + check->refusal;
+    m_lbDxccInfo->setText(m_countryLine);
+    ShowExchangeProblem();
     // A repeat keeps the operator at the call.
     if (focusWidget() == m_callEd && check->repeatGuid == 0)
         m_rxEd->setFocus();
@@ -725,6 +746,8 @@ void TNewQsoForm::LogQso()
     m_callEd->clear();
     m_rxEd->setText(m_entry.RstText());
     m_rxEd->end(false);
+    SetColours(*m_rxEd, Qt::black, Silver);
+    m_rxEd->setProperty("problem", false);
     m_callEd->setFocus();
     ShowCallAsRepeat(false);
     m_entry.ResetClock();

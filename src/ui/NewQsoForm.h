@@ -116,6 +116,9 @@ private:
     void BandChanged();
     void ModeChanged();
     void ShowCallAsRepeat(bool repeat);
+    // The exchange box red with the reason in the status line while what is typed cannot be what
+    // the contest asks for.
+    void ShowExchangeProblem();
     void ShowNetworkState();
 
     TRulesHolder &m_rules;
@@ -127,6 +130,7 @@ private:
     bool m_created = false;
     bool m_catAttached = false;
     TNetwork *m_network = nullptr;
+    QString m_countryLine; // what the status line shows of the call entered last
 
     QLineEdit *m_callEd = nullptr;
     QLineEdit *m_rxEd = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class QLabel;
 class QWidget;
@@ -18,6 +19,9 @@ struct TReportContext
     QString contestId;
     int networkMode = 0;
     bool ermakReport = false; // the contest asks for the personal-data report
+    QString contestMode;      // the report's CATEGORY-MODE the contest is worked in: CW, SSB
+                              // or MIXED
+    std::optional<qint64> claimedScore; // the board's total, when it could be summed
 
     QString Title() const { return rulesCall + QStringLiteral(" :: ") + contestName; }
 };

@@ -267,6 +267,28 @@ private slots:
         CheckBookMatchesStore(*m_a);
     }
 
+    // However an exchange reaches the log (another station, a file, the editor), it is stored
+    // and scored as the entry window would have normalised it.
+    void theExchangeIsNormalisedOnEveryRoad()
+    {
+        m_a->LogGolden("cq-ww-cw.golden");
+        const TQso ja = m_a->book.Qso(4); // JA1XYZ on 20 m, zone 25
+        const TQso fromPeer = m_a->book.AppendRemote(Again(ja, 60, 21030, "599  25"));
+        QCOMPARE(fromPeer.RXNR, QStringLiteral("599 25"));
+        QCOMPARE(Points(fromPeer), QStringLiteral("3 2 0")); // zone 25 and JA new on 15 m
+        m_a->book.Merge({Again(ja, 61, 28030, "59925")});
+        const TQso fromFile = m_a->book.Qso(m_a->book.Count());
+        QCOMPARE(fromFile.RXNR, QStringLiteral("599 25"));
+        QCOMPARE(Points(fromFile), QStringLiteral("3 2 0"));
+        TQso py = m_a->book.Qso(12);
+        QCOMPARE(py.RXNR, QStringLiteral("599 11"));
+        py.RXNR = "599 / 11";
+        m_a->book.Replace(12, py);
+        QCOMPARE(m_a->book.Qso(12).RXNR, QStringLiteral("599 11"));
+        QCOMPARE(Points(m_a->book.Qso(12)), QStringLiteral("3 2 0"));
+        CheckBookMatchesStore(*m_a);
+    }
+
     // Committees want the repeats in the reports, unmarked: both files keep every QSO.
     void reportsKeepTheRepeats()
     {

@@ -220,6 +220,37 @@ private slots:
         QCOMPARE(t.entry.CheckCall(Typed("X' OR '1'='1"))->repeatGuid, 0);
     }
 
+    // A QSO in a mode the contest does not allow: the call check says so, the QSO is logged,
+    // marked like a repeat, and counts nothing; it is no QSO that a later one would repeat. An
+    // exchange that cannot be is told before it is logged.
+    void otherModeAndImpossibleExchanges()
+    {
+        TEntryStation t("CW_ZONES");
+        t.entry.SetBand(3);
+        t.entry.SetMode(0); // SSB in a CW contest
+        const auto ssb = t.entry.CheckCall(Typed("K1ABC"));
+        QVERIFY2(ssb->refusal.contains("SSB"), qPrintable(ssb->refusal));
+        const auto logged = t.entry.LogQso(Typed("K1ABC", "5905"));
+        QCOMPARE(int(logged->SCORE) + logged->MULTI + logged->BONUS, 0);
+        QVERIFY(t.book.IsRepeat(1));
+
+        t.entry.SetMode(1);
+        const auto cw = t.entry.CheckCall(Typed("K1ABC"));
+        QCOMPARE(cw->refusal, QString());
+        QCOMPARE(cw->repeatGuid, 0);
+        const auto counted = t.entry.LogQso(Typed("K1ABC", "599 05"));
+        QCOMPARE(counted->RXNR, QStringLiteral("599 05"));
+        QCOMPARE(int(counted->SCORE), 3);
+        QCOMPARE(int(counted->MULTI), 1);
+        QVERIFY(!t.book.IsRepeat(2));
+        QCOMPARE(t.entry.CheckCall(Typed("K1ABC"))->repeatGuid, 2);
+
+        QVERIFY(t.entry.ExchangeProblem(Typed("DL1ABC", "59945")).contains("зона CQ 1-40"));
+        QVERIFY(t.entry.ExchangeProblem(Typed("DL1ABC", "599Q4X")).contains("Q4X"));
+        QCOMPARE(t.entry.ExchangeProblem(Typed("DL1ABC", "599  14")), QString());
+        QCOMPARE(t.entry.ExchangeProblem(Typed("DL1ABC")), QString()); // nothing typed yet
+    }
+
     void loggingAQso()
     {
         TEntryStation t("ENTRY", {{"NetworkTrx", "OP1"}});

@@ -237,13 +237,32 @@ private slots:
             << "<call:5>XX1XX <CALL:7:S> UA3XYZ <BAND:3>20M <QSO_DATE:8:D>20161112 "
                "<TIME_ON:6>120559 <SRX:3>077 <RST_RCVD:3>599 <EOR>"
             << "UA3XYZ"
-            << "2016-11-12 12:05:00" << 14100 << "599 077";
+            << "2016-11-12 12:05:59" << 14100 << "599 077"; // TIME_ON with its seconds
         QTest::newRow("lower-case names, band and mode")
             << "<qso_date:8>20161112<band:3>40m<mode:2>cw<call:6>ua3xyz<srx_string:2>MO<eor>"
             << "UA3XYZ"
             << "2016-11-12 00:00:00" << 7050 << "MO";
         QTest::newRow("a value holding < and a line end")
             << "<CALL:4>K1AB<COMMENT:8>a <b>\r\nc<RST_RCVD:3>599<EOR>"
+            << "K1AB"
+            << "1899-12-30 00:00:00" << 0 << "599";
+        // FREQ wins wherever it stands; BAND only fills a frequency the record lacks.
+        QTest::newRow("BAND after FREQ") << "<FREQ:6>14.025<BAND:3>40M<CALL:4>K1AB<EOR>"
+                                         << "K1AB"
+                                         << "1899-12-30 00:00:00" << 14025 << "";
+        QTest::newRow("BAND before FREQ") << "<BAND:3>20M<FREQ:6>14.025<CALL:4>K1AB<EOR>"
+                                          << "K1AB"
+                                          << "1899-12-30 00:00:00" << 14025 << "";
+        QTest::newRow("BAND alone") << "<CALL:4>K1AB<BAND:3>20M<EOR>"
+                                    << "K1AB"
+                                    << "1899-12-30 00:00:00" << 14100 << "";
+        QTest::newRow("time without seconds")
+            << "<QSO_DATE:8>20161112<TIME_ON:4>1205<CALL:4>K1AB<EOR>"
+            << "K1AB"
+            << "2016-11-12 12:05:00" << 0 << "";
+        // A value of its declared length, though it holds what reads like a field.
+        QTest::newRow("a value holding a field")
+            << "<CALL:4>K1AB<COMMENT:13>x<CALL:4>ZZ9Z<RST_RCVD:3>599<EOR>"
             << "K1AB"
             << "1899-12-30 00:00:00" << 0 << "599";
         QTest::newRow("unknown fields ignored")
@@ -355,6 +374,11 @@ private slots:
             << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20161112<EOR>") << QStringList{"AA1A"};
         QTest::newRow("text without EOH is no header")
             << QByteArray("\r\n<CALL:4>AA1A<QSO_DATE:8>20161112<EOR>") << QStringList{"AA1A"};
+        // Without text before it the file has no header: a later EOH passes over nothing.
+        QTest::newRow("a record first, EOH later")
+            << QByteArray("<CALL:4>AA1A<QSO_DATE:8>20161112<EOR>\n<EOH>\n"
+                          "<CALL:4>BB1B<QSO_DATE:8>20161112<EOR>")
+            << QStringList{"AA1A", "BB1B"};
         QTest::newRow("a byte order mark") << QByteArray("\xEF\xBB\xBF<CALL:4>AA1A"
                                                          "<QSO_DATE:8>20161112<EOR>")
                                            << QStringList{"AA1A"};
@@ -388,6 +412,39 @@ private slots:
         QVERIFY2(read.refused[2].contains("строка 7") && read.refused[2].contains("EOR"),
                  qPrintable(read.refused[2]));
         QVERIFY_THROWS_EXCEPTION(TKordvexError, ReadAdifFile(file + ".none"));
+    }
+
+    // A record that does not read is named by the line of the field that does not read, not
+    // by the line it starts on.
+    void refusedByTheLineOfTheBadField_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("a time")
+            << QByteArray("<EOH>\n<CALL:4>AA1A\n<QSO_DATE:8>20161112\n<TIME_ON:4>2561\n<EOR>\n"
+                          "<CALL:4>BB1B<QSO_DATE:8>20161112<EOR>\n")
+            << "строка 4"
+            << "TIME_ON";
+        QTest::newRow("a frequency")
+            << QByteArray("<CALL:4>BB1B<QSO_DATE:8>20161112<EOR>\r\n<CALL:4>AA1A\r\n"
+                          "<QSO_DATE:8>20161112\r\n\r\n<FREQ:5>14,02<EOR>\r\n")
+            << "строка 5"
+            << "FREQ";
+    }
+    void refusedByTheLineOfTheBadField()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, line);
+        QFETCH(QString, field);
+        TTestStation s;
+        const QString file = s.folders.programFolder + "in.adi";
+        WriteText(file, content);
+        const TAdifRead read = ReadAdifFile(file);
+        QCOMPARE(StorableCalls(read.records), QStringList{"BB1B"});
+        QCOMPARE(read.refused.size(), 1);
+        QVERIFY2(read.refused[0].contains(line) && read.refused[0].contains(field),
+                 qPrintable(read.refused[0]));
     }
 
     // A declared length that runs past its record or the file: the file is refused whole, the

@@ -4,6 +4,7 @@
 #include "ReportFiles.h"
 #include "ReportFixture.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 class TestCabrillo : public QObject
@@ -70,12 +71,92 @@ private slots:
         q.CALS = "UA3XYZ";
         q.TXNR = "599 001";
         q.RXNR = "599 077";
+        // The usual Cabrillo columns: frequency 5, calls 13, report 3, the other words 6.
         const QString line = CabrilloQsoLine("R1ABC", q, 0);
-        QCOMPARE(line.size(), 81);
-        QCOMPARE(line, QStringLiteral("QSO:   14025 CW 2016-11-12 1205 R1ABC        599 001  "
-                                      "UA3XYZ              599 077"));
+        QCOMPARE(line, QStringLiteral("QSO: 14025 CW 2016-11-12 1205 R1ABC         599 001    "
+                                      "UA3XYZ        599 077"));
         q.OPERATOR = "7";
-        QVERIFY(CabrilloQsoLine("R1ABC", q, 2).endsWith("599 077   7"));
+        QVERIFY(CabrilloQsoLine("R1ABC", q, 2).endsWith("599 077      7"));
+    }
+
+    // Every column of the QSO lines starts at the same place on every line, whatever the length
+    // of a field (a one-digit zone, a long call, a longer serial), so that a checker reading
+    // fixed columns finds each field.
+    void columnsStandOneUnderTheOther_data()
+    {
+        QTest::addColumn<int>("networkMode");
+        QTest::newRow("stand-alone") << 0;
+        QTest::newRow("network station") << 1;
+    }
+    void columnsStandOneUnderTheOther()
+    {
+        QFETCH(int, networkMode);
+        auto qso = [](int minute, int freq, const char *call, const char *tx, const char *rx) {
+            TQso q;
+            q.DT = EncodeDateTime(2024, 11, 23, 0, minute);
+            q.FREQ = freq;
+            q.MODE = 1;
+            q.CALS = call;
+            q.TXNR = tx;
+            q.RXNR = rx;
+            q.OPERATOR = "1";
+            return q;
+        };
+        const QList<TQso> qsos{qso(0, 1830, "K1AB", "599 16", "599 5"),
+                               qso(1, 14025, "JA1XYZABCDEFGHI", "599 16", "579 25"),
+                               qso(2, 28500, "DL1ABC/P", "599 1234567", "5NN/14"),
+                               qso(3, 7012, "R1ABC", "599 16", "599 40")};
+        const QString call = "UA3ABC/P";
+        const TCabrilloColumns columns = TCabrilloColumns::Of(call, qsos);
+        // Where each of the lines' blank-separated fields starts, for every line; the frequency
+        // is right-aligned: where it ends.
+        QList<QList<qsizetype>> starts;
+        for (const TQso &q : qsos) {
+            const QString line = CabrilloQsoLine(call, q, networkMode, columns);
+            QList<qsizetype> at;
+            for (qsizetype i = 0; i < line.size(); ++i)
+                if (line[i] != ' ' && (i == 0 || line[i - 1] == ' '))
+                    at << i;
+            if (at.size() > 2)
+                at[1] = at[2] - 1; // the blank after the frequency
+            starts << at;
+        }
+        QCOMPARE(starts[0].size(), networkMode > 0 ? 12 : 11);
+        for (const QList<qsizetype> &at : starts)
+            QCOMPARE(at, starts[0]);
+    }
+
+    // Checkers read the log in time order, whatever order the log holds; the total the board
+    // shows is the claimed score.
+    void timeOrderAndClaimedScore()
+    {
+        TTestStation s;
+        auto qso = [](int hour, const char *call) {
+            TQso q;
+            q.DT = EncodeDateTime(2024, 11, 23, hour, 0);
+            q.FREQ = 14025;
+            q.MODE = 1;
+            q.CALS = call;
+            q.TXNR = "599 16";
+            q.RXNR = "599 05";
+            return q;
+        };
+        s.log->InsertQso(LastGuid, qso(2, "K1AB"));
+        s.log->InsertQso(LastGuid, qso(0, "DL1ABC"));
+        s.log->InsertQso(LastGuid, qso(1, "JA1XYZ"));
+        s.log->InsertQso(LastGuid, qso(0, "OK1ABC")); // the same time: log order kept
+        TCabrilloHeader h = Header();
+        h.claimedScore = 123456;
+        const QString file = s.folders.programFolder + "out.cbr";
+        WriteCabrillo(*s.log, file, "1", "R1ABC", h, 0);
+        const QStringList lines = QString::fromUtf8(ReadBytes(file)).split("\r\n");
+        QCOMPARE(lines.filter("CLAIMED-SCORE:"), QStringList{"CLAIMED-SCORE: 123456"});
+        QCOMPARE(lines.indexOf("CLAIMED-SCORE: 123456"),
+                 lines.indexOf("CATEGORY-ASSISTED: ASSISTED") + 1);
+        QStringList calls;
+        for (const QString &line : lines.filter(QRegularExpression("^QSO:")))
+            calls << line.split(' ', Qt::SkipEmptyParts).value(8);
+        QCOMPARE(calls, (QStringList{"DL1ABC", "OK1ABC", "JA1XYZ", "K1AB"}));
     }
 
     void emptyLogAndCheckLogGroup()

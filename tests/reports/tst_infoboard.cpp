@@ -187,8 +187,9 @@ private slots:
         QSignalSpy changed(&board, &TInfoBoard::Changed);
         QCOMPARE(board.ScoreTotals().all.qsos, 13);
         Book().Append(Stored("B1AA", "2024-11-23 01:00:00", 14010, 1, 3, 2, 1));
-        Book().Append(Stored("B2AA", "2024-11-23 01:01:00", 14080, 3, 1));
-        Book().Append(Stored("B3AA", "2024-11-23 01:02:00", 1850, 0, 2, 1));
+        // In the contest's mode: a QSO in another counts nothing and is not added.
+        Book().Append(Stored("B2AA", "2024-11-23 01:01:00", 14080, 1, 1));
+        Book().Append(Stored("B3AA", "2024-11-23 01:02:00", 1850, 1, 2, 1));
         QCOMPARE(changed.size(), 3);
         QCOMPARE(ScoreTable(board.ScoreTotals(), 4), ScoreTable(QueryScoreTotals(Log()), 4));
         QCOMPARE(board.ScoreTotals().all.qsos, 16);

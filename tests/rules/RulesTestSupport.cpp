@@ -118,6 +118,7 @@ QString Describe(const TIFRules *condition)
                        : dynamic_cast<const TIFRxZone *>(condition)    ? "rxzone"
                        : dynamic_cast<const TIFSuffix *>(condition)    ? "suffix"
                        : dynamic_cast<const TIFRxList *>(condition)    ? "rxlist"
+                       : dynamic_cast<const TIFRxForm *>(condition)    ? "rxform"
                                                                        : "?";
     return QStringLiteral("%1:%2%3").arg(QLatin1String(kind), condition->Negated() ? "!" : "",
                                          condition->Value());

@@ -73,6 +73,20 @@ private slots:
         QVERIFY(d.NameList.FindList("HQ")); // made by the condition, empty until a list fills it
     }
 
+    // Which QSOs count at all (allow sections, each condition with its section's text) and the
+    // form of the received word (rxform), on score, multiplier and bonus items.
+    void allowSectionsAndReceivedForm()
+    {
+        const TContestDefinition d = LoadFixture("WHO_COUNTS");
+        QCOMPARE(Describe(d.AllowConditions),
+                 QStringLiteral("continent:EU band:160M,80M rxform:!WORD"));
+        QCOMPARE(d.AllowTexts, (std::vector<QString>{"Только Европа", "", ""}));
+        QCOMPARE(d.WorkModes, QStringLiteral("CW"));
+        QCOMPARE(ScoreItemsText(d.ScoreList), QStringLiteral("1,-1,0 rxform:WORD"));
+        QCOMPARE(MultiItemsText(d.MultiList), QStringLiteral("ITU 1 rxform:!WORD"));
+        QCOMPARE(MultiItemsText(d.BonusList), QStringLiteral("RXNR2 1 band:20M rxform:WORD"));
+    }
+
     void unknownIdKeepsDefaults()
     {
         TContestDefinition d;

@@ -164,6 +164,15 @@ private slots:
         QTest::newRow("slash, whatever the kind") << "599/MO" << 1 << 253 << 2 << "599 MO";
         QTest::newRow("only the first slash") << "599/MO/P" << 1 << 0 << 0 << "599 MO/P";
         QTest::newRow("no kind: capitals only") << "599mo" << 1 << 0 << 0 << "599MO";
+        // A blank already in the exchange is where it splits, however many were typed.
+        QTest::newRow("RST, a blank typed") << "599 05" << 1 << 252 << 0 << "599 05";
+        QTest::newRow("RST, two blanks typed") << "599  05" << 1 << 252 << 0 << "599 05";
+        QTest::newRow("RST, a blank before a zone") << "599 21" << 1 << 252 << 0 << "599 21";
+        QTest::newRow("RST, a blank before a society") << "599 darc" << 1 << 252 << 0 << "599 DARC";
+        QTest::newRow("slash and a blank") << "599/ 05" << 1 << 252 << 0 << "599 05";
+        QTest::newRow("no kind, blanks collapse") << "ALEX   1234" << 1 << 0 << 0 << "ALEX 1234";
+        QTest::newRow("spacel, a blank typed") << "001  57N85O" << 1 << 254 << 4 << "001 57N85O";
+        QTest::newRow("empty stays empty") << "" << 1 << 252 << 0 << "";
     }
     void formatRxNr()
     {
@@ -173,6 +182,8 @@ private slots:
         QFETCH(int, count);
         QFETCH(QString, expected);
         QCOMPARE(FormatRxNr(typed, mode, quint8(kind), quint8(count)), expected);
+        // However often it is normalised (typed, then stored, sent and read back), it stays.
+        QCOMPARE(FormatRxNr(expected, mode, quint8(kind), quint8(count)), expected);
     }
 
     void entryMask_data()

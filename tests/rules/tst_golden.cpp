@@ -7,7 +7,8 @@
 //   qso: <yyyy-mm-dd> <hh:nn:ss> <kHz> <mode> <call> <txnr> <rxnr> => <score> <multi> <bonus>
 //   total: qsos=<count> points=<sum> multi=<sum> bonus=<sum>
 //
-// "-" stands for an empty txnr or rxnr. Each QSO goes the way of the entry window: FormatRxNr,
+// "-" stands for an empty txnr or rxnr; a txnr or rxnr in double quotes is taken as written,
+// blanks and all ("599  05"). Each QSO goes the way of the entry window: FormatRxNr,
 // then the log book's append, which scores it (a repeat of an earlier QSO gets 0 0 0) and stores
 // it. The total is what the information board shows: the QSOs and sums without the repeats; it
 // must also be the sum of the QSO lines.
@@ -140,9 +141,9 @@ private:
 
     void ReadQso(const QString &value)
     {
-        static const QRegularExpression form(
-            QStringLiteral(R"(^(\S+ \S+) (\d+) (\S+) (\S+) (\S+) (\S+) => (\d+) (\d+) (\d+)$)"));
-        const auto m = form.match(value.simplified());
+        static const QRegularExpression form(QStringLiteral(
+            R"(^(\S+ \S+) +(\d+) +(\S+) +(\S+) +("[^"]*"|\S+) +("[^"]*"|\S+) +=> +(\d+) +(\d+) +(\d+)$)"));
+        const auto m = form.match(value);
         if (!m.hasMatch())
             return Problem("qso: not in the form <date> <time> <kHz> <mode> <call> <txnr> "
                            "<rxnr> => <score> <multi> <bonus>");
@@ -151,7 +152,11 @@ private:
             return Problem("qso: unknown mode " + m.captured(3));
         if (!EnsureRules())
             return;
-        auto text = [](const QString &token) { return token == "-" ? QString() : token; };
+        auto text = [](const QString &token) {
+            if (token.size() >= 2 && token.startsWith('"') && token.endsWith('"'))
+                return token.mid(1, token.size() - 2);
+            return token == "-" ? QString() : token;
+        };
         TRules &rules = m_holder->Rules();
         TQso q;
         q.DT = ParseDateTime(m.captured(1), DbDateTimeFormat);

@@ -138,8 +138,25 @@ private slots:
                                   << "UA3ABC 14000 599 16; DL1ABC 14000 599 05; K1ABC 14000 599 5; "
                                      "A92AA 14000 599 45; UR5AA 14000 1640"
                                   << "1 1 0 0 0";
-        QTest::newRow("ITU zones") << "ZONES" << 1 << "A92AA 14000 599 45; UR5AA 14000 599 76"
-                                   << "1 0";
+        QTest::newRow("ITU zones")
+            << "ZONES" << 1 << "A92AA 14000 599 45; UR5AA 14000 599 90; K1ABC 14000 599 91"
+            << "1 1 0";
+        // The zone is the whole received word: a longer number or letters after it is none.
+        QTest::newRow("CQ zone: the whole word") << "ZONES" << 0
+                                                 << "UA3ABC 14000 599 123; DL1ABC 14000 599 05X; "
+                                                    "K1ABC 14000 599 Q4X; A92AA 14000 599 12"
+                                                 << "0 0 0 1";
+        QTest::newRow("HQ stations: one per abbreviation")
+            << "HQ_BONUS" << 1
+            << "OE0HQ 14000 599 OV; CX1AA 14000 599 RCU; DL0HQ 14000 599 OV; K1ABC 14000 599 8; "
+               "DL1ABC 14000 599 R1"
+            << "1 1 0 0 1";
+        QTest::newRow("HQ stations are no zone")
+            << "HQ_BONUS" << 0 << "OE0HQ 14000 599 OV; K1ABC 14000 599 8"
+            << "0 1";
+        QTest::newRow("part 2 without blanks around it")
+            << "EXCHANGE_PARTS" << 1 << "UA3ABC 14000 599  MO; DL1ABC 14000 599 MO"
+            << "1 0";
         QTest::newRow("part 1 of the exchange") << "EXCHANGE_PARTS" << 0
                                                 << "UA3ABC 14000 599 MO; DL1ABC 14000 599 MD; "
                                                    "K1ABC 14000 59 MD; A92AA 14000 59MD"
@@ -183,6 +200,58 @@ private slots:
         TRulesStation st;
         QVERIFY(st.Load("multipliers.xml", id, {{"MyCall", "UA3ABC"}}).isEmpty());
         QCOMPARE(Earned(st.Rules(), Qsos(qsos), list), earned);
+    }
+
+    // What an exchange may hold: among the items of the QSO's band, one that needs a zone or a
+    // form must read a value from it.
+    void exchangeProblem_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("rxnr");
+        QTest::addColumn<QString>("problem"); // a piece of the text; empty: none
+        QTest::newRow("a CQ zone") << "CQ_ONLY"
+                                   << "599 16"
+                                   << "";
+        QTest::newRow("CQ zone 45") << "CQ_ONLY"
+                                    << "599 45"
+                                    << "зона CQ 1-40";
+        QTest::newRow("letters for a CQ zone") << "CQ_ONLY"
+                                               << "599 Q4X"
+                                               << "\"Q4X\"";
+        QTest::newRow("no CQ zone") << "CQ_ONLY"
+                                    << "599 "
+                                    << "неполон: ожидается зона CQ 1-40";
+        QTest::newRow("a longer number") << "CQ_ONLY"
+                                         << "599 123"
+                                         << "зона CQ 1-40";
+        QTest::newRow("ITU zone 90") << "HQ_BONUS"
+                                     << "599 90"
+                                     << "";
+        QTest::newRow("ITU zone 91") << "HQ_BONUS"
+                                     << "599 91"
+                                     << "зона ITU 1-90";
+        QTest::newRow("an HQ station") << "HQ_BONUS"
+                                       << "599 DARC"
+                                       << "";
+        QTest::newRow("neither zone nor HQ") << "HQ_BONUS"
+                                             << "599 4X"
+                                             << "зона ITU 1-90 или сокращение";
+        QTest::newRow("items that take anything") << "EXCHANGE_PARTS"
+                                                  << "599 ZZZ"
+                                                  << "";
+    }
+    void exchangeProblem()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, rxnr);
+        QFETCH(QString, problem);
+        TRulesStation st;
+        QVERIFY(st.Load("multipliers.xml", id, {{"MyCall", "UA3ABC"}}).isEmpty());
+        const QString text = st.Rules().ExchangeProblem(RulesQso("DL1ABC", 14000, 1, rxnr));
+        if (problem.isEmpty())
+            QCOMPARE(text, QString());
+        else
+            QVERIFY2(text.contains(problem), qPrintable(text));
     }
 
     void removeMultiGivesTheValueBack_data()

@@ -256,6 +256,58 @@ private slots:
                                             << ""
                                             << "DL1ABC"
                                             << "599 001" << 2;
+        // The suffix is the part after the last "/": a location prefix in front does not hide it.
+        QTest::newRow("maritime mobile behind a location prefix") << "MARITIME"
+                                                                  << ""
+                                                                  << "EA8/DL1ABC/MM"
+                                                                  << "599 001" << 5;
+        QTest::newRow("not maritime behind a location prefix") << "NOT_MM"
+                                                               << ""
+                                                               << "EA8/DL1ABC/MM"
+                                                               << "599 001" << 0;
+        // "!MY": any zone but the own one.
+        QTest::newRow("not the own zone: another") << "NOT_OWN_ZONE"
+                                                   << "29"
+                                                   << "DL1ABC"
+                                                   << "599 28" << 5;
+        QTest::newRow("not the own zone: the own") << "NOT_OWN_ZONE"
+                                                   << "29"
+                                                   << "DL1ABC"
+                                                   << "599 29" << 1;
+        // The received part is compared without the blanks around it, however it was stored.
+        QTest::newRow("HQ with two blanks before it") << "HQ"
+                                                      << "29"
+                                                      << "DL0HQ"
+                                                      << "599  DARC" << 1;
+        QTest::newRow("HQ with a blank after it") << "HQ"
+                                                  << "29"
+                                                  << "DL0HQ"
+                                                  << "599 DARC " << 1;
+        // An HQ or official station by the form of what it sends, whatever a list holds.
+        QTest::newRow("form: a society") << "HQ_FORM"
+                                         << ""
+                                         << "OE0HQ"
+                                         << "599 OV" << 1;
+        QTest::newRow("form: another society") << "HQ_FORM"
+                                               << ""
+                                               << "CX1AA"
+                                               << "599 RCU" << 1;
+        QTest::newRow("form: an official") << "HQ_FORM"
+                                           << ""
+                                           << "DL1ABC"
+                                           << "599 R1" << 1;
+        QTest::newRow("form: a zone") << "HQ_FORM"
+                                      << ""
+                                      << "DL1ABC"
+                                      << "599 28" << 7;
+        QTest::newRow("form: neither") << "HQ_FORM"
+                                       << ""
+                                       << "DL1ABC"
+                                       << "599 4X" << 5;
+        QTest::newRow("form: nothing received") << "HQ_FORM"
+                                                << ""
+                                                << "DL1ABC"
+                                                << "599 " << 5;
     }
     void laterConditions()
     {
@@ -268,6 +320,56 @@ private slots:
         QVERIFY(st.Load("scoring.xml", id, {{"MyCall", "UA3ABC"}, {"MyConstanta", constant}})
                     .isEmpty());
         QCOMPARE(int(st.Rules().QsoScore(RulesQso(call, 14000, 1, rxnr))), score);
+    }
+
+    // QSOs that count nothing whatever was worked before: a mode the contest does not allow, a
+    // station or band its allow sections exclude.
+    void refusal_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("khz");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("refusal"); // a piece of the text; empty: counts
+        QTest::newRow("CW in a CW contest") << "CW_ONLY"
+                                            << "DL1ABC" << 14000 << 1 << "";
+        QTest::newRow("SSB in a CW contest") << "CW_ONLY"
+                                             << "DL1ABC" << 14200 << 0 << "SSB";
+        QTest::newRow("RTTY in a CW contest") << "CW_ONLY"
+                                              << "DL1ABC" << 14080 << 3 << "RTTY";
+        QTest::newRow("SSB in a mixed contest") << "CW_SSB"
+                                                << "DL1ABC" << 14200 << 0 << "";
+        QTest::newRow("FM in a mixed contest") << "CW_SSB"
+                                               << "DL1ABC" << 29600 << 2 << "FM";
+        QTest::newRow("no work section: any mode") << "ALWAYS"
+                                                   << "DL1ABC" << 14080 << 3 << "";
+        QTest::newRow("Europe") << "EUROPE"
+                                << "DL1ABC" << 14000 << 1 << "";
+        QTest::newRow("North America") << "EUROPE"
+                                       << "K1ABC" << 14000 << 1 << "Только Европа";
+        QTest::newRow("Asia") << "EUROPE"
+                              << "A92AA" << 14000 << 0 << "Только Европа";
+        QTest::newRow("unknown country") << "EUROPE"
+                                         << "Q1AAA" << 14000 << 1 << "Только Европа";
+        QTest::newRow("the allowed band") << "TOP_BAND"
+                                          << "DL1ABC" << 1830 << 1 << "";
+        QTest::newRow("another band, no text") << "TOP_BAND"
+                                               << "DL1ABC" << 3510 << 1 << "не засчитывается";
+    }
+    void refusal()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, call);
+        QFETCH(int, khz);
+        QFETCH(int, mode);
+        QFETCH(QString, refusal);
+        TRulesStation st;
+        QVERIFY(st.Load("scoring.xml", id, {{"MyCall", "UA3ABC"}}).isEmpty());
+        const QString text = st.Rules().Refusal(RulesQso(call, khz, mode, "599 001"));
+        if (refusal.isEmpty())
+            QCOMPARE(text, QString());
+        else
+            QVERIFY2(text.contains(refusal), qPrintable(text));
     }
 
     void scoreFunctions_data()

@@ -235,10 +235,10 @@ private slots:
         QCOMPARE(edited.CALS, QStringLiteral("K1XYZ"));
         QCOMPARE(edited.FREQ, 14050);
         QCOMPARE(edited.MODE, quint8(0));
-        // Now on 20 m SSB: zone 5 and K are new there as well.
-        QCOMPARE(edited.MULTI, quint16(2));
+        // Now on 20 m SSB, a mode CQ WW CW does not count: kept, marked like a repeat, nothing.
+        QCOMPARE(edited.SCORE + edited.MULTI + edited.BONUS, 0);
         QCOMPARE(DocumentLines(Memo())[8], QsoLineText(edited));
-        QCOMPARE(DescribeLines(m_form->Lines())[8], QStringLiteral("K1XYZ:0"));
+        QCOMPARE(DescribeLines(m_form->Lines())[8], QStringLiteral("K1XYZ:3"));
         // W1AW is now the first station of zone 5 and K on 40 m.
         QCOMPARE(DescribeLines(m_form->Lines())[9], QStringLiteral("W1AW:0"));
         QCOMPARE(Log().SelectQso(10).MULTI, quint16(2));

@@ -387,6 +387,39 @@ private slots:
         QCOMPARE(Focused(), RxEd());
     }
 
+    // Before a QSO is logged the window says what it will not count: a mode the contest does
+    // not allow turns the call red with the reason in the status line; an exchange that cannot
+    // be turns the exchange box red while it is typed.
+    void otherModeAndImpossibleExchangeAreShown()
+    {
+        Open("cq.xml", "CQ-WW-CW", {{"MyConstanta", "16"}});
+        Select(3, 0); // SSB in a CW contest
+        Type(CallEd(), "K1ABC");
+        Key(CallEd(), Qt::Key_Return);
+        QCOMPARE(Background(CallEd()), QColor(255, 0, 0));
+        QVERIFY2(Text("LbDxccInfo").contains("SSB"), qPrintable(Text("LbDxccInfo")));
+        QCOMPARE(Focused(), RxEd()); // no repeat: the exchange may still be typed
+        Key(RxEd(), Qt::Key_Return);
+        QCOMPARE(Log().QsoCount(), 1);
+        QCOMPARE(int(Log().SelectQso(1).SCORE), 0);
+        QVERIFY(m_book->IsRepeat(1)); // kept, marked like a repeat
+
+        Select(3, 1);
+        Type(CallEd(), "JA1XYZ");
+        Key(CallEd(), Qt::Key_Return);
+        QCOMPARE(Background(CallEd()), Silver);
+        QCOMPARE(Background(RxEd()), Silver); // the expected exchange is a zone
+        RxEd()->selectAll();
+        Type(RxEd(), "59945");
+        QCOMPARE(Background(RxEd()), QColor(255, 0, 0));
+        QVERIFY2(Text("LbDxccInfo").contains("зона CQ 1-40"), qPrintable(Text("LbDxccInfo")));
+        Key(RxEd(), Qt::Key_Backspace);
+        Key(RxEd(), Qt::Key_Backspace);
+        Type(RxEd(), "25");
+        QCOMPARE(Background(RxEd()), Silver);
+        QVERIFY2(Text("LbDxccInfo").startsWith("JA"), qPrintable(Text("LbDxccInfo")));
+    }
+
     void shortCallIsCompletedFromTheLog()
     {
         Open("cq.xml", "CQ-WW-CW", {{"MyConstanta", "16"}});

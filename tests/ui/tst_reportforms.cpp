@@ -56,14 +56,18 @@ private slots:
         TTestStation s;
         s.log->InsertQso(LastGuid, MakeQso("UA3XYZ"));
         TIniStore ini(s.folders.programFolder + "kordvex.ini");
-        auto *form = new TCabrilioForm(Context(s, WriteContest(s)), *s.log, s.prompts, ini);
+        TReportContext context = Context(s, WriteContest(s));
+        context.contestMode = "CW"; // a CW contest
+        context.claimedScore = 1234;
+        auto *form = new TCabrilioForm(context, *s.log, s.prompts, ini);
         QCOMPARE(form->windowTitle(), QStringLiteral("Cabrilio"));
         QCOMPARE(Child<QLabel>(form, "lbNameContest")->text(),
                  QStringLiteral("R1ABC/P :: Чемпионат"));
         auto *contest = Child<QComboBox>(form, "cbContest");
         QCOMPARE(contest->count(), 2);
         QCOMPARE(contest->currentText(), QStringLiteral("FIRST"));
-        QCOMPARE(Child<QComboBox>(form, "cbMode")->currentText(), QStringLiteral("MIXED"));
+        // The contest's own mode, not MIXED.
+        QCOMPARE(Child<QComboBox>(form, "cbMode")->currentText(), QStringLiteral("CW"));
         QCOMPARE(Child<QComboBox>(form, "cbAss")->currentText(), QStringLiteral("ASSISTED"));
         QCOMPARE(Child<QLabel>(form, "lbE")->text(), QStringLiteral("email:"));
         QCOMPARE(Child<QLabel>(form, "lburl")->text(), QStringLiteral("log@example.org"));
@@ -78,16 +82,20 @@ private slots:
         QVERIFY(!form->Button1Click());
         QVERIFY(!QFile::exists(file));
         QCOMPARE(s.prompts.Texts().last(), "Журнал связей будет сохранен в файле\r" + file);
+        QVERIFY(form->isVisible()); // nothing written: the dialog stays
         s.prompts.confirmAnswers = {true};
+        QPointer<TCabrilioForm> alive(form);
         QTest::mouseClick(Child<QPushButton>(form, "Button1"), Qt::LeftButton);
         const QStringList lines = FileLines(file);
         QCOMPARE(lines.value(2), QStringLiteral("CONTEST: SECOND"));
         QCOMPARE(lines.value(3), QStringLiteral("CALLSIGN: R1ABC/P"));
+        QCOMPARE(lines.value(6), QStringLiteral("CATEGORY-MODE: CW"));
         QCOMPARE(lines.value(7), QStringLiteral("CATEGORY-POWER: LOW"));
-        QCOMPARE(lines.value(11), QStringLiteral("OPERATORS: R1ABC UA1AAA"));
-        QVERIFY(lines.value(17).startsWith("QSO:   14050 CW 2016-08-20 0830 R1ABC/P"));
-        QPointer<TCabrilioForm> alive(form);
-        form->close(); // deletes itself, keeping its place
+        QCOMPARE(lines.value(11), QStringLiteral("CLAIMED-SCORE: 1234"));
+        QCOMPARE(lines.value(12), QStringLiteral("OPERATORS: R1ABC UA1AAA"));
+        QVERIFY(lines.value(18).startsWith("QSO: 14050 CW 2016-08-20 0830 R1ABC/P"));
+        // Saved: the dialog closes, deleting itself and keeping its place.
+        QVERIFY(alive.isNull() || !alive->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(alive.isNull());
         QVERIFY(ini.Value("CABRILIO", "Left").isValid());
