@@ -14,7 +14,7 @@ fi
 kordvex_install socat libhamlib-utils mariadb-server dpkg-dev file
 if [ ! -d build/npm/node_modules/adif-parser-ts ]; then
     mkdir -p build/npm
-    npm install --prefix build/npm --no-audit --no-fund --silent adif-parser-ts@0.7.7
+    npm install --prefix build/npm --no-audit --no-fund --loglevel=error adif-parser-ts@0.7.7
 fi
 
 echo "== formatting"
