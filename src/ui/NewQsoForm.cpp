@@ -297,6 +297,10 @@ void TNewQsoForm::AttachNetwork(TNetwork &network)
     connect(
         &network, &TNetwork::CrcError, this, [this] { m_network->SyncDialog(m_prompts); },
         Qt::QueuedConnection);
+    // A peer's log replaces this one only when the operator says so.
+    connect(
+        &network, &TNetwork::EraseOffered, this, [this] { m_network->DecideErase(m_prompts); },
+        Qt::QueuedConnection);
 }
 
 void TNewQsoForm::StartNetwork()
