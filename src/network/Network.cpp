@@ -116,6 +116,18 @@ void TNetwork::SetStationId(const QString &id)
         m_stationId = clean.trimmed().left(64);
 }
 
+void TNetwork::SetTeamKey(const QString &key)
+{
+    const QByteArray next = key.toUtf8();
+    if (next == m_teamKey)
+        return;
+    m_teamKey = next;
+    if (!m_isServer || m_clients.empty())
+        return;
+    for (auto &peer : m_clients)
+        DropLater(peer.get());
+}
+
 int TNetwork::PendingFor(const QString &stationId) const
 {
     const auto it = m_pending.find(stationId);

@@ -84,9 +84,9 @@ public:
     // This station's name for its server: the same name after a restart finds the QSOs the server
     // kept for it. A random one by default.
     void SetStationId(const QString &id);
-    // The team's shared word; empty: none (the network works as without it). Takes effect for
-    // the next connections.
-    void SetTeamKey(const QString &key) { m_teamKey = key.toUtf8(); }
+    // The team's shared word; empty: none (the network works as without it). A server that gets
+    // a new key lets its clients come again, to be asked for it.
+    void SetTeamKey(const QString &key);
 
     // (Re)starts the network for the mode: listen, or connect to the server's address. In the
     // SQL-server mode only the indicator shows whether the server's database is reached.
