@@ -131,7 +131,7 @@ void TNetwork::SetTeamKey(const QString &key)
 int TNetwork::PendingFor(const QString &stationId) const
 {
     const auto it = m_pending.find(stationId);
-    return it == m_pending.end() ? 0 : int(it->second.adds.size());
+    return it == m_pending.end() ? -1 : int(it->second.adds.size());
 }
 
 bool TNetwork::Connected() const

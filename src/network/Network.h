@@ -106,7 +106,8 @@ public:
     int ClientCount() const { return int(m_clients.size()); }
     // A client's QSOs that its server has not confirmed yet.
     int Unconfirmed() const { return int(m_outbox.size()); }
-    // The QSOs a server keeps for a client station until that station is known to have them.
+    // The QSOs a server keeps for a client station until that station is known to have them;
+    // -1 for a station it does not know.
     int PendingFor(const QString &stationId) const;
     bool Receiving() const { return m_handler.LogReceiving(); }
 

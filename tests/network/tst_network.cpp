@@ -675,6 +675,31 @@ private slots:
         QCOMPARE(server->Calls(), QStringList());
     }
 
+    // QSOs the server logs, or relays, while a client is away reach that client as soon as it is
+    // back, before any heartbeat: the server kept them for it.
+    void whatAClientMissedComesWhenItIsBack()
+    {
+        auto server = Server();
+        TFaultyRelay relay(m_port);
+        QVERIFY(relay.Listen());
+        TTeamStation away(relay.Port(), "A"), other(m_port, "B");
+        QVERIFY(Join(away, *server));
+        QVERIFY(Join(other, *server));
+        QTRY_COMPARE(server->network.PendingFor("A"), 0); // the server knows it by its name
+        relay.CutAll();
+        QTRY_VERIFY(!away.network.Connected());
+        QTRY_COMPARE(server->network.ClientCount(), 1);
+        server->station.Log(Numbered(1));
+        other.station.Log(Numbered(2));
+        QTRY_COMPARE(server->Calls().size(), 2);
+        QCOMPARE(server->network.PendingFor("A"), 2);
+        QCOMPARE(away.Calls(), QStringList());
+        away.network.ClockTick(); // reconnects; no heartbeat yet
+        QTRY_COMPARE(Sorted(away.Calls()), Sorted({Numbered(1).CALS, Numbered(2).CALS}));
+        QTRY_COMPARE(server->network.PendingFor("A"), 0); // it confirmed them
+        QTRY_COMPARE(server->network.PendingFor("B"), 0);
+    }
+
     // The relay cuts the link every few hundred milliseconds while the server and a client both
     // log: in the end both logs hold every QSO once, and no operator was asked anything.
     void aLinkCutAgainAndAgainLosesNothing()
