@@ -461,8 +461,10 @@ bool TNetwork::HeartbeatWhilePending(TPeer *peer, const QString &checksum)
         pending.differingHeartbeats = 0;
         return false;
     }
-    if (pending.adds.empty())
+    if (pending.adds.empty()) {
+        pending.differingHeartbeats = 0;
         return false;
+    }
     // On their way, or lost on a connection that broke unnoticed: sent again after a while.
     // A difference that outlives them is the operator's to decide after all.
     constexpr int ResendAfter = 3, QuietFor = 8;
