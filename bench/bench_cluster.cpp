@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
     station.Rules().SetCurBand(3);
     TQsoClock clock;
     TIniStore ini(station.s.dir.filePath("kordvex.ini"));
-    TClusterForm form(*station.s.database, station.holder, clock, ini);
+    TClusterForm form(station.holder, clock, ini);
     form.show();
     TClusterServer cluster;
     form.findChild<QComboBox *>("cbUrl")->setEditText(

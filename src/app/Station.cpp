@@ -245,7 +245,7 @@ void TStation::CreateScpWindow()
 void TStation::CreateClusterWindow()
 {
     // The cluster window waits hidden too; a spot chosen there goes to the entry window.
-    m_clusterForm = std::make_unique<TClusterForm>(m_database, m_rules, m_clock, m_ini);
+    m_clusterForm = std::make_unique<TClusterForm>(m_rules, m_clock, m_ini);
     TClusterForm *cluster = m_clusterForm.get();
     QObject::connect(m_mainForm.get(), &TMainForm::ClusterRequested, cluster, [cluster] {
         cluster->show();

@@ -1,11 +1,6 @@
 #include "SpotStore.h"
 
-#include "Database.h"
-#include "Errors.h"
-
-#include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <algorithm>
 #include <cstdlib>
 
 bool TBandFilter::Filters() const
@@ -13,90 +8,87 @@ bool TBandFilter::Filters() const
     return !all && std::any_of(bands.begin(), bands.end(), [](bool b) { return b; });
 }
 
-TSpotStore::TSpotStore(TDatabase &database)
-    : m_database(database)
-{}
-
 void TSpotStore::StoreSpots(const QList<TSpot> &spots, TDateTime now)
 {
     if (spots.isEmpty())
         return;
-    const QString time = FormatDateTime(DbDateTimeFormat, now);
-    m_database.Atomic([&] {
-        // The stored rows by call, read once: a burst of spots then costs one statement each.
-        struct TStored
-        {
-            qint64 id;
-            int freq;
-        };
-        QHash<QString, QList<TStored>> stored;
-        QSqlQuery rows = m_database.Exec(QStringLiteral("SELECT ID,FREQ,CALS FROM CLUSTER"));
-        while (rows.next())
-            stored[rows.value(2).toString().trimmed()]
-                << TStored{rows.value(0).toLongLong(), rows.value(1).toInt()};
-        QSqlQuery update(m_database.Connection());
-        QSqlQuery insert(m_database.Connection());
-        if (!update.prepare(QStringLiteral("UPDATE CLUSTER SET DT=:DT,FREQ=:FREQ WHERE ID=:ID")) ||
-            !insert.prepare(
-                QStringLiteral("INSERT INTO CLUSTER (DT,FREQ,CALS) VALUES (:DT,:FREQ,:CALS)")))
-            throw TStoreError(update.lastError().text() + insert.lastError().text());
-        for (const TSpot &spot : spots) {
-            QList<TStored> &ofCall = stored[spot.call];
-            bool near = false;
-            for (TStored &row : ofCall) {
-                if (std::abs(row.freq - spot.freq) > Neighbourhood)
-                    continue;
-                near = true;
-                update.bindValue(QStringLiteral(":DT"), time);
-                update.bindValue(QStringLiteral(":FREQ"), spot.freq);
-                update.bindValue(QStringLiteral(":ID"), row.id);
-                if (!update.exec())
-                    throw TStoreError(update.lastError().text());
-                row.freq = spot.freq;
-            }
-            if (near)
+    for (const TSpot &spot : spots) {
+        QList<TSpotRow> &ofCall = m_byCall[spot.call];
+        bool near = false;
+        for (TSpotRow &row : ofCall) {
+            if (std::abs(row.freq - spot.freq) > Neighbourhood)
                 continue;
-            insert.bindValue(QStringLiteral(":DT"), time);
-            insert.bindValue(QStringLiteral(":FREQ"), spot.freq);
-            insert.bindValue(QStringLiteral(":CALS"), spot.call);
-            if (!insert.exec())
-                throw TStoreError(insert.lastError().text());
-            ofCall << TStored{insert.lastInsertId().toLongLong(), spot.freq};
+            near = true;
+            row.dt = now;
+            row.freq = spot.freq;
         }
-        m_database.Exec(QStringLiteral("DELETE FROM CLUSTER WHERE DT<:OLDEST"),
-                        {{QStringLiteral("OLDEST"),
-                          FormatDateTime(DbDateTimeFormat, now - KeepMinutes / (24.0 * 60.0))}});
-        m_database.Commit();
-    });
+        if (!near) {
+            ofCall << TSpotRow{now, spot.freq, spot.call};
+            ++m_count;
+        }
+    }
+    Trim(now);
+}
+
+void TSpotStore::Trim(TDateTime now)
+{
+    // Whole seconds, as the times are shown and compared.
+    const TDateTime oldest = now - KeepMinutes / (24.0 * 60.0) - 0.5 / 86400.0;
+    QList<TDateTime> times;
+    for (auto it = m_byCall.begin(); it != m_byCall.end();) {
+        const qsizetype before = it->size();
+        it->removeIf([oldest](const TSpotRow &row) { return row.dt < oldest; });
+        m_count -= int(before - it->size());
+        if (it->isEmpty()) {
+            it = m_byCall.erase(it);
+            continue;
+        }
+        for (const TSpotRow &row : *it)
+            times << row.dt;
+        ++it;
+    }
+    if (m_count <= MaxSpots)
+        return;
+    // A flood: the oldest reports go until MaxSpots are left.
+    std::nth_element(times.begin(), times.begin() + (m_count - MaxSpots), times.end());
+    const TDateTime cut = times[m_count - MaxSpots];
+    int excess = m_count - MaxSpots;
+    for (auto it = m_byCall.begin(); it != m_byCall.end() && excess > 0;) {
+        const qsizetype before = it->size();
+        it->removeIf([&](const TSpotRow &row) {
+            if (excess > 0 && row.dt <= cut) {
+                --excess;
+                return true;
+            }
+            return false;
+        });
+        m_count -= int(before - it->size());
+        it = it->isEmpty() ? m_byCall.erase(it) : std::next(it);
+    }
 }
 
 void TSpotStore::ClearSpots()
 {
-    m_database.Exec(QStringLiteral("DELETE FROM CLUSTER"));
-    m_database.Commit();
+    m_byCall.clear();
+    m_count = 0;
 }
 
 QList<TSpotRow> TSpotStore::Spots(const TBandFilter &filter) const
 {
-    QString sql = QStringLiteral("SELECT DT,FREQ,CALS FROM CLUSTER");
-    QVariantMap values;
-    if (filter.Filters()) {
-        QStringList ranges;
-        for (size_t b = 0; b < SpotBands.size(); ++b) {
-            if (!filter.bands[b])
-                continue;
-            ranges << QStringLiteral("(FREQ>=:F%1 AND FREQ<=:T%1)").arg(b);
-            values.insert(QStringLiteral("F%1").arg(b), SpotBands[b].from);
-            values.insert(QStringLiteral("T%1").arg(b), SpotBands[b].to);
-        }
-        sql += QStringLiteral(" WHERE ") + ranges.join(QStringLiteral(" OR "));
-    }
-    sql += QStringLiteral(" ORDER BY FREQ");
-    QSqlQuery query = m_database.Exec(sql, values);
     QList<TSpotRow> rows;
-    while (query.next())
-        rows << TSpotRow{ParseDateTime(query.value(0).toString(), DbDateTimeFormat),
-                         query.value(1).toInt(), query.value(2).toString().trimmed()};
+    const bool filters = filter.Filters();
+    for (const QList<TSpotRow> &ofCall : m_byCall)
+        for (const TSpotRow &row : ofCall) {
+            bool shown = !filters;
+            for (size_t b = 0; !shown && b < SpotBands.size(); ++b)
+                shown =
+                    filter.bands[b] && row.freq >= SpotBands[b].from && row.freq <= SpotBands[b].to;
+            if (shown)
+                rows << row;
+        }
+    std::stable_sort(rows.begin(), rows.end(), [](const TSpotRow &a, const TSpotRow &b) {
+        return a.freq != b.freq ? a.freq < b.freq : a.call < b.call;
+    });
     return rows;
 }
 

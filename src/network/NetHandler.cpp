@@ -77,16 +77,18 @@ QString TNetHandler::Handle(const QString &command, const QString &argument, con
         m_syncInProgress = false;
         return QStringLiteral("*QSO[NIL]");
     }
+    if (command == QLatin1String("ADD")) {
+        // Taken while a log is received too: the received log is put in place with what was
+        // added meanwhile, so a new QSO is never lost to a reception.
+        const TNetQso net = ParseNetQso(argument);
+        if (TLogStore::Storable(net.qso) && !Holds(net.qso))
+            m_book.AppendRemote(net.qso);
+        return QStringLiteral("#OK[ADD]") + tail;
+    }
     if (!m_logReceiving) {
         if (command == QLatin1String("ERRCRC")) {
             emit CrcErrorReported();
             return QStringLiteral("!");
-        }
-        if (command == QLatin1String("ADD")) {
-            const TNetQso net = ParseNetQso(argument);
-            if (TLogStore::Storable(net.qso) && !Holds(net.qso))
-                m_book.AppendRemote(net.qso);
-            return QStringLiteral("#OK[ADD]") + tail;
         }
         if (command == QLatin1String("DEL")) {
             m_book.ApplyRemote(Kind::Deleted, NumberOf(argument), {});
@@ -106,9 +108,8 @@ QString TNetHandler::Handle(const QString &command, const QString &argument, con
                 m_book.ApplyRemote(Kind::Inserted, net.guid, net.qso);
             return QStringLiteral("OK[INS]");
         }
-    } else if (command == QLatin1String("ERRCRC") || command == QLatin1String("ADD") ||
-               command == QLatin1String("DEL") || command == QLatin1String("EDIT") ||
-               command == QLatin1String("INS")) {
+    } else if (command == QLatin1String("ERRCRC") || command == QLatin1String("DEL") ||
+               command == QLatin1String("EDIT") || command == QLatin1String("INS")) {
         return QString(); // the log is being replaced: the heartbeat brings these back later
     }
     if (command == QLatin1String("QSO")) {
@@ -117,10 +118,8 @@ QString TNetHandler::Handle(const QString &command, const QString &argument, con
             emit ReceptionEnded();
             return QStringLiteral("!");
         }
-        const TNetQso net = ParseNetQso(argument);
-        if (TLogStore::Storable(net.qso))
-            m_book.ApplyRemote(Kind::Inserted, net.guid, net.qso);
-        emit QsoReceived();
+        // Kept aside by the reception; the log itself changes only when it is whole.
+        emit QsoReceived(ParseNetQso(argument));
         return QStringLiteral("!");
     }
     if (command == QLatin1String("ERASE")) {

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "NetProtocol.h"
+
 class TLogBook;
 struct TQso;
 
@@ -26,7 +28,8 @@ public:
 
     QString HandleNetMessage(const QString &text);
 
-    // Set while this station receives a log: changes of other stations are ignored then.
+    // Set while this station receives a log: other stations' edits, deletions and insertions are
+    // ignored then (the log is about to be replaced); their new QSOs are taken as always.
     bool LogReceiving() const { return m_logReceiving; }
     void SetLogReceiving(bool on) { m_logReceiving = on; }
     // Set while a synchronisation is being decided or runs.
@@ -39,20 +42,24 @@ public:
 signals:
     // The server found this station's log different twice in a row ("ERRCRC").
     void CrcErrorReported();
-    // A QSO of a log being received was stored: time to ask for the next.
-    void QsoReceived();
+    // A QSO of a log being received ("QSO"): the network keeps it aside (the log stays as it is
+    // until the reception is whole) and asks for the next.
+    void QsoReceived(const TNetQso &qso);
     // The peer has no more QSOs ("QSO[NIL]"): the reception is complete.
     void ReceptionEnded();
-    // A peer hands its log over ("ERASE"): this station is to erase its log and receive that one.
+    // A peer offers its log ("ERASE"): this station's operator decides whether to take it.
     void EraseRequested();
     // A message that could not be used, for the status line.
     void Problem(const QString &text);
 
 private:
     QString Handle(const QString &command, const QString &argument, const QString &tail);
-    // Whether the log holds this QSO already.
+
+public:
+    // Whether the log holds this QSO already (its checksum, time, station and note).
     bool Holds(const TQso &qso) const;
 
+private:
     TLogBook &m_book;
     bool m_logReceiving = false;
     bool m_syncInProgress = false;

@@ -7,6 +7,7 @@
 #include "Qso.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 #include <optional>
 
@@ -20,6 +21,7 @@ struct TNetQso
     qint32 guid = 0;
     TQso qso;
 };
+Q_DECLARE_METATYPE(TNetQso)
 
 // Reads a QSO transfer text. Throws TConversionError when the date, the time or the frequency is
 // not readable; a GUID or CRC that is no number reads as 0; texts are cut as the log cuts them.

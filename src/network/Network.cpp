@@ -3,17 +3,27 @@
 #include "Database.h"
 #include "Errors.h"
 #include "LogBook.h"
+#include "LogStore.h"
 #include "Prompts.h"
 
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUuid>
 
 // One connection and the bytes of it that make no whole message yet. The socket goes with it.
 struct TNetwork::TPeer
 {
-    explicit TPeer(QTcpSocket *s)
+    TPeer(QTcpSocket *s, quint64 n)
         : socket(s)
-    {}
+        , serial(n)
+    {
+        // What Qt reads ahead for us is bounded like what the framer keeps.
+        socket->setReadBufferSize(TNetFramer::MaxPending);
+    }
     ~TPeer()
     {
         socket->disconnect();
@@ -24,7 +34,17 @@ struct TNetwork::TPeer
     TPeer &operator=(const TPeer &) = delete;
 
     QTcpSocket *socket;
+    quint64 serial; // tells this connection from a later one that reuses its memory
     TNetFramer framer;
+    QString station;       // the client station's name, once it gave it
+    QByteArray nonce;      // the challenge a server sent it
+    bool admitted = true;  // a server with a team key admits a client when it answered
+    bool dropping = false; // to be dropped once the current handling is over
+    // A server: the ADDs sent to this client in order, each answered by one "OK[ADD]" in the
+    // same order; the id of what the server keeps for its station, 0 for nothing kept.
+    std::deque<quint64> addsInFlight;
+    // A client: the server greeted it (and, with a key, was answered), so it may talk.
+    bool greeted = false;
 
     QString Address() const { return socket->peerAddress().toString(); }
 };
@@ -33,42 +53,85 @@ namespace {
 
 const QString Spinner = QStringLiteral("-\\|/");
 
+QByteArray Response(const QByteArray &key, const QByteArray &nonce)
+{
+    return QMessageAuthenticationCode::hash(nonce, key, QCryptographicHash::Sha256).toHex();
+}
+
+// The same QSO, whatever position and points each copy has.
+bool SameQso(const TQso &a, const TQso &b)
+{
+    return a.CRC32 == b.CRC32 && a.DT == b.DT && a.OPERATOR == b.OPERATOR && a.NOTE == b.NOTE;
+}
+
 } // namespace
 
 TNetwork::TNetwork(TLogBook &book, TDatabase &database, quint16 port, QObject *parent)
     : QObject(parent)
     , m_book(book)
-    , m_database(database)
     , m_handler(book)
     , m_port(port)
+    , m_stationId(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
+    Q_UNUSED(database); // the log book's: every change goes through the log book
     m_receptionStart.setSingleShot(true);
     m_receptionTimeout.setSingleShot(true);
     connect(&m_receptionStart, &QTimer::timeout, this, &TNetwork::RequestNext);
     connect(&m_receptionTimeout, &QTimer::timeout, this, [this] {
         m_handler.SetSyncInProgress(false);
-        EndReception(false);
+        BreakOffReception(QStringLiteral("no answer"));
     });
     connect(&m_handler, &TNetHandler::Problem, this, &TNetwork::Status);
-    connect(&m_handler, &TNetHandler::CrcErrorReported, this, &TNetwork::CrcError);
-    connect(&m_handler, &TNetHandler::QsoReceived, this, [this] {
-        if (m_handler.LogReceiving())
-            RequestNext();
+    connect(&m_handler, &TNetHandler::CrcErrorReported, this, [this] {
+        // QSOs of ours that the server has not confirmed explain the difference: they go again
+        // after a reconnect, and the operator is not asked.
+        if (m_outbox.empty())
+            emit CrcError();
     });
-    connect(&m_handler, &TNetHandler::ReceptionEnded, this, [this] { EndReception(true); });
+    connect(&m_handler, &TNetHandler::QsoReceived, this, &TNetwork::QsoArrived);
+    connect(&m_handler, &TNetHandler::ReceptionEnded, this, [this] {
+        m_offerClock.invalidate(); // our own last answer, when the server took our log
+        if (!m_handler.LogReceiving())
+            return;
+        // The end must come in answer to the last request, after all QSOs before it.
+        if (m_received.size() != m_requested - 1)
+            BreakOffReception(QStringLiteral("the end came early"));
+        else
+            EndReception(true);
+    });
     connect(&m_book, &TLogBook::LogChanged, this, &TNetwork::LocalChange);
 }
 
 TNetwork::~TNetwork()
 {
     CloseAll();
-    if (m_handler.LogReceiving()) {
-        try {
-            m_database.ResumeCommits();
-        } catch (const TKordvexError &) {
-            // Nothing is left to tell at the end of the run.
-        }
-    }
+}
+
+void TNetwork::SetStationId(const QString &id)
+{
+    // The name travels inside "[...]": no brackets, no ";".
+    QString clean = id;
+    clean.remove(QRegularExpression(QStringLiteral("[\\[\\];%]")));
+    if (!clean.trimmed().isEmpty())
+        m_stationId = clean.trimmed().left(64);
+}
+
+void TNetwork::SetTeamKey(const QString &key)
+{
+    const QByteArray next = key.toUtf8();
+    if (next == m_teamKey)
+        return;
+    m_teamKey = next;
+    if (!m_isServer || m_clients.empty())
+        return;
+    for (auto &peer : m_clients)
+        DropLater(peer.get());
+}
+
+int TNetwork::PendingFor(const QString &stationId) const
+{
+    const auto it = m_pending.find(stationId);
+    return it == m_pending.end() ? -1 : int(it->second.adds.size());
 }
 
 bool TNetwork::Connected() const
@@ -148,6 +211,8 @@ void TNetwork::Listen()
 
 void TNetwork::CloseAll()
 {
+    if (m_receptionPeer != 0 || (!m_isServer && m_handler.LogReceiving()))
+        BreakOffReception(QStringLiteral("the connection was closed"));
     m_clients.clear();
     if (m_server)
         m_server->close();
@@ -158,14 +223,17 @@ void TNetwork::CloseAll()
 void TNetwork::Connect(bool reconnect)
 {
     auto *socket = new QTcpSocket;
-    m_link = std::make_unique<TPeer>(socket);
+    m_link = std::make_unique<TPeer>(socket, m_nextSerial++);
     TPeer *peer = m_link.get();
-    connect(socket, &QTcpSocket::connected, this, [this, socket] {
+    connect(socket, &QTcpSocket::connected, this, [this, socket, peer] {
         // Messages are small and each waits for its answer: no gathering of bytes (Nagle).
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_wasConnected = true;
         emit Status(QStringLiteral("Connected to remote host"));
         ShowIndicator(TNetColour::Green);
+        // With a team key nothing is said before the server's challenge is answered; without
+        // one, a server of any kind is talked to at once.
+        peer->greeted = m_teamKey.isEmpty();
         // What the server did not confirm before the connection broke goes again.
         m_outboxSent = 0;
         SendOutbox();
@@ -175,6 +243,8 @@ void TNetwork::Connect(bool reconnect)
             emit Status(QStringLiteral("Disconnect remote host"));
         m_wasConnected = false;
         ShowIndicator(TNetColour::Red);
+        if (m_handler.LogReceiving())
+            BreakOffReception(QStringLiteral("the connection broke"));
     });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket, reconnect] {
         // Reconnecting once a second says its trouble once, not every second.
@@ -195,8 +265,20 @@ void TNetwork::Accept()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         TPeer *peer = AddPeer(socket);
-        Q_UNUSED(peer);
         emit Status(QStringLiteral("Connection accepted"));
+        // The challenge: a client with the team's key answers it, any other peer ignores it.
+        peer->nonce = QByteArray::number(QRandomGenerator::system()->generate64(), 16) +
+                      QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+        Send(peer, "HELLO[" + peer->nonce + "];");
+        if (!m_teamKey.isEmpty()) {
+            peer->admitted = false;
+            const quint64 serial = peer->serial;
+            QTimer::singleShot(AuthTimeoutMs, this, [this, serial] {
+                TPeer *waiting = PeerBySerial(serial);
+                if (waiting && !waiting->admitted)
+                    Refuse(waiting, QStringLiteral("no answer to the team key"));
+            });
+        }
     }
     m_indicatorText = QStringLiteral("SRV %1").arg(ClientCount());
     ShowIndicator(m_colour);
@@ -205,7 +287,7 @@ void TNetwork::Accept()
 TNetwork::TPeer *TNetwork::AddPeer(QTcpSocket *socket)
 {
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    m_clients.push_back(std::make_unique<TPeer>(socket));
+    m_clients.push_back(std::make_unique<TPeer>(socket, m_nextSerial++));
     TPeer *peer = m_clients.back().get();
     connect(socket, &QTcpSocket::readyRead, this, [this, peer] { Read(peer); });
     connect(socket, &QTcpSocket::disconnected, this, [this, peer] {
@@ -221,10 +303,28 @@ TNetwork::TPeer *TNetwork::AddPeer(QTcpSocket *socket)
     return peer;
 }
 
+bool TNetwork::Alive(const TPeer *peer) const
+{
+    return peer == m_link.get() || std::any_of(m_clients.begin(), m_clients.end(),
+                                               [peer](const auto &p) { return p.get() == peer; });
+}
+
+TNetwork::TPeer *TNetwork::PeerBySerial(quint64 serial) const
+{
+    if (serial == 0)
+        return nullptr;
+    if (m_link && m_link->serial == serial)
+        return m_link.get();
+    for (const auto &p : m_clients)
+        if (p->serial == serial)
+            return p.get();
+    return nullptr;
+}
+
 void TNetwork::DropPeer(TPeer *peer)
 {
-    if (peer == m_receptionPeer)
-        m_receptionPeer = nullptr; // its reception runs out of time
+    if (m_receptionPeer != 0 && peer->serial == m_receptionPeer)
+        BreakOffReception(QStringLiteral("the station left"));
     for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
         if (it->get() != peer)
             continue;
@@ -238,16 +338,43 @@ void TNetwork::DropPeer(TPeer *peer)
     }
 }
 
+void TNetwork::DropLater(TPeer *peer)
+{
+    if (peer->dropping)
+        return;
+    peer->dropping = true;
+    // Not now: the caller may be walking the list of peers.
+    const quint64 serial = peer->serial;
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial] {
+            if (TPeer *p = PeerBySerial(serial)) {
+                if (p == m_link.get()) {
+                    p->socket->abort();
+                } else {
+                    DropPeer(p);
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void TNetwork::Refuse(TPeer *peer, const QString &why)
+{
+    emit Status(QStringLiteral("Network: [") + peer->Address() + QStringLiteral("] ") + why +
+                QStringLiteral(": connection closed"));
+    DropLater(peer);
+}
+
 void TNetwork::Read(TPeer *peer)
 {
+    if (peer->dropping)
+        return;
     peer->framer.Append(peer->socket->readAll());
     while (std::optional<QByteArray> message = peer->framer.Next()) {
         Receive(peer, *message);
         // The handling may have dropped this connection (or all of them).
-        const bool alive =
-            peer == m_link.get() || std::any_of(m_clients.begin(), m_clients.end(),
-                                                [peer](const auto &p) { return p.get() == peer; });
-        if (!alive)
+        if (!Alive(peer) || peer->dropping)
             return;
     }
     if (peer->framer.Overflowing()) {
@@ -261,22 +388,115 @@ void TNetwork::Read(TPeer *peer)
 
 bool TNetwork::Send(TPeer *peer, const QByteArray &bytes)
 {
-    return peer->socket->state() == QAbstractSocket::ConnectedState &&
-           peer->socket->write(bytes) == bytes.size();
+    if (peer->dropping || peer->socket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    // A peer that does not read would make us keep everything for it.
+    if (peer->socket->bytesToWrite() + bytes.size() > m_maxOutgoing) {
+        Refuse(peer, QStringLiteral("reads nothing (") +
+                         QString::number(peer->socket->bytesToWrite()) +
+                         QStringLiteral(" bytes waiting)"));
+        return false;
+    }
+    return peer->socket->write(bytes) == bytes.size();
+}
+
+bool TNetwork::Introduction(TPeer *peer, const QString &command, const QString &argument)
+{
+    if (m_isServer) {
+        if (command == QLatin1String("AUTH")) {
+            if (m_teamKey.isEmpty())
+                return true; // a server without a key asks nothing
+            if (argument.toLatin1() != Response(m_teamKey, peer->nonce)) {
+                Refuse(peer, QStringLiteral("does not know the team key"));
+                return true;
+            }
+            peer->admitted = true;
+            return true;
+        }
+        if (!peer->admitted) {
+            Refuse(peer, QStringLiteral("does not know the team key"));
+            return true;
+        }
+        if (command == QLatin1String("STATION")) {
+            if (argument.isEmpty())
+                return true;
+            peer->station = argument.left(64);
+            auto it = m_pending.find(peer->station);
+            if (it == m_pending.end()) {
+                if (m_pending.size() >= MaxStations)
+                    return true; // served, but nothing kept for it
+                it = m_pending.emplace(peer->station, TPending{}).first;
+            }
+            // What it may have missed while it was away goes again; twice stored is once.
+            it->second.differingHeartbeats = 0;
+            for (const TPendingAdd &add : it->second.adds)
+                SendAddTo(peer, add.bytes, add.id);
+            return true;
+        }
+        return false;
+    }
+    if (command == QLatin1String("HELLO")) {
+        if (!m_teamKey.isEmpty())
+            Send(peer, "AUTH[" + Response(m_teamKey, argument.toLatin1()) + "];");
+        Send(peer, "STATION[" + m_stationId.toUtf8() + "];");
+        if (!peer->greeted) {
+            peer->greeted = true;
+            SendOutbox();
+        }
+        return true;
+    }
+    return command == QLatin1String("AUTH") || command == QLatin1String("STATION");
+}
+
+bool TNetwork::HeartbeatWhilePending(TPeer *peer, const QString &checksum)
+{
+    if (peer->station.isEmpty())
+        return false;
+    const auto it = m_pending.find(peer->station);
+    if (it == m_pending.end())
+        return false;
+    TPending &pending = it->second;
+    if (checksum == m_handler.ChecksumText()) {
+        pending.adds.clear(); // it has all of them
+        pending.differingHeartbeats = 0;
+        return false;
+    }
+    if (pending.adds.empty()) {
+        pending.differingHeartbeats = 0;
+        return false;
+    }
+    // On their way, or lost on a connection that broke unnoticed: sent again after a while.
+    // A difference that outlives them is the operator's to decide after all.
+    constexpr int ResendAfter = 3, QuietFor = 8;
+    ++pending.differingHeartbeats;
+    if (pending.differingHeartbeats == ResendAfter)
+        for (const TPendingAdd &add : pending.adds)
+            SendAddTo(peer, add.bytes, add.id);
+    if (pending.differingHeartbeats > QuietFor)
+        return false;
+    Send(peer, "OK[EHLO];");
+    return true;
 }
 
 void TNetwork::Receive(TPeer *peer, const QByteArray &message)
 {
     const QString text = QString::fromUtf8(message);
     const TNetMessage parts = SplitNetMessage(text);
+    if (Introduction(peer, parts.command, parts.argument))
+        return;
     if (!m_isServer && parts.command == QLatin1String("OK") &&
         parts.argument == QLatin1String("ADD") && m_outboxSent > 0) {
         m_outbox.pop_front(); // the server has it
         --m_outboxSent;
     }
+    if (m_isServer && parts.command == QLatin1String("OK") &&
+        parts.argument == QLatin1String("ADD"))
+        AddConfirmed(peer);
     // A server that receives a client's log takes the QSOs of that client only.
-    if (m_isServer && m_handler.LogReceiving() && parts.command == QLatin1String("QSO") &&
-        peer != m_receptionPeer)
+    if (m_isServer && parts.command == QLatin1String("QSO") && peer->serial != m_receptionPeer)
+        return;
+    if (m_isServer && parts.command == QLatin1String("EHLO") &&
+        HeartbeatWhilePending(peer, parts.argument))
         return;
     m_spinner = m_spinner >= 3 ? 0 : m_spinner + 1;
     m_spinnerText = Spinner.at(m_spinner);
@@ -286,6 +506,22 @@ void TNetwork::Receive(TPeer *peer, const QByteArray &message)
         EraseRequested(peer);
         return;
     }
+    if (parts.command == QLatin1String("QSO")) {
+        if (m_handler.LogReceiving())
+            m_handler.HandleNetMessage(text); // kept aside (QsoArrived), or the end ("NIL")
+        else // nobody asked for it: a log changes only by a reception its operator agreed to
+            emit Status(QStringLiteral("Network: a QSO that was not asked for is ignored"));
+        return;
+    }
+    if (!m_isServer && parts.command == QLatin1String("NOERASE")) {
+        // The server's operator did not take our log: the heartbeat goes on.
+        m_offerClock.invalidate();
+        m_handler.SetSyncInProgress(false);
+        emit Status(QStringLiteral("Network: the server did not take this station's log"));
+        return;
+    }
+    if (!m_isServer && parts.command == QLatin1String("GETQSO") && m_offerClock.isValid())
+        m_offerClock.restart(); // the server takes our log
     QString answer = m_handler.HandleNetMessage(text);
     if (answer.startsWith(QLatin1Char('#')))
         answer.remove(0, 1); // the entry window follows the log by itself
@@ -306,29 +542,76 @@ void TNetwork::Receive(TPeer *peer, const QByteArray &message)
         return;
     // The change goes on to every other client, with a ";" more.
     const QByteArray relayed = message + ';';
+    if (parts.command == QLatin1String("ADD")) {
+        ServerSendAdd(relayed, peer);
+        return;
+    }
     for (auto &other : m_clients)
-        if (other.get() != peer && !Send(other.get(), relayed))
+        if (other.get() != peer && other->admitted && !Send(other.get(), relayed))
             emit Status(QStringLiteral("Error on send [") + other->Address() + QLatin1Char(']'));
+}
+
+void TNetwork::ServerSendAdd(const QByteArray &bytes, TPeer *except)
+{
+    const QString from = except ? except->station : QString();
+    const quint64 id = m_nextAddId++;
+    for (auto &[station, pending] : m_pending)
+        if (station != from && pending.adds.size() < MaxPendingQsos)
+            pending.adds.push_back(TPendingAdd{id, bytes});
+    for (auto &peer : m_clients) {
+        if (peer.get() == except || !peer->admitted)
+            continue;
+        const bool kept = !peer->station.isEmpty() && m_pending.count(peer->station) > 0;
+        SendAddTo(peer.get(), bytes, kept ? id : 0);
+    }
+}
+
+void TNetwork::SendAddTo(TPeer *peer, const QByteArray &bytes, quint64 id)
+{
+    if (Send(peer, bytes))
+        peer->addsInFlight.push_back(id);
+    else
+        emit Status(QStringLiteral("SRV:Error on send [") + peer->Address() + QLatin1Char(']'));
+}
+
+void TNetwork::AddConfirmed(TPeer *peer)
+{
+    if (peer->addsInFlight.empty())
+        return;
+    const quint64 id = peer->addsInFlight.front();
+    peer->addsInFlight.pop_front();
+    const auto it = m_pending.find(peer->station);
+    if (id == 0 || it == m_pending.end())
+        return;
+    auto &adds = it->second.adds;
+    const auto at = std::find_if(adds.begin(), adds.end(),
+                                 [id](const TPendingAdd &add) { return add.id == id; });
+    if (at != adds.end())
+        adds.erase(at); // that station has it
 }
 
 void TNetwork::NetSend(const QString &message)
 {
     const QByteArray bytes = message.toUtf8() + ';';
     if (m_isServer) {
+        if (message.startsWith(QLatin1String("ADD["))) {
+            ServerSendAdd(bytes, nullptr);
+            return;
+        }
         for (auto &peer : m_clients)
-            if (!Send(peer.get(), bytes))
+            if (peer->admitted && !Send(peer.get(), bytes))
                 emit Status(QStringLiteral("SRV:Error on send [") + peer->Address() +
                             QLatin1Char(']'));
         return;
     }
-    if (Connected() && !Send(m_link.get(), bytes))
+    if (Connected() && m_link->greeted && !Send(m_link.get(), bytes))
         emit Status(QStringLiteral("CLIENT:Error on send [") + m_link->Address() +
                     QLatin1Char(']'));
 }
 
 void TNetwork::SendOutbox()
 {
-    if (!Connected() || m_handler.LogReceiving())
+    if (!Connected() || !m_link->greeted || m_handler.LogReceiving())
         return;
     for (; m_outboxSent < m_outbox.size(); ++m_outboxSent)
         NetSend(m_outbox[m_outboxSent]);
@@ -336,6 +619,8 @@ void TNetwork::SendOutbox()
 
 void TNetwork::LocalChange(const TLogChange &change)
 {
+    if (change.kind == TLogChange::Kind::Appended && m_handler.LogReceiving())
+        m_addedMeanwhile << change.after; // kept when the received log replaces this one
     if (change.remote || (m_mode != ModeServer && m_mode != ModeClient))
         return;
     if (change.kind == TLogChange::Kind::Appended && !m_isServer) {
@@ -346,12 +631,15 @@ void TNetwork::LocalChange(const TLogChange &change)
         SendOutbox();
         return;
     }
+    if (change.kind == TLogChange::Kind::Appended) {
+        NetSend(QStringLiteral("ADD[") + QsoToNetText(change.after, NetAppendGuid) +
+                QLatin1Char(']'));
+        return;
+    }
     if (m_handler.LogReceiving())
         return;
     switch (change.kind) {
     case TLogChange::Kind::Appended:
-        NetSend(QStringLiteral("ADD[") + QsoToNetText(change.after, NetAppendGuid) +
-                QLatin1Char(']'));
         break;
     case TLogChange::Kind::Inserted:
         NetSend(QStringLiteral("INS[") + QsoToNetText(change.after, change.guid) +
@@ -374,6 +662,11 @@ void TNetwork::ClockTick()
     if (m_mode == ModeServer) {
         m_handler.SetSyncInProgress(false);
         return;
+    }
+    if (m_mode == ModeClient && m_offerClock.isValid() && m_offerClock.elapsed() > OfferWaitMs) {
+        m_offerClock.invalidate();
+        m_handler.SetSyncInProgress(false);
+        emit Status(QStringLiteral("Network: the server did not take this station's log"));
     }
     if (m_mode != ModeClient || m_handler.SyncInProgress())
         return;
@@ -407,6 +700,9 @@ void TNetwork::SyncDialog(TPrompts &prompts)
             m_handler.SetSyncInProgress(false);
     } else if (prompts.ConfirmYesNo(Kind::Question, QStringLiteral("Передать журнал на сервер ?"),
                                     TPrompts::Default::Cancel)) {
+        // The server's operator decides; without a word from the server for a while, the
+        // heartbeat goes on.
+        m_offerClock.start();
         NetSend(QStringLiteral("ERASE[ALLQSO]"));
     } else {
         m_handler.SetSyncInProgress(false);
@@ -415,12 +711,50 @@ void TNetwork::SyncDialog(TPrompts &prompts)
 
 void TNetwork::EraseRequested(TPeer *from)
 {
+    // Checked before anything of the offer is noted: a reception takes one station's log only.
     if (m_handler.LogReceiving()) {
         emit Status(QStringLiteral("Network: ERASE refused while a log is being received"));
+        Send(from, "NOERASE[ALLQSO];");
+        return;
+    }
+    if (m_eraseOffer != 0) {
+        emit Status(QStringLiteral("Network: ERASE refused while another offer is decided"));
+        Send(from, "NOERASE[ALLQSO];");
+        return;
+    }
+    m_eraseOffer = from->serial;
+    emit EraseOffered(from->Address());
+}
+
+void TNetwork::DecideErase(TPrompts &prompts)
+{
+    if (m_eraseOffer == 0)
+        return;
+    TPeer *from = PeerBySerial(m_eraseOffer);
+    const QString address = from ? from->Address() : QString();
+    const bool take = prompts.ConfirmYesNo(
+        TPrompts::Kind::Question,
+        QStringLiteral("Станция %1 предлагает свой журнал.\r\nЗаменить им журнал этой станции "
+                       "(копия текущего будет сохранена) ?")
+            .arg(address),
+        TPrompts::Default::Cancel);
+    // The peer may have gone, or another reception begun, while the operator thought.
+    from = PeerBySerial(m_eraseOffer);
+    m_eraseOffer = 0;
+    if (!take && from)
+        Send(from, "NOERASE[ALLQSO];"); // its operator waits no longer
+    if (!take) {
+        emit Status(QStringLiteral("Network: the log of [") + address +
+                    QStringLiteral("] was not taken"));
+        return;
+    }
+    if (!from || m_handler.LogReceiving()) {
+        emit Status(QStringLiteral("Network: the station [") + address +
+                    QStringLiteral("] is gone; the log stays as it was"));
         return;
     }
     if (m_isServer)
-        m_receptionPeer = from;
+        m_receptionPeer = from->serial;
     StartLogReception();
 }
 
@@ -428,29 +762,9 @@ void TNetwork::StartLogReception()
 {
     if (m_handler.LogReceiving())
         return;
-    if (m_book.Count() > 0) {
-        try {
-            if (!m_backup)
-                throw TKordvexError(QStringLiteral("No backup of the log can be written."));
-            emit Status(QStringLiteral("Log saved in ") + m_backup());
-        } catch (const TKordvexError &error) {
-            emit Status(error.Text() + QStringLiteral(" The log is not erased."));
-            m_handler.SetSyncInProgress(false);
-            m_receptionPeer = nullptr;
-            return;
-        }
-    }
-    // The whole reception is committed at its end, in one go.
-    m_database.SuspendCommits();
-    try {
-        m_book.Erase();
-    } catch (const TKordvexError &error) {
-        m_database.ResumeCommits();
-        emit Status(error.Text());
-        m_handler.SetSyncInProgress(false);
-        m_receptionPeer = nullptr;
-        return;
-    }
+    // The log stays in place, and in use, until the peer's has come whole.
+    m_received.clear();
+    m_addedMeanwhile.clear();
     m_handler.SetLogReceiving(true);
     m_requested = 0;
     m_receptionStart.start(ReceptionStartMs);
@@ -459,15 +773,41 @@ void TNetwork::StartLogReception()
 void TNetwork::RequestNext()
 {
     ++m_requested;
-    const QString request =
-        QStringLiteral("GETQSO[") + QString::number(m_requested) + QLatin1Char(']');
+    const QByteArray request = "GETQSO[" + QByteArray::number(m_requested) + "];";
     if (m_isServer) {
-        if (m_receptionPeer)
-            Send(m_receptionPeer, request.toUtf8() + ';');
-    } else {
-        NetSend(request);
+        if (TPeer *peer = PeerBySerial(m_receptionPeer))
+            Send(peer, request);
+    } else if (Connected()) {
+        Send(m_link.get(), request);
     }
     m_receptionTimeout.start(m_receptionTimeoutMs);
+}
+
+void TNetwork::QsoArrived(const TNetQso &qso)
+{
+    if (!m_handler.LogReceiving())
+        return;
+    // The answer to the request just made, at its place; anything else breaks the reception.
+    if (qso.guid != m_requested || m_received.size() != m_requested - 1) {
+        BreakOffReception(QStringLiteral("QSO %1 came for %2").arg(qso.guid).arg(m_requested));
+        return;
+    }
+    m_received << qso.qso;
+    if (m_requested >= NetAppendGuid - 1) {
+        BreakOffReception(QStringLiteral("too many QSOs"));
+        return;
+    }
+    RequestNext();
+}
+
+void TNetwork::BreakOffReception(const QString &why)
+{
+    if (!m_handler.LogReceiving())
+        return;
+    emit Status(QStringLiteral("Network: log reception broken off (") + why +
+                QStringLiteral("); the log stays as it was"));
+    m_handler.SetSyncInProgress(false);
+    EndReception(false);
 }
 
 void TNetwork::EndReception(bool complete)
@@ -476,12 +816,43 @@ void TNetwork::EndReception(bool complete)
     m_receptionTimeout.stop();
     const bool wasReceiving = m_handler.LogReceiving();
     m_handler.SetLogReceiving(false);
-    m_receptionPeer = nullptr;
-    // What was received is committed, however the reception ended.
-    try {
-        m_database.ResumeCommits();
-    } catch (const TKordvexError &error) {
-        emit Status(error.Text());
+    m_receptionPeer = 0;
+    QList<TQso> received = std::move(m_received);
+    const QList<TQso> meanwhile = std::move(m_addedMeanwhile);
+    m_received.clear();
+    m_addedMeanwhile.clear();
+    if (wasReceiving && complete) {
+        // What was added here during the reception stays, once.
+        QList<TQso> stored;
+        stored.reserve(received.size());
+        for (const TQso &q : received)
+            stored << TLogStore::StoredForm(q);
+        for (const TQso &q : meanwhile)
+            if (std::none_of(stored.begin(), stored.end(),
+                             [&q](const TQso &r) { return SameQso(r, q); })) {
+                received << q;
+                stored << q;
+            }
+        try {
+            if (m_book.Count() > 0) {
+                if (!m_backup)
+                    throw TKordvexError(QStringLiteral("No backup of the log can be written."));
+                emit Status(QStringLiteral("Log saved in ") + m_backup());
+            }
+            const bool any = std::any_of(received.begin(), received.end(),
+                                         [](const TQso &q) { return TLogStore::Storable(q); });
+            if (any)
+                m_book.ReplaceAll(received); // one transaction: all or nothing
+            else
+                m_book.Erase();
+            // The QSOs kept for the clients belonged to the log that is gone: they learn of the
+            // new one by their heartbeats.
+            for (auto &[station, pending] : m_pending)
+                pending.adds.clear();
+        } catch (const TKordvexError &error) {
+            emit Status(error.Text() + QStringLiteral(" The log stays as it was."));
+            complete = false;
+        }
     }
     if (wasReceiving)
         emit ReceptionFinished(complete);

@@ -4,6 +4,7 @@
 #include "NetHandler.h"
 #include "NetProtocol.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QTcpServer;
@@ -27,8 +29,24 @@ enum class TNetColour { Default, Yellow, Green, Red };
 // (55733 in the program; tests give their own). The operator's changes of the log go to the peers
 // as they are made; the peers' changes come in through the handler and the log book; a server
 // answers the sender and relays to every other client. A client sends a heartbeat with its log
-// checksum on every clock tick and reconnects by itself. A log that differs is replaced by the
-// peer's, asked for QSO by QSO, after a backup of it is written.
+// checksum on every clock tick and reconnects by itself.
+//
+// No QSO is lost to a broken connection: a client keeps its new QSOs until the server confirms
+// them, and a server keeps, for every client station it knows (by the name the client gives with
+// "STATION[...]" on each connection), the QSOs that station may lack; both send them again after
+// a reconnect (a QSO that arrives twice is stored once). A checksum difference that these will
+// heal asks nobody.
+//
+// A log is replaced by a peer's only when this station's operator agreed (taking the server's
+// log, or accepting a client's offer "ERASE"): the peer's QSOs are asked for one by one and kept
+// aside, and only a reception that ends whole replaces the log, in one transaction, after a
+// backup, together with the QSOs added meanwhile. A broken reception leaves the log as it was.
+//
+// With a team key set, a server greets every connection with a random challenge
+// ("HELLO[nonce]"), and takes nothing from a client until it has answered "AUTH[HMAC-SHA256 of the
+// nonce under the key]"; the key itself never travels. Peers without a key ignore both messages.
+//
+// What a peer may have waiting to be sent is bounded: a peer that does not read is dropped.
 //
 // Everything runs on the thread of the windows, driven by socket events and timers; the windows
 // learn what to show through the signals.
@@ -40,7 +58,17 @@ public:
     enum Mode { ModeNone = 0, ModeServer = 1, ModeClient = 2, ModeSqlServer = 3 };
     static constexpr int ReceptionStartMs = 100;
     static constexpr int ReceptionTimeoutMs = 10000;
+    // What may wait to be sent to one peer; a peer that reads less is dropped.
+    static constexpr qint64 MaxOutgoing = 1024 * 1024;
+    // A client of a server with a team key has this long to answer the challenge.
+    static constexpr int AuthTimeoutMs = 10000;
+    // A client that offered its log waits this long for the server's operator.
+    static constexpr int OfferWaitMs = 120000;
+    // The QSOs a server keeps for one client station, and the stations it keeps them for.
+    static constexpr size_t MaxPendingQsos = 65535;
+    static constexpr size_t MaxStations = 64;
 
+    // The database is the log book's; the network changes the log only through the log book.
     TNetwork(TLogBook &book, TDatabase &database, quint16 port = NetworkPort,
              QObject *parent = nullptr);
     ~TNetwork() override;
@@ -52,6 +80,13 @@ public:
     void SetReceptionTimeout(int ms) { m_receptionTimeoutMs = ms; }
     // A server listens on every interface; tests keep to 127.0.0.1.
     void SetListenAddress(const QHostAddress &address) { m_listenAddress = address; }
+    void SetMaxOutgoing(qint64 bytes) { m_maxOutgoing = bytes; }
+    // This station's name for its server: the same name after a restart finds the QSOs the server
+    // kept for it. A random one by default.
+    void SetStationId(const QString &id);
+    // The team's shared word; empty: none (the network works as without it). A server that gets
+    // a new key lets its clients come again, to be asked for it.
+    void SetTeamKey(const QString &key);
 
     // (Re)starts the network for the mode: listen, or connect to the server's address. In the
     // SQL-server mode only the indicator shows whether the server's database is reached.
@@ -71,6 +106,9 @@ public:
     int ClientCount() const { return int(m_clients.size()); }
     // A client's QSOs that its server has not confirmed yet.
     int Unconfirmed() const { return int(m_outbox.size()); }
+    // The QSOs a server keeps for a client station until that station is known to have them;
+    // -1 for a station it does not know.
+    int PendingFor(const QString &stationId) const;
     bool Receiving() const { return m_handler.LogReceiving(); }
 
     // What the operator decides when the server finds the logs different: the question of the
@@ -78,7 +116,11 @@ public:
     void SyncDialog(TPrompts &prompts);
     // The first checksum error after the entry window was shown is only noted.
     void SetIgnoreNextCrcError(bool on) { m_ignoreNextCrcError = on; }
-    // Erases this station's log (after a backup) and asks the peer for its QSOs one by one.
+    // A peer offered its log ("ERASE"): asks the operator whether to take it, and when the
+    // answer is yes and the peer is still there, receives it.
+    void DecideErase(TPrompts &prompts);
+    // Asks the peer (a client's server) for its log QSO by QSO; the log is replaced when the
+    // reception is whole. Only on the operator's word.
     void StartLogReception();
 
 signals:
@@ -90,8 +132,11 @@ signals:
     void ChecksumBoxShown(bool shown);
     // The server reported a checksum error: the entry window asks the operator (SyncDialog).
     void CrcError();
-    // A log reception ended (complete, or after its time-out).
+    // A log reception ended: complete (the log replaced), or broken off (the log as it was).
     void ReceptionFinished(bool complete);
+    // A peer offers its log to replace this station's: the entry window asks the operator
+    // (DecideErase).
+    void EraseOffered(const QString &peerAddress);
 
 private:
     struct TPeer;
@@ -101,19 +146,35 @@ private:
     void CloseAll();
     void Accept();
     TPeer *AddPeer(QTcpSocket *socket);
+    bool Alive(const TPeer *peer) const;
+    TPeer *PeerBySerial(quint64 serial) const;
     void Read(TPeer *peer);
     void Receive(TPeer *peer, const QByteArray &message);
+    // Greeting, key and station name; true when the message was one of them (or refused).
+    bool Introduction(TPeer *peer, const QString &command, const QString &argument);
     bool Send(TPeer *peer, const QByteArray &bytes);
+    void Refuse(TPeer *peer, const QString &why);
+    void DropLater(TPeer *peer);
     void DropPeer(TPeer *peer);
     void LocalChange(const TLogChange &change);
     void ShowIndicator(TNetColour colour);
     void RequestNext();
+    void QsoArrived(const TNetQso &qso);
     void EndReception(bool complete);
+    void BreakOffReception(const QString &why);
     void EraseRequested(TPeer *from);
     void SendOutbox();
+    // A server's ADD to its clients: sent to those connected, and kept for every client station
+    // that may lack it.
+    void ServerSendAdd(const QByteArray &bytes, TPeer *except);
+    // One ADD to one client, noted so that its answer confirms that very ADD.
+    void SendAddTo(TPeer *peer, const QByteArray &bytes, quint64 id);
+    void AddConfirmed(TPeer *peer);
+    // A heartbeat from a client station that the server still sends QSOs to: true when it was
+    // answered here (the difference is theirs).
+    bool HeartbeatWhilePending(TPeer *peer, const QString &checksum);
 
     TLogBook &m_book;
-    TDatabase &m_database;
     TNetHandler m_handler;
     quint16 m_port;
     QHostAddress m_listenAddress{QHostAddress::Any};
@@ -123,6 +184,7 @@ private:
     QTcpServer *m_server = nullptr;
     std::vector<std::unique_ptr<TPeer>> m_clients; // a server's clients
     std::unique_ptr<TPeer> m_link;                 // a client's connection to its server
+    quint64 m_nextSerial = 1;
     bool m_wasConnected = false;
     int m_spinner = 0;
     QString m_indicatorText; // "SRV", "SRV 2", "CLI", "SQL"
@@ -131,14 +193,34 @@ private:
     bool m_ignoreNextCrcError = false;
     bool m_sqlServerReached = false;
     std::function<QString()> m_backup;
+    qint64 m_maxOutgoing = MaxOutgoing;
+    QString m_stationId;
+    QByteArray m_teamKey;
     // A client's ADD messages until the server confirms them ("OK[ADD]"), in order; the first
     // m_outboxSent of them are on their way.
     std::deque<QString> m_outbox;
     size_t m_outboxSent = 0;
+    // A server's ADD messages for each client station, until its heartbeat shows it has them.
+    struct TPendingAdd
+    {
+        quint64 id;
+        QByteArray bytes;
+    };
+    struct TPending
+    {
+        std::deque<TPendingAdd> adds;
+        int differingHeartbeats = 0;
+    };
+    std::map<QString, TPending> m_pending;
+    quint64 m_nextAddId = 1;
 
     // Log reception.
-    TPeer *m_receptionPeer = nullptr; // a server receives from this client only
+    quint64 m_receptionPeer = 0; // a server receives from this client only (by serial)
+    quint64 m_eraseOffer = 0;    // the client whose offer the operator is asked about
+    QElapsedTimer m_offerClock;  // a client: since it offered its log (or the server last asked)
     quint16 m_requested = 0;
+    QList<TQso> m_received;       // the peer's log so far, kept aside
+    QList<TQso> m_addedMeanwhile; // QSOs appended here during the reception
     QTimer m_receptionStart;
     QTimer m_receptionTimeout;
     int m_receptionTimeoutMs = ReceptionTimeoutMs;

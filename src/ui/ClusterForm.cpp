@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,10 +36,9 @@ const QStringList TClusterForm::Presets = {
     QStringLiteral("cluster.dl9gtb.de:8000"),
 };
 
-TClusterForm::TClusterForm(TDatabase &database, const TRulesHolder &rules, const TQsoClock &clock,
-                           TIniStore &ini, QWidget *parent)
+TClusterForm::TClusterForm(const TRulesHolder &rules, const TQsoClock &clock, TIniStore &ini,
+                           QWidget *parent)
     : QWidget(parent)
-    , m_store(database)
     , m_rules(rules)
     , m_clock(clock)
     , m_ini(ini)
@@ -76,6 +76,12 @@ TClusterForm::TClusterForm(TDatabase &database, const TRulesHolder &rules, const
         m_url->setCurrentIndex(index >= -1 && index < Presets.size() ? index : 0);
     resize(480, 420);
     FormState::Restore(*this, m_ini, Section, Stored);
+    // A size saved when a long line had stretched the window is not brought back.
+    if (const QScreen *screen = this->screen()) {
+        const QSize room = screen->availableGeometry().size();
+        if (width() > room.width() || height() > room.height())
+            resize(std::min(width(), room.width()), std::min(height(), room.height()));
+    }
 }
 
 TClusterForm::~TClusterForm()
@@ -133,6 +139,11 @@ void TClusterForm::BuildControls()
     m_bandMap = new TBandMapView(this);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lbStatus"));
+    // The cluster's own lines come here: shown as plain text, and however long, they never
+    // widen the window (the label takes the width it is given).
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_status->setMinimumWidth(0);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_url, 1);

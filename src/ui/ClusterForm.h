@@ -14,12 +14,11 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class TDatabase;
 class TIniStore;
 class TQsoClock;
 class TRulesHolder;
 
-// The DX cluster window: logs in to a cluster, keeps its spots in the station's database and
+// The DX cluster window: logs in to a cluster, keeps its recent spots (in memory) and
 // shows those of the chosen bands as a list by frequency and, beside it, drawn on the band's
 // scale in the colours of what they are worth. A spot chosen there (double-click or Enter) is
 // handed on as SpotChosen.
@@ -33,8 +32,8 @@ public:
     // Spots are stored and the band map redrawn at most this often while they pour in.
     static constexpr int GatherMs = 20;
 
-    TClusterForm(TDatabase &database, const TRulesHolder &rules, const TQsoClock &clock,
-                 TIniStore &ini, QWidget *parent = nullptr);
+    TClusterForm(const TRulesHolder &rules, const TQsoClock &clock, TIniStore &ini,
+                 QWidget *parent = nullptr);
     ~TClusterForm() override;
 
     TClusterClient &Client() { return m_client; }

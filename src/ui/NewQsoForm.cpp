@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSysInfo>
 #include <QTimer>
 #include <algorithm>
 
@@ -55,6 +56,7 @@ TNewQsoForm::TNewQsoForm(TRulesHolder &rules, TLogBook &log, TCallLookup &lookup
     , m_config(config)
     , m_ini(ini)
     , m_prompts(prompts)
+    , m_sideQuestions(prompts, this)
     , m_entry(rules, log, lookup, clock)
 {
     setObjectName(QStringLiteral("NewQsoForm"));
@@ -294,16 +296,31 @@ void TNewQsoForm::AttachNetwork(TNetwork &network)
                 }
             });
     connect(&network, &TNetwork::ChecksumBoxShown, m_stCrc, &QWidget::setVisible);
-    // Asked from the event loop, not from inside the socket's reading: the questions are modal.
+    // Asked from the event loop, not from inside the socket's reading, and beside the window:
+    // the operator goes on logging while the question waits.
     connect(
-        &network, &TNetwork::CrcError, this, [this] { m_network->SyncDialog(m_prompts); },
+        &network, &TNetwork::CrcError, this, [this] { m_network->SyncDialog(m_sideQuestions); },
         Qt::QueuedConnection);
+    // A peer's log replaces this one only when the operator says so.
+    connect(
+        &network, &TNetwork::EraseOffered, this,
+        [this] { m_network->DecideErase(m_sideQuestions); }, Qt::QueuedConnection);
 }
 
 void TNewQsoForm::StartNetwork()
 {
-    if (m_network)
-        m_network->StartNetwork(m_rules.Rules().NetworkMode(), m_rules.Rules().NetworkIpSrv());
+    if (!m_network)
+        return;
+    const TRules &rules = m_rules.Rules();
+    // The station's name for its server stays the same across restarts, so that the server can
+    // send what it kept for it.
+    if (!rules.NetworkTrx().trimmed().isEmpty())
+        m_network->SetStationId(rules.NetworkTrx().trimmed() + QLatin1Char('@') +
+                                QSysInfo::machineHostName());
+    const QString key = m_config.ConfigGet(QStringLiteral("NetworkKey"));
+    if (key != TConfigStore::Failed) // a failed read keeps the key in use
+        m_network->SetTeamKey(key == TConfigStore::Absent ? QString() : key);
+    m_network->StartNetwork(rules.NetworkMode(), rules.NetworkIpSrv());
 }
 
 void TNewQsoForm::ReOpen()

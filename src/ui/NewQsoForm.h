@@ -2,6 +2,7 @@
 
 #include "DataMessage.h"
 #include "QsoEntry.h"
+#include "SideQuestion.h"
 
 #include <QWidget>
 
@@ -126,6 +127,8 @@ private:
     TConfigStore &m_config;
     TIniStore &m_ini;
     TPrompts &m_prompts;
+    // The network's questions: beside this window, never taking its keys.
+    TSideQuestions m_sideQuestions;
     TQsoEntry m_entry;
     bool m_created = false;
     bool m_catAttached = false;

@@ -187,10 +187,15 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
     m_user = Edit(network, "lbUser");
     m_pass = Edit(network, "lbPass");
     m_pass->setEchoMode(QLineEdit::Password);
+    m_teamKey = Edit(network, "edTeamKey");
+    m_teamKey->setEchoMode(QLineEdit::Password);
+    m_teamKey->setToolTip(QStringLiteral("Общее слово станций команды: сервер принимает только "
+                                         "станции, которые его знают. Пусто: без ключа."));
     AddRow(m_networkFields, QStringLiteral("IP address server :"), m_ipv4);
     AddRow(m_networkFields, QStringLiteral("TRX  number or you CALL:"), m_networkTrx);
     AddRow(m_networkFields, QStringLiteral("Login:"), m_user);
     AddRow(m_networkFields, QStringLiteral("Password:"), m_pass);
+    AddRow(m_networkFields, QStringLiteral("Ключ команды:"), m_teamKey);
     networkLayout->addWidget(m_network);
     networkLayout->addLayout(m_networkFields);
     networkLayout->addStretch();
@@ -218,7 +223,7 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
                            m_catChet, m_stopBit, m_trx,      m_cwPort};
     for (QAbstractButton *radio : m_network->findChildren<QAbstractButton *>())
         chain << radio;
-    chain << m_ipv4 << m_networkTrx << m_user << m_pass << ok << cancel;
+    chain << m_ipv4 << m_networkTrx << m_user << m_pass << m_teamKey << ok << cancel;
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
     m_catPort->setFocus();
@@ -280,6 +285,7 @@ void TSetupForm::FormCreate()
     FillText(m_networkTrx, QStringLiteral("NetworkTrx"), QStringLiteral("1"));
     FillText(m_user, QStringLiteral("NetworkUser"), QStringLiteral("user"));
     FillText(m_pass, QStringLiteral("NetworkPass"), QStringLiteral("wvkq"));
+    FillText(m_teamKey, QStringLiteral("NetworkKey"), QString());
     rgNetworkClick();
 }
 
@@ -329,6 +335,7 @@ void TSetupForm::rgNetworkClick()
     m_networkFields->setRowVisible(m_networkTrx, mode != ModeNone);
     m_networkFields->setRowVisible(m_user, mode == ModeSqlServer);
     m_networkFields->setRowVisible(m_pass, mode == ModeSqlServer);
+    m_networkFields->setRowVisible(m_teamKey, mode == ModeServer || mode == ModeClient);
 }
 
 void TSetupForm::TurnPage(int step)
@@ -369,6 +376,7 @@ bool TSetupForm::btOKClick()
         m_config.ConfigSet(QStringLiteral("NetworkTrx"), m_networkTrx->text());
         m_config.ConfigSet(QStringLiteral("NetworkUser"), m_user->text());
         m_config.ConfigSet(QStringLiteral("NetworkPass"), m_pass->text());
+        m_config.ConfigSet(QStringLiteral("NetworkKey"), m_teamKey->text());
     });
     if (!stored)
         return false;

@@ -104,4 +104,5 @@ private:
     QLineEdit *m_networkTrx;
     QLineEdit *m_user;
     QLineEdit *m_pass;
+    QLineEdit *m_teamKey; // the team's shared word: shown masked, stored, never logged
 };

@@ -43,6 +43,12 @@ private slots:
         QTest::newRow("telnet options")
             << QList<QByteArray>{Iac + "\xfb\x01" + Iac + "\xfd\x03" + "login: "} << QStringList{}
             << "login:";
+        // Each of WILL, WONT, DO and DONT carries one option byte, which is no text (a printable
+        // option shows the fault).
+        for (const auto &[name, command] :
+             {std::pair{"WILL", '\xfb'}, {"WONT", '\xfc'}, {"DO", '\xfd'}, {"DONT", '\xfe'}})
+            QTest::newRow(qPrintable(QStringLiteral("IAC %1 and its option").arg(name)))
+                << QList<QByteArray>{"a" + Iac + command + "Xb\r\n"} << QStringList{"ab"} << "";
         QTest::newRow("option split after IAC")
             << QList<QByteArray>{"lo" + Iac, "\xfb\x01gin\r\n"} << QStringList{"login"} << "";
         QTest::newRow("subnegotiation")
@@ -135,8 +141,7 @@ private slots:
 
     void storeNeighbourhoodAndExpiry()
     {
-        TTestStation station;
-        TSpotStore store(*station.database);
+        TSpotStore store;
         store.StoreSpot({140250, "DL1ABC"}, At(10, 0));
         TBandFilter all;
         QList<TSpotRow> rows = store.Spots(all);
@@ -161,8 +166,7 @@ private slots:
 
     void storeBandFilter()
     {
-        TTestStation station;
-        TSpotStore store(*station.database);
+        TSpotStore store;
         store.StoreSpots({{140250, "DL1ABC"},
                           {70100, "UA9CDC"},
                           {35250, "OH2BH"},
@@ -183,6 +187,28 @@ private slots:
         // A frequency longer than the column keeps its last nine characters.
         QCOMPARE(TSpotStore::SpotLine(store.Spots(filter).last()),
                  QStringLiteral("10:00 3456789.0:  BIG"));
+    }
+
+    // A flood of spots keeps the store bounded; the oldest go first.
+    void storeIsBounded()
+    {
+        TSpotStore store;
+        QList<TSpot> flood;
+        for (int i = 0; i < TSpotStore::MaxSpots + 500; ++i)
+            flood << TSpot{140000 + 10 * (i % 300), QStringLiteral("R%1A").arg(i)};
+        store.StoreSpots(flood, At(10, 0));
+        QCOMPARE(store.Count(), TSpotStore::MaxSpots);
+        store.StoreSpots({{140250, "NEW1"}, {70100, "NEW2"}}, At(10, 1));
+        QCOMPARE(store.Count(), TSpotStore::MaxSpots);
+        TBandFilter all;
+        const QList<TSpotRow> rows = store.Spots(all);
+        QCOMPARE(rows.size(), TSpotStore::MaxSpots);
+        QCOMPARE(std::count_if(rows.begin(), rows.end(),
+                               [](const TSpotRow &r) { return r.call.startsWith("NEW"); }),
+                 2);
+        // Twenty minutes on, the flood is gone.
+        store.StoreSpot({210000, "LAST"}, At(10, 21));
+        QCOMPARE(store.Count(), 3);
     }
 
     void addresses_data()

@@ -25,6 +25,7 @@ struct TTeamStation
         station.Load("cq.xml", "CQ-WW-CW",
                      {{"MyCall", "RA3DX"}, {"MyConstanta", "16"}, {"NetworkTrx", operatorName}});
         network.SetListenAddress(QHostAddress::LocalHost);
+        network.SetStationId(operatorName);
         network.SetBackup([this] {
             const QString name = QDir(station.s.folders.programFolder)
                                      .filePath(QStringLiteral("backup%1.adi").arg(++backups));

@@ -200,8 +200,9 @@ private slots:
                                 << "*QSO[2%" + QString() + "]" << three << "";
         QTest::newRow("GETQSO past the end") << "GETQSO[4];"
                                              << "*QSO[NIL]" << three << "";
+        // A received log's QSO is kept aside by the reception: the log changes when it is whole.
         QTest::newRow("QSO") << "QSO[4%0%" + ua1 + "];"
-                             << "!" << three + QStringList{"UA1AA"} << "QsoReceived";
+                             << "!" << three << "QsoReceived";
         QTest::newRow("QSO[NIL]") << "QSO[NIL];"
                                   << "!" << three << "ReceptionEnded";
         QTest::newRow("ERRCRC") << "ERRCRC[EHLO];"
@@ -266,20 +267,30 @@ private slots:
         QCOMPARE(handler.MismatchCount(), 1);
     }
 
+    // While a log is received, the edits of other stations wait (the log is about to be
+    // replaced), their new QSOs are taken (they are kept when it is), and the received QSOs go
+    // aside.
     void whileReceivingALog()
     {
         TNetHandler handler(Book());
         handler.SetLogReceiving(true);
         for (const QString &m :
-             QStringList{"ADD[65535%0%2024-11-23 10:09:00%14025%CW%UA1AA%5%5%3];", "DEL[1];",
-                         "ERRCRC[EHLO];", "INS[1%0%2024-11-23 10:09:00%1%CW%A%5%5%3];",
+             QStringList{"DEL[1];", "ERRCRC[EHLO];", "INS[1%0%2024-11-23 10:09:00%1%CW%A%5%5%3];",
                          "EDIT[1%0%2024-11-23 10:09:00%1%CW%A%5%5%3];"})
             QCOMPARE(handler.HandleNetMessage(m), QString());
         QCOMPARE(Book().Count(), 3);
+        QCOMPARE(handler.HandleNetMessage("ADD[65535%0%2024-11-23 10:09:00%14025%CW%UA1AA%5%5%3];"),
+                 QStringLiteral("#OK[ADD];"));
+        QCOMPARE(Book().Count(), 4);
         QCOMPARE(handler.HandleNetMessage("GETQSO[9];"), QStringLiteral("*QSO[NIL]"));
-        QCOMPARE(handler.HandleNetMessage("QSO[4%0%2024-11-23 10:09:00%14025%CW%UA1AA%5%5%3];"),
+        QSignalSpy received(&handler, &TNetHandler::QsoReceived);
+        QCOMPARE(handler.HandleNetMessage("QSO[4%0%2024-11-23 10:09:00%14025%CW%UA1BB%5%5%3];"),
                  QStringLiteral("!"));
         QCOMPARE(Book().Count(), 4);
+        QCOMPARE(received.size(), 1);
+        const TNetQso qso = received[0][0].value<TNetQso>();
+        QCOMPARE(qso.guid, 4);
+        QCOMPARE(qso.qso.CALS, QStringLiteral("UA1BB"));
     }
 };
 

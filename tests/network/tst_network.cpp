@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -41,21 +43,46 @@ TQso Numbered(int i)
     return q;
 }
 
+// The transfer texts of the QSOs a raw peer offers as its log.
+QByteArray QsoAnswer(int n)
+{
+    return "QSO[" + QsoToNetText(Numbered(1000 + n), n).toUtf8() + "];";
+}
+
 QStringList Sorted(QStringList calls)
 {
     calls.sort();
     return calls;
 }
 
-// A peer of the protocol that is not one of our stations: raw bytes in and out.
+// A peer of the protocol that is not one of our stations: raw bytes in and out. The server's
+// greeting is taken off what it receives (a peer of the old kind ignores it).
 struct TRawPeer
 {
     QTcpSocket socket;
     QByteArray received;
+    QByteArray nonce; // from the greeting
+
+    // Waits for the request of QSO n and answers it from its own log.
+    bool AnswerRequest(int n, const QByteArray &answer)
+    {
+        const QByteArray request = "GETQSO[" + QByteArray::number(n) + "];";
+        if (!QTest::qWaitFor([&] { return received.contains(request); }))
+            return false;
+        Send(answer);
+        return true;
+    }
 
     bool Connect(quint16 port)
     {
-        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
+            received += socket.readAll();
+            if (nonce.isEmpty() && received.startsWith("HELLO[") && received.contains("];")) {
+                const qsizetype end = received.indexOf("];");
+                nonce = received.mid(6, end - 6);
+                received.remove(0, end + 2);
+            }
+        });
         socket.connectToHost(QHostAddress::LocalHost, port);
         return socket.waitForConnected(5000);
     }
@@ -317,9 +344,18 @@ private slots:
         for (int i = 0; i < 4; ++i)
             a.station.book.Append(Qso(QStringList{"DL1ABC", "UA9AA", "VK2AA", "ZL1AA"}[i], 10 + i));
         QSignalSpy serverDone(&server->network, &TNetwork::ReceptionFinished);
+        QSignalSpy offered(&server->network, &TNetwork::EraseOffered);
         TScriptedPrompts prompts;
         prompts.confirmAnswers = {false, true};
         a.network.SyncDialog(prompts);
+        // The server's operator is asked, and agrees.
+        QTRY_COMPARE(offered.size(), 1);
+        QCOMPARE(offered[0][0].toString(), QStringLiteral("127.0.0.1"));
+        TScriptedPrompts serverOperator;
+        serverOperator.confirmAnswers = {true};
+        server->network.DecideErase(serverOperator);
+        QCOMPARE(serverOperator.shown.size(), 1);
+        QVERIFY(serverOperator.shown[0].cancelByDefault);
         QTRY_COMPARE_WITH_TIMEOUT(serverDone.size(), 1, 10000);
         QCOMPARE(server->Calls(), a.Calls());
         QCOMPARE(server->backups, 1);
@@ -340,8 +376,8 @@ private slots:
         QVERIFY(Equal(a, *server));
     }
 
-    // A server that stops answering: the reception ends after its time-out, keeps what came and
-    // commits it; heartbeats go on.
+    // A server that stops answering: the reception ends after its time-out and the log stays as
+    // it was, whole; heartbeats go on.
     void aReceptionThatRunsOutOfTime()
     {
         m_port = FreePort();
@@ -369,14 +405,17 @@ private slots:
         peer->flush();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
         QCOMPARE(finished[0][0].toBool(), false);
-        QCOMPARE(client.Calls(), QStringList{"UA1AA"});
+        QCOMPARE(client.Calls(), QStringList{"OH2BH"});
+        QCOMPARE(client.backups, 0);
         QVERIFY(client.station.s.database->CommitAfterInsert());
         QVERIFY(!client.network.Handler().SyncInProgress());
         // The next QSO was asked for, no answer came; now the heartbeat goes out again.
         client.network.ClockTick();
         const QByteArray heartbeat =
             "EHLO[" + client.network.Handler().ChecksumText().toUtf8() + "];";
-        QTRY_COMPARE(requests += peer->readAll(), "GETQSO[1];GETQSO[2];" + heartbeat);
+        // The second offer was answered: not taken.
+        QTRY_COMPARE(requests += peer->readAll(),
+                     "GETQSO[1];NOERASE[ALLQSO];GETQSO[2];" + heartbeat);
     }
 
     // Bytes handed on one at a time, many messages in one write, a connection cut in the middle of
@@ -494,19 +533,342 @@ private slots:
             QCOMPARE(client->station.book.Checksum(), server->station.book.Checksum());
     }
 
-    // A backup that cannot be written stops the reception before anything is erased.
+    // A backup that cannot be written keeps the log as it was: the received one is not put in
+    // its place.
     void noLogIsErasedWithoutACopy()
     {
         auto server = Server();
+        server->station.Log(Qso("K1AR", 1));
         TTeamStation client(m_port, "A");
         client.station.Log(Qso("OH2BH", 30));
         QVERIFY(Join(client, *server));
         client.network.SetBackup([]() -> QString { throw TKordvexError("disk full"); });
         QSignalSpy status(&client.network, &TNetwork::Status);
+        QSignalSpy finished(&client.network, &TNetwork::ReceptionFinished);
         client.network.StartLogReception();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished[0][0].toBool(), false);
         QVERIFY(!client.network.Receiving());
         QCOMPARE(client.Calls(), QStringList{"OH2BH"});
-        QCOMPARE(status.last()[0].toString(), QStringLiteral("disk full The log is not erased."));
+        QCOMPARE(status.last()[0].toString(), QStringLiteral("disk full The log stays as it was."));
+    }
+
+    // A peer that offers its log ("ERASE") changes nothing until the operator agrees, and then
+    // only a reception that ends whole replaces the log.
+    void anOfferedLogReplacesTheLogOnlyWhenAgreedAndWhole_data()
+    {
+        QTest::addColumn<bool>("agreed");
+        QTest::addColumn<int>("answered"); // QSOs the peer sends before it ends
+        QTest::addColumn<QString>("end");  // "silent", "close", "nil", "wrong position"
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("declined") << false << 0 << "silent" << false;
+        QTest::newRow("agreed, the peer stays silent") << true << 0 << "silent" << false;
+        QTest::newRow("agreed, two QSOs and the peer goes") << true << 2 << "close" << false;
+        QTest::newRow("agreed, an answer out of place") << true << 1 << "wrong position" << false;
+        QTest::newRow("agreed, three and the peer goes silent") << true << 3 << "silent" << false;
+        QTest::newRow("agreed, a whole log") << true << 4 << "nil" << true;
+    }
+
+    void anOfferedLogReplacesTheLogOnlyWhenAgreedAndWhole()
+    {
+        QFETCH(bool, agreed);
+        QFETCH(int, answered);
+        QFETCH(QString, end);
+        QFETCH(bool, replaced);
+        auto server = Server();
+        server->network.SetReceptionTimeout(300);
+        for (int i = 0; i < 3; ++i)
+            server->station.Log(Numbered(i));
+        const QList<TQso> before = server->station.book.Qsos();
+        TRawPeer peer;
+        QVERIFY(peer.Connect(m_port));
+        QSignalSpy offered(&server->network, &TNetwork::EraseOffered);
+        QSignalSpy finished(&server->network, &TNetwork::ReceptionFinished);
+        peer.Send("ERASE[ALLQSO];");
+        QTRY_COMPARE(offered.size(), 1);
+        // Nothing is asked of the peer, nor changed, before the operator's word.
+        QCOMPARE(server->station.book.Qsos(), before);
+        QVERIFY(!server->network.Receiving());
+        QVERIFY(!peer.received.contains("GETQSO"));
+
+        TScriptedPrompts serverOperator;
+        serverOperator.confirmAnswers = {agreed};
+        server->network.DecideErase(serverOperator);
+        QCOMPARE(serverOperator.shown.size(), 1);
+        QVERIFY(serverOperator.shown[0].text.contains("127.0.0.1"));
+        if (!agreed) {
+            QTRY_COMPARE(peer.received, QByteArray("NOERASE[ALLQSO];"));
+            QVERIFY(!server->network.Receiving());
+            QCOMPARE(server->station.book.Qsos(), before);
+            QCOMPARE(server->backups, 0);
+            return;
+        }
+        QStringList offeredCalls;
+        for (int n = 1; n <= answered; ++n) {
+            QVERIFY(peer.AnswerRequest(n, QsoAnswer(n)));
+            offeredCalls << Numbered(1000 + n).CALS;
+        }
+        // The log stays in use while the other one comes.
+        server->station.Log(Numbered(50));
+        if (end == "nil") {
+            QVERIFY(peer.AnswerRequest(answered + 1, "QSO[NIL];"));
+        } else if (end == "close") {
+            QVERIFY(peer.AnswerRequest(answered + 1, {}));
+            peer.socket.disconnectFromHost();
+        } else if (end == "wrong position") {
+            QVERIFY(peer.AnswerRequest(answered + 1, QsoAnswer(answered + 2)));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+        QCOMPARE(finished[0][0].toBool(), replaced);
+        QVERIFY(!server->network.Receiving());
+        if (replaced) {
+            // The peer's log, and the QSO logged here meanwhile, kept.
+            QCOMPARE(server->Calls(), offeredCalls + QStringList{Numbered(50).CALS});
+            QCOMPARE(server->backups, 1);
+        } else {
+            QCOMPARE(server->station.book.Qsos().mid(0, 3), before);
+            QCOMPARE(server->Calls().size(), 4);
+            QCOMPARE(server->backups, 0);
+        }
+        QCOMPARE(server->station.book.Checksum(), server->station.s.log->LogChecksum());
+    }
+
+    // While one station's log is received, another's offer is refused at once, and its QSOs
+    // do not go into the log: one log is never built of two stations' logs.
+    void aSecondOfferDuringAReceptionIsRefused()
+    {
+        auto server = Server();
+        server->station.Log(Numbered(0));
+        TRawPeer a, b;
+        QVERIFY(a.Connect(m_port));
+        QVERIFY(b.Connect(m_port));
+        QTRY_COMPARE(server->network.ClientCount(), 2);
+        QSignalSpy offered(&server->network, &TNetwork::EraseOffered);
+        QSignalSpy finished(&server->network, &TNetwork::ReceptionFinished);
+        a.Send("ERASE[ALLQSO];");
+        QTRY_COMPARE(offered.size(), 1);
+        TScriptedPrompts serverOperator;
+        serverOperator.confirmAnswers = {true, true};
+        server->network.DecideErase(serverOperator);
+        QTRY_VERIFY(a.received.contains("GETQSO[1];"));
+        b.Send("ERASE[ALLQSO];");
+        QTRY_COMPARE(b.received, QByteArray("NOERASE[ALLQSO];"));
+        b.Send("QSO[1%0%2024-11-23 10:09:00%14025%CW%UA1BB%599 16%599 16%B];");
+        QVERIFY(a.AnswerRequest(1, QsoAnswer(1)));
+        QVERIFY(a.AnswerRequest(2, "QSO[NIL];"));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished[0][0].toBool(), true);
+        QCOMPARE(server->Calls(), QStringList{Numbered(1001).CALS});
+        QCOMPARE(offered.size(), 1); // b's offer never reached the operator
+        QCOMPARE(serverOperator.shown.size(), 1);
+    }
+
+    // A QSO that no reception asked for changes no log.
+    void aQsoNotAskedForIsIgnored()
+    {
+        auto server = Server();
+        TRawPeer peer;
+        QVERIFY(peer.Connect(m_port));
+        QTRY_COMPARE(server->network.ClientCount(), 1);
+        peer.Send(QsoAnswer(1) + "QSO[NIL];EHLO[00000000];");
+        QTRY_COMPARE(peer.received, QByteArray("OK[EHLO];"));
+        QCOMPARE(server->Calls(), QStringList());
+    }
+
+    // QSOs the server logs, or relays, while a client is away reach that client as soon as it is
+    // back, before any heartbeat: the server kept them for it.
+    void whatAClientMissedComesWhenItIsBack()
+    {
+        auto server = Server();
+        TFaultyRelay relay(m_port);
+        QVERIFY(relay.Listen());
+        TTeamStation away(relay.Port(), "A"), other(m_port, "B");
+        QVERIFY(Join(away, *server));
+        QVERIFY(Join(other, *server));
+        QTRY_COMPARE(server->network.PendingFor("A"), 0); // the server knows it by its name
+        relay.CutAll();
+        QTRY_VERIFY(!away.network.Connected());
+        QTRY_COMPARE(server->network.ClientCount(), 1);
+        server->station.Log(Numbered(1));
+        other.station.Log(Numbered(2));
+        QTRY_COMPARE(server->Calls().size(), 2);
+        QCOMPARE(server->network.PendingFor("A"), 2);
+        QCOMPARE(away.Calls(), QStringList());
+        away.network.ClockTick(); // reconnects; no heartbeat yet
+        QTRY_COMPARE(Sorted(away.Calls()), Sorted({Numbered(1).CALS, Numbered(2).CALS}));
+        QTRY_COMPARE(server->network.PendingFor("A"), 0); // it confirmed them
+        QTRY_COMPARE(server->network.PendingFor("B"), 0);
+    }
+
+    // The relay cuts the link every few hundred milliseconds while the server and a client both
+    // log: in the end both logs hold every QSO once, and no operator was asked anything.
+    void aLinkCutAgainAndAgainLosesNothing()
+    {
+        auto server = Server();
+        TFaultyRelay relay(m_port);
+        QVERIFY(relay.Listen());
+        TTeamStation client(relay.Port(), "A");
+        QVERIFY(Join(client, *server));
+        TScriptedPrompts clientOperator, serverOperator;
+        connect(
+            &client.network, &TNetwork::CrcError, &client.network,
+            [&] { client.network.SyncDialog(clientOperator); }, Qt::QueuedConnection);
+        connect(
+            &server->network, &TNetwork::EraseOffered, &server->network,
+            [&] { server->network.DecideErase(serverOperator); }, Qt::QueuedConnection);
+        QTimer clock;
+        connect(&clock, &QTimer::timeout, [&] {
+            server->network.ClockTick();
+            client.network.ClockTick();
+        });
+        clock.start(50);
+        QTimer cutter;
+        connect(&cutter, &QTimer::timeout, [&] { relay.CutAll(); });
+        cutter.start(300);
+
+        QRandomGenerator random(20261214);
+        QStringList calls;
+        for (int i = 0; i < 80; ++i) {
+            TTeamStation &station = i % 2 ? *server : client;
+            const TQso q = Numbered(i);
+            station.station.Log(q);
+            calls << q.CALS;
+            QTest::qWait(10 + int(random.bounded(40)));
+        }
+        cutter.stop();
+        const QStringList all = Sorted(calls);
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                return Sorted(server->Calls()) == all && Sorted(client.Calls()) == all &&
+                       client.network.Unconfirmed() == 0 && server->network.PendingFor("A") == 0;
+            },
+            30000);
+        QVERIFY2(settled, qPrintable(QStringLiteral("server %1, client %2 of %3, cuts %4")
+                                         .arg(server->Calls().size())
+                                         .arg(client.Calls().size())
+                                         .arg(all.size())
+                                         .arg(relay.Cuts())));
+        QVERIFY(relay.Cuts() >= 3);
+        QCOMPARE(client.station.book.Checksum(), server->station.book.Checksum());
+        QCOMPARE(clientOperator.Texts(), QStringList());
+        QCOMPARE(serverOperator.Texts(), QStringList());
+    }
+
+    // A peer that asks and never reads: what waits for it is bounded, and it is dropped; the
+    // others are served on.
+    void aPeerThatNeverReadsIsDropped()
+    {
+        auto server = Server();
+        server->network.SetMaxOutgoing(64 * 1024);
+        for (int i = 0; i < 3; ++i)
+            server->station.Log(Numbered(i));
+        QTcpSocket reader;
+        reader.setReadBufferSize(16); // takes almost nothing off the wire
+        reader.connectToHost(QHostAddress::LocalHost, m_port);
+        QVERIFY(reader.waitForConnected(5000));
+        TRawPeer good;
+        QVERIFY(good.Connect(m_port));
+        QTRY_COMPARE(server->network.ClientCount(), 2);
+        QSignalSpy status(&server->network, &TNetwork::Status);
+        QByteArray requests;
+        for (int i = 0; i < 2000; ++i)
+            requests += "GETQSO[1];";
+        bool dropped = false;
+        for (int round = 0; round < 200 && !dropped; ++round) {
+            reader.write(requests);
+            reader.flush();
+            dropped = QTest::qWaitFor([&] { return server->network.ClientCount() == 1; }, 20);
+        }
+        QVERIFY(dropped);
+        QVERIFY(std::any_of(status.begin(), status.end(), [](const QList<QVariant> &s) {
+            return s[0].toString().contains("reads nothing");
+        }));
+        good.Send("EHLO[" + server->network.Handler().ChecksumText().toUtf8() + "];");
+        QTRY_COMPARE(good.received, QByteArray("OK[EHLO];"));
+    }
+
+    // The team key: a server with one admits only clients that know it; without one on either
+    // side, the team works as before.
+    void theTeamKey_data()
+    {
+        QTest::addColumn<QString>("serverKey");
+        QTest::addColumn<QString>("clientKey");
+        QTest::addColumn<bool>("admitted");
+        QTest::newRow("no key anywhere") << ""
+                                         << "" << true;
+        QTest::newRow("the same key") << "Полевой день 7"
+                                      << "Полевой день 7" << true;
+        QTest::newRow("a client without the key") << "Полевой день 7"
+                                                  << "" << false;
+        QTest::newRow("a client with another key") << "Полевой день 7"
+                                                   << "полевой день 7" << false;
+        QTest::newRow("a server without a key") << ""
+                                                << "Полевой день 7" << true;
+    }
+
+    void theTeamKey()
+    {
+        QFETCH(QString, serverKey);
+        QFETCH(QString, clientKey);
+        QFETCH(bool, admitted);
+        m_port = FreePort();
+        TTeamStation server(m_port, "S");
+        server.network.SetTeamKey(serverKey);
+        server.network.StartNetwork(TNetwork::ModeServer, {});
+        TTeamStation client(m_port, "A");
+        client.network.SetTeamKey(clientKey);
+        QSignalSpy serverStatus(&server.network, &TNetwork::Status);
+        QSignalSpy clientStatus(&client.network, &TNetwork::Status);
+        client.network.StartNetwork(TNetwork::ModeClient, QStringLiteral("127.0.0.1"));
+        client.station.Log(Numbered(1));
+        if (admitted) {
+            QTRY_COMPARE(server.Calls(), QStringList{Numbered(1).CALS});
+            server.station.Log(Numbered(2));
+            QTRY_COMPARE(client.Calls().size(), 2);
+            client.network.ClockTick();
+            QTRY_VERIFY(server.network.PendingFor("A") == 0);
+        } else {
+            QTRY_VERIFY(std::any_of(serverStatus.begin(), serverStatus.end(), [](const auto &s) {
+                return s[0].toString().contains("does not know the team key");
+            }));
+            QTRY_COMPARE(server.network.ClientCount(), 0);
+            server.station.Log(Numbered(2));
+            QTest::qWait(100);
+            QCOMPARE(server.Calls(), QStringList{Numbered(2).CALS});
+            QCOMPARE(client.Calls(), QStringList{Numbered(1).CALS});
+        }
+        // The key is shown nowhere.
+        for (const QSignalSpy *spy : {&serverStatus, &clientStatus})
+            for (const QList<QVariant> &s : *spy)
+                QVERIFY(serverKey.isEmpty() || !s[0].toString().contains(serverKey));
+    }
+
+    // What a client with a key sends to the server's challenge: the keyed hash of it, never the
+    // key.
+    void theKeyNeverTravels()
+    {
+        m_port = FreePort();
+        QTcpServer fake;
+        QVERIFY(fake.listen(QHostAddress::LocalHost, m_port));
+        TTeamStation client(m_port, "A");
+        client.network.SetTeamKey("Полевой день 7");
+        client.network.StartNetwork(TNetwork::ModeClient, "127.0.0.1");
+        QVERIFY(fake.waitForNewConnection(5000));
+        QTcpSocket *peer = fake.nextPendingConnection();
+        QTRY_VERIFY(client.network.Connected());
+        client.station.Log(Numbered(1));
+        client.network.ClockTick();
+        QTest::qWait(100);
+        QCOMPARE(peer->readAll(), QByteArray()); // nothing before the challenge
+        peer->write("HELLO[4f2a];");
+        QByteArray said;
+        QTRY_VERIFY((said += peer->readAll()).contains("ADD["));
+        const QByteArray hmac =
+            QMessageAuthenticationCode::hash("4f2a", QString("Полевой день 7").toUtf8(),
+                                             QCryptographicHash::Sha256)
+                .toHex();
+        QVERIFY2(said.startsWith("AUTH[" + hmac + "];STATION[A];ADD[65535%"), said.constData());
+        QVERIFY(!said.contains(QString("Полевой день 7").toUtf8()));
     }
 };
 

@@ -29,8 +29,7 @@ class TestClusterForm : public QObject
     }
     std::unique_ptr<TClusterForm> Form(TIniStore &ini)
     {
-        return std::make_unique<TClusterForm>(*m_station->s.database, m_station->holder, m_clock,
-                                              ini);
+        return std::make_unique<TClusterForm>(m_station->holder, m_clock, ini);
     }
     static QStringList Lines(const QListWidget *list)
     {
@@ -67,8 +66,6 @@ private slots:
         m_station->Rules().SetCurBand(3); // 20M
         m_station->Rules().SetCurMode(1); // CW
     }
-
-    void init() { TSpotStore(*m_station->s.database).ClearSpots(); }
 
     void noAddressSaysWhy()
     {
@@ -184,6 +181,33 @@ private slots:
         QCOMPARE(chosen.at(0), (QList<QVariant>{"JA1AA", 140300}));
         QCOMPARE(chosen.at(1), (QList<QVariant>{"DL1ABC", 140250}));
         QCOMPARE(chosen.at(2), (QList<QVariant>{"JA1AA", 140300}));
+    }
+
+    // Text from the cluster, however long, never changes the window's size, and a size that a
+    // long line once forced is not brought back.
+    void aLongLineNeverWidensTheWindow()
+    {
+        auto ini = Ini();
+        TClusterServer cluster;
+        int width = 0;
+        {
+            auto form = Form(*ini);
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            width = form->width();
+            Connect(*form, cluster);
+            const QByteArray longLine = "<b>" + QByteArray(4000, 'x') + "</b>\r\n";
+            cluster.Send(longLine + "DX de W3LPL:  14025.0  DL1ABC  " + QByteArray(3000, 'Q') +
+                         "  1234Z\r\n");
+            QTRY_COMPARE(form->Store().Count(), 1);
+            QCoreApplication::processEvents();
+            QCOMPARE(form->width(), width);
+            QVERIFY(form->minimumSizeHint().width() < 1000);
+        }
+        QCOMPARE(ini->Value("CLUSTER", "Width").toInt(), width);
+        ini->SetValue("CLUSTER", "Width", 32767);
+        auto form = Form(*ini);
+        QVERIFY(form->width() < 32767);
     }
 };
 

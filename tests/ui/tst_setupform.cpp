@@ -530,6 +530,36 @@ private slots:
                         Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(pages->currentIndex(), 1);
     }
+
+    // The team key: shown only for a server and a client, masked, stored as typed and shown
+    // again (masked) the next time.
+    void theTeamKey()
+    {
+        TSetupStation st;
+        st.Store({{"NetworkMode", "2"}});
+        {
+            auto form = st.NewForm();
+            Child<QTabWidget>(form.get(), "PageControl")->setCurrentIndex(2);
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            auto *key = Child<QLineEdit>(form.get(), "edTeamKey");
+            QVERIFY(key->isVisible());
+            QCOMPARE(Caption(form.get(), key)->text(), QStringLiteral("Ключ команды:"));
+            QCOMPARE(key->echoMode(), QLineEdit::Password);
+            QCOMPARE(key->text(), QString());
+            for (const auto &[mode, shown] :
+                 {std::pair{0, false}, {3, false}, {1, true}, {2, true}}) {
+                ClickRadio(
+                    Child<QRadioButton>(form.get(), qPrintable(QString("rgNetwork%1").arg(mode))));
+                QCOMPARE(key->isVisible(), shown);
+            }
+            QTest::keyClicks(key, "Field day 7");
+            QVERIFY(form->btOKClick());
+        }
+        QCOMPARE(st.s.config->ConfigGet("NetworkKey"), QStringLiteral("Field day 7"));
+        auto form = st.NewForm();
+        QCOMPARE(Child<QLineEdit>(form.get(), "edTeamKey")->text(), QStringLiteral("Field day 7"));
+    }
 };
 
 QTEST_MAIN(TestSetupForm)
