@@ -5,7 +5,7 @@ set -euo pipefail
 
 KORDVEX_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite
                   libgl-dev hamradio-files clang-format libhamlib-dev
-                  libqt6sql6-mysql)
+                  libqt6sql6-mysql qt6-translations-l10n)
 
 source "$(dirname "${BASH_SOURCE[0]}")/install.sh"
 

@@ -118,8 +118,12 @@ int TLogMemo::CaretLine() const
 
 void TLogMemo::CaretToEnd()
 {
+    // The start of the last line: the caret at its end would scroll the view sideways, cutting
+    // off the date of every line.
     moveCursor(QTextCursor::End);
+    moveCursor(QTextCursor::StartOfBlock);
     ensureCursorVisible();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
 }
 
 int TLogMemo::GutterWidth() const
@@ -272,6 +276,12 @@ void TLogMemo::ShowSelection()
         selected.format.setForeground(QColor(255, 255, 0));
         selected.format.setProperty(QTextFormat::FullWidthSelection, true);
         selections << selected;
+        // The caret stays on the highlighted line, so that the keys act on the line that is seen
+        // (an insertion before the caret would otherwise push it one line down).
+        if (CaretLine() != line) {
+            QTextCursor caret(document()->findBlockByNumber(line - 1));
+            setTextCursor(caret);
+        }
     }
     setExtraSelections(selections);
     m_gutter->update();
