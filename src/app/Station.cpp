@@ -162,6 +162,8 @@ bool TStation::Start()
     }
     if (!placed)
         PlaceWindowsFirstTime();
+    if (m_scpForm)
+        m_scpForm->show();
     // The board and the cluster window come back if they were open when the program ended.
     if (m_boardForm && FormState::WasOpen(m_ini, QStringLiteral("BOARD")))
         m_boardForm->show();
@@ -262,7 +264,8 @@ void TStation::CreateScpWindow()
                      &TScpForm::ShowFor);
     QObject::connect(m_scpForm.get(), &TScpForm::CallChosen, m_newQsoForm.get(),
                      &TNewQsoForm::TakeCall);
-    m_scpForm->show();
+    // Shown once it has its place (Start): a window manager may undo a size given to a window it
+    // is still mapping.
 }
 
 void TStation::CreateClusterWindow()

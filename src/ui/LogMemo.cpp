@@ -108,6 +108,9 @@ TLogMemo::TLogMemo(const TLogLines &lines, QWidget *parent)
     connect(&lines, &TLogLines::LineChanged, this, &TLogMemo::ChangeLine);
     connect(&lines, &TLogLines::LineRemoved, this, &TLogMemo::RemoveLine);
     connect(&lines, &TLogLines::SelectionChanged, this, &TLogMemo::ShowSelection);
+    // The text starts right of the gutter from the first line on: the block count does not change
+    // (and tells nothing) while the log holds one QSO or none.
+    UpdateGutterWidth();
     Reload();
 }
 

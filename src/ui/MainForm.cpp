@@ -330,6 +330,9 @@ void TMainForm::ClearLogClick()
 
 void TMainForm::FormActivate()
 {
+    // The keyboard starts at File whenever the tool bar is brought forward: Tab walks on from
+    // there, the same way every time.
+    m_fileButton->setFocus(Qt::ActiveWindowFocusReason);
     ++m_activationCount;
     if (m_entryWindowPresent && m_activationCount > 1) {
         emit FocusEntryWindowRequested();

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -202,6 +203,12 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
     auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
     cancel->setObjectName(QStringLiteral("btCancel"));
     connect(ok, &QPushButton::clicked, this, [this] { btOKClick(); });
+    m_ok = ok;
+    // An editable port box keeps Enter for itself; in this dialog Enter saves, there too.
+    for (QComboBox *box : {m_catPort, m_cwPort}) {
+        box->installEventFilter(this);
+        box->lineEdit()->installEventFilter(this);
+    }
     connect(cancel, &QPushButton::clicked, this, &TSetupForm::btCancelClick);
     connect(m_network, &TRadioGroup::ItemChosen, this, &TSetupForm::rgNetworkClick);
 
@@ -440,6 +447,20 @@ bool TSetupForm::btOKClick()
     if (const QStringList later = ChangesForNextStart(operatorChanges); !later.isEmpty())
         m_prompts.Inform(NextStartText + later.join(QStringLiteral(", ")) + QLatin1Char('.'));
     return true;
+}
+
+bool TSetupForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            (watched == m_catPort || watched == m_cwPort || watched == m_catPort->lineEdit() ||
+             watched == m_cwPort->lineEdit())) {
+            m_ok->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TSetupForm::btCancelClick()

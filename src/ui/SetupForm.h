@@ -13,6 +13,7 @@ class QButtonGroup;
 class QComboBox;
 class QFormLayout;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 class TConfigStore;
 class TIniStore;
@@ -75,6 +76,9 @@ public:
     // Closes without storing anything.
     void btCancelClick();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // The network settings were stored and are in the rules: the network must start anew.
     void NetworkUpdate();
@@ -101,6 +105,7 @@ private:
     TSetupServices m_services;
 
     QTabWidget *m_pages;
+    QPushButton *m_ok = nullptr;
 
     QComboBox *m_catPort;
     QComboBox *m_catSpeed;

@@ -340,6 +340,22 @@ private slots:
         QCOMPARE(Memo()->textCursor().positionInBlock(), 0);
     }
 
+    // A log of one QSO: its line starts right of the gutter, not under it.
+    void theOnlyLineIsWhole()
+    {
+        const TQso first = Log().SelectQso(1);
+        m_form.reset();
+        m_station->book.Erase();
+        m_station->book.Append(first);
+        m_form =
+            std::make_unique<TLogQsoForm>(m_station->book, m_station->holder, *m_ini, Prompts());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QCOMPARE(DocumentLines(Memo()), QStringList{QsoLineText(first)});
+        QVERIFY(Memo()->viewport()->geometry().left() >= Memo()->GutterWidth());
+        QCOMPARE(Memo()->horizontalScrollBar()->value(), Memo()->horizontalScrollBar()->minimum());
+    }
+
     // A window's close box (drawn by some window managers whatever the window asks) and Alt+F4
     // leave the log view where it is.
     void theWindowManagerCannotCloseIt()

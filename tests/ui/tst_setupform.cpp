@@ -320,7 +320,9 @@ private slots:
             QCOMPARE(box->currentText(), saved);
         }
         QCOMPARE(Child<QComboBox>(form.get(), "cbTRX")->currentText(), QStringLiteral("IC-7300"));
-        QVERIFY(form->btOKClick());
+        // Enter in the port box saves, as everywhere in the dialog.
+        QTest::keyClick(Child<QComboBox>(form.get(), "cbCatPort")->lineEdit(), Qt::Key_Return);
+        QCOMPARE(form->result(), int(QDialog::Accepted));
         QCOMPARE(st.s.config->ConfigGet("CatPortName"), saved);
         QCOMPARE(st.s.config->ConfigGet("CwPortName"), saved);
         QCOMPARE(st.s.config->ConfigGet("CatTRXName"), QStringLiteral("IC-7300"));
