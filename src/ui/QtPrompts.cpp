@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -87,6 +88,7 @@ QString TQtPrompts::ChooseOpenFile(const QString &folder, const QString &filter)
     QFileDialog dialog(m_parent, QStringLiteral("Выберите файл"), folder);
     // Qt's own dialog, which speaks the program's language, not the desktop's.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setLocale(QLocale(QLocale::Russian, QLocale::Russia)); // the dates of the files
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
