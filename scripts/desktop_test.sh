@@ -3,9 +3,13 @@
 # window manager, keys and window commands from xdotool. What offscreen tests cannot see: the
 # window manager's close requests, focus, Alt+F4.
 #
+# A laptop screen of 1280x800: every window of the program wholly on it at the first start and
+# after five restarts, each where it was.
+#
 # A first start on an empty program folder; a CW contest chosen from the keyboard; one QSO logged
 # with the keyboard alone; the File menu opened with Alt+F; Alt+F4 on the log view; a transceiver
-# named in the setup dialog with the keyboard alone; a second copy on the same folder refused; the
+# named in the setup dialog with the keyboard alone, and kept by a second Save although that port
+# does not exist; a second copy on the same folder refused; the
 # tool bar closed, after which the program must end within a few seconds with the QSO stored and
 # every window's place in the INI file.
 #
@@ -89,9 +93,43 @@ type_text() {
     sleep 0.3
 }
 
+# The visible windows of a process with their frames, one a line: left top width height title.
+window_places() { # pid
+    local id info x y w h extents left right top bottom
+    for id in $(xdotool search --all --onlyvisible --pid "$1" 2>/dev/null); do
+        info=$(xwininfo -id "$id" 2>/dev/null) || continue
+        x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+        y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+        w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+        h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+        # What the window manager draws around it: title bar and borders.
+        extents=$(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p')
+        left=0 right=0 top=0 bottom=0
+        if [ -n "$extents" ]; then
+            IFS=', ' read -r left right top bottom <<<"$extents"
+        fi
+        echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))" \
+            "$(xdotool getwindowname "$id")"
+    done | sort -k5
+}
+
+# Every visible window of a process wholly on the screen, title bar and borders included.
+check_whole() { # pid when
+    local x y w h title count=0
+    while read -r x y w h title; do
+        count=$((count + 1))
+        if ((x < 0 || y < 0 || x + w > screen_width || y + h > screen_height)); then
+            fail "$2: the window '$title' at $x,$y ${w}x$h is not wholly on the ${screen_width}x${screen_height} screen"
+        fi
+    done < <(window_places "$1")
+    [ "$count" -ge 4 ] || fail "$2: only $count windows are shown"
+}
+
 # A display of our own: the server picks a free number and tells it. openbox runs with its default
 # configuration (a configuration it cannot read opens a dialog that takes the keyboard).
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+screen_width=1280
+screen_height=800
+Xvfb -displayfd 3 -screen 0 ${screen_width}x${screen_height}x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(head -n 1 "$work/display")
@@ -110,6 +148,8 @@ xdotool windowactivate --sync "$(window_named '^KORDVEX$')"
 key Return
 wait_for 10 window_named '^KORDVEX ver-' || fail "the tool bar did not come up"
 wait_for 10 window_named '^Log QSO$' || fail "the log view did not come up"
+sleep 2 # the window manager has framed them
+check_whole "$kordvex" "the first start"
 
 # A CW contest, chosen with the keyboard alone.
 key alt+f
@@ -122,9 +162,12 @@ type_text 16
 key Tab
 type_text ra3dx
 key Return # OK
-wait_for 10 window_named '^KORDVEX$' || fail "no restart message after the choice"
-xdotool windowactivate --sync "$(window_named '^KORDVEX$')"
-key Return
+# The new contest works at once: no word of a restart.
+wait_for 10 window_named '^RA3DX :: ' || fail "the entry window does not show the new contest"
+sleep 1
+if window_named '^KORDVEX$' >/dev/null && [ -n "$(window_named '^KORDVEX$')" ]; then
+    fail "a message after the contest choice"
+fi
 
 # One QSO: call, Enter (the exchange box offers 599 and the zone of DL), Enter.
 wait_for 10 window_named '^RA3DX :: ' || fail "the entry window does not show the new contest"
@@ -167,19 +210,41 @@ activate_toolbar() {
 activate_toolbar || fail "the tool bar did not take the keyboard"
 key Tab    # from File to Setup
 key space
-wait_for 10 window_named '^SetupForm$' || fail "the Setup button opened no dialog"
+wait_for 10 window_named '^Настройка программы$' || fail "the Setup button opened no dialog"
 type_text "$work/pc"
 for _ in 1 2 3 4 5; do key Tab; done
 type_text 746
 key Down   # the first match: Icom 746
 key Return
 key Return # Save
-wait_for 10 bash -c "! xdotool search --onlyvisible --name '^SetupForm\$'" ||
+wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Настройка программы\$'" ||
     fail "Save did not close the setup dialog"
-cat_config=$(sqlite3 "$home/data/kordvexbase.db" \
-    "SELECT GROUP_CONCAT(CONFVALUE, ' ') FROM (SELECT CONFVALUE FROM CONFIG
-     WHERE CONFNAME IN ('CATPORTNAME', 'CATTRXNAME') ORDER BY CONFNAME)")
+stored_ports() {
+    sqlite3 "$home/data/kordvexbase.db" \
+        "SELECT GROUP_CONCAT(CONFVALUE, ' ') FROM (SELECT CONFVALUE FROM CONFIG
+         WHERE CONFNAME IN ('CATPORTNAME', 'CATTRXNAME') ORDER BY CONFNAME)"
+}
+cat_config=$(stored_ports)
 [ "$cat_config" = "$work/pc Icom 746" ] || fail "the setup dialog stored '$cat_config'"
+# The setting waits for the next start, and the dialog says so.
+wait_for 10 window_named '^KORDVEX$' || fail "no word that the radio's port waits for the next start"
+xdotool windowactivate --sync "$(window_named '^KORDVEX$')"
+key Return
+# The dialog opened again and saved as it is: the port, which does not exist on this computer
+# (an adapter unplugged), is kept and so is the radio.
+[ ! -e "$work/pc" ] || fail "the radio's port should not exist yet"
+activate_toolbar || fail "the tool bar did not take the keyboard"
+key Tab
+key space
+wait_for 10 window_named '^Настройка программы$' || fail "the Setup button opened no dialog"
+key Return # Save
+wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Настройка программы\$'" ||
+    fail "Save did not close the setup dialog the second time"
+[ "$(stored_ports)" = "$work/pc Icom 746" ] ||
+    fail "a Save without changes stored '$(stored_ports)' instead of the absent port"
+if [ -n "$(window_named '^KORDVEX$')" ]; then
+    fail "a Save without changes spoke of the next start"
+fi
 
 # A second copy on the same folder says so and ends.
 "$program" --home "$home" >"$work/second.log" 2>&1 &
@@ -204,6 +269,31 @@ stored=$(sqlite3 "$home/data/kordvexbase.db" "SELECT CALS || ' ' || MODE || ' ' 
 [ "$stored" = "DL1ABC 1 599 14" ] || fail "the log holds '$stored' instead of DL1ABC on CW"
 for section in MAIN NEWQSO LOG BOARD CWGEN; do
     grep -q "^\[$section\]" "$home/kordvex.ini" || fail "kordvex.ini has no section $section"
+done
+
+# Five restarts: every window wholly on the screen each time, and each where it was the time
+# before. The radio's port does not exist yet: the start says so in the status line, no box.
+previous=
+for run in 1 2 3 4 5; do
+    "$program" --home "$home" >"$work/restart$run.log" 2>&1 &
+    kordvex=$!
+    pids+=($kordvex)
+    wait_for 20 bash -c "xdotool search --all --onlyvisible --pid $kordvex --name '^RA3DX :: '" ||
+        fail "restart $run: the entry window did not come up"
+    sleep 3 # the window manager has framed them
+    if [ -n "$(window_named '^KORDVEX$')" ]; then
+        fail "restart $run: a message box at start"
+    fi
+    check_whole "$kordvex" "restart $run"
+    places=$(window_places "$kordvex" | grep -v ' KORDVEX update')
+    if [ -n "$previous" ] && [ "$places" != "$previous" ]; then
+        fail "restart $run: the windows moved:
+$(diff <(echo "$previous") <(echo "$places"))"
+    fi
+    previous=$places
+    activate_toolbar || fail "restart $run: the tool bar did not take the keyboard"
+    key alt+F4
+    wait_for 10 bash -c "! kill -0 $kordvex" || fail "restart $run: the program did not end"
 done
 # The transceiver: an Icom 746 on 14025.0 kHz CW, on the port named in the setup dialog.
 socat "pty,raw,echo=0,link=$work/pc" "pty,raw,echo=0,link=$work/radio" 2>"$work/socat.log" &

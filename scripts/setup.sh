@@ -3,10 +3,11 @@
 # it into build/. Sourced by run.sh and test.sh; safe to run again.
 set -euo pipefail
 
-# zlib1g-dev: the tests' CMake asks for ZLIB, which a minimal Debian does not have.
+# zlib1g-dev: the tests' CMake asks for ZLIB, which a minimal Debian does not have;
+# qt6-translations-l10n: Qt's own dialogs in Russian.
 KORDVEX_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite
                   libgl-dev hamradio-files clang-format libhamlib-dev
-                  libqt6sql6-mysql zlib1g-dev)
+                  libqt6sql6-mysql zlib1g-dev qt6-translations-l10n)
 
 source "$(dirname "${BASH_SOURCE[0]}")/install.sh"
 

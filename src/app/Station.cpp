@@ -9,6 +9,7 @@
 #include "CwGenForm.h"
 #include "CwMessages.h"
 #include "Errors.h"
+#include "FormState.h"
 #include "HamlibRig.h"
 #include "InfoBoard.h"
 #include "LogBackups.h"
@@ -114,6 +115,11 @@ bool TStation::Start()
             selection.programFolder = m_folders.programFolder;
             selection.dataFolder = m_folders.dataFolder;
             selection.version = ProgramVersion();
+            // The new contest works at once; only a log on a SQL server, which is the table of
+            // the call the program started with, needs a restart for another call.
+            selection.restartNeeded = [this](const QString &oldCall, const QString &newCall) {
+                return SqlServerFlag() && oldCall.toUpper() != newCall.toUpper();
+            };
             return new TSelContForm(selection, m_prompts, m_ini, owner);
         };
         services.setupDialog = [this](QWidget *owner) -> QDialog * {
@@ -158,6 +164,13 @@ bool TStation::Start()
     }
     if (!placed)
         PlaceWindowsFirstTime();
+    if (m_scpForm)
+        m_scpForm->show();
+    // The board and the cluster window come back if they were open when the program ended.
+    if (m_boardForm && FormState::WasOpen(m_ini, QStringLiteral("BOARD")))
+        m_boardForm->show();
+    if (m_clusterForm && FormState::WasOpen(m_ini, QStringLiteral("CLUSTER")))
+        m_clusterForm->show();
     return m_databaseOpen;
 }
 
@@ -168,6 +181,10 @@ void TStation::StartBackups(TBoardForm &board)
     auto name = [this] {
         m_backups->SetNames(m_rules.Rules().MyCall(),
                             m_config.ConfigText(QStringLiteral("MyContest")));
+        // The contest and the call in every record, as the File menu's export writes them.
+        const TReportContext context = ReportContext();
+        m_backups->SetStation(
+            AdifStationOf(context.contestFile, context.contestId, context.configuredCall));
     };
     name();
     QObject::connect(&m_rules, &TRulesHolder::RulesReplaced, m_backups.get(), name);
@@ -177,6 +194,16 @@ void TStation::StartBackups(TBoardForm &board)
                      });
     QObject::connect(m_backups.get(), &TLogBackups::Failed, &board,
                      [&board](const QString &text) { board.ShowBackupState(text, true); });
+    // The newest copy on disk, from an earlier run, until this run writes one.
+    if (const QDateTime newest = NewestBackup(m_backups->Folder()); newest.isValid()) {
+        const QDateTime utc = newest.toUTC();
+        board.ShowBackupState(utc.date() == QDateTime::currentDateTimeUtc().date()
+                                  ? BackupStatusText(utc)
+                                  : QStringLiteral("Копия журнала: ") +
+                                        utc.toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                                        QStringLiteral(" UTC"),
+                              false);
+    }
     // Minutes between copies: the setting, ten when it is not set or not a number.
     bool ok = false;
     const int minutes = m_config.ConfigGet(QStringLiteral("BackupMinutes")).toInt(&ok);
@@ -239,7 +266,8 @@ void TStation::CreateScpWindow()
                      &TScpForm::ShowFor);
     QObject::connect(m_scpForm.get(), &TScpForm::CallChosen, m_newQsoForm.get(),
                      &TNewQsoForm::TakeCall);
-    m_scpForm->show();
+    // Shown once it has its place (Start): a window manager may undo a size given to a window it
+    // is still mapping.
 }
 
 void TStation::CreateClusterWindow()
@@ -271,38 +299,88 @@ void TStation::RestoreMinimisedWindows()
 
 void TStation::PlaceWindowsFirstTime()
 {
-    // Until the operator has put them somewhere, the windows stand beside and below each other
-    // instead of on top of each other: tool bar, entry window and log view down the left; the CW
-    // generator and below it the board to their right.
-    constexpr int Gap = 36; // room for a title bar
-    const int top = m_mainForm->frameGeometry().height() + Gap;
-    int y = top;
-    int right = m_mainForm->width();
-    for (QWidget *window :
-         std::initializer_list<QWidget *>{m_newQsoForm.get(), m_logForm.get(), m_scpForm.get()}) {
-        if (!window)
-            continue;
-        window->move(0, y);
-        y += window->height() + Gap;
-        right = std::max(right, window->width());
+    // Until the operator has put them somewhere, the windows stand beside and below each other,
+    // none covering another, each whole on the screen the program starts on (a laptop's 1280x800
+    // or 1366x768 takes them all): the tool bar, the entry window and the log view down the left,
+    // the log view taking the height that is left; the CW generator and below it the board on the
+    // right, the board taking the height that is left; check partial beside the board where there
+    // is room, else between the entry window and the log view.
+    constexpr int Gap = 4;
+    constexpr int ScpMinimumWidth = 200;
+    constexpr int ScpLowHeight = 130;
+    const QRect area = FormState::ScreenAreaFor(m_mainForm->frameGeometry());
+    auto outer = [](const QWidget &w) { return w.size().grownBy(FormState::FrameMargins(w)); };
+    auto margins = [](const QWidget &w) {
+        const QMargins m = FormState::FrameMargins(w);
+        return QSize(m.left() + m.right(), m.top() + m.bottom());
+    };
+    // The inner height that makes a window's frame end at the bottom of the screen, from y.
+    auto heightToBottom = [&](const QWidget &w, int y) {
+        return std::max(w.minimumSizeHint().height(), area.bottom() + 1 - y - margins(w).height());
+    };
+
+    // The right-hand column first: it tells how much room is left for check partial.
+    int column = area.left() + outer(*m_mainForm).width();
+    for (QWidget *window : std::initializer_list<QWidget *>{m_newQsoForm.get(), m_logForm.get()})
+        if (window)
+            column = std::max(column, area.left() + outer(*window).width());
+    column += Gap;
+    int yRight = area.top();
+    if (m_cwGenForm) {
+        m_cwGenForm->adjustSize();
+        const int x = std::min(column, area.right() + 1 - outer(*m_cwGenForm).width());
+        FormState::MoveFrame(*m_cwGenForm, QPoint(x, yRight));
+        yRight += outer(*m_cwGenForm).height() + Gap;
+        column = std::min(column, x);
     }
-    y = top;
-    for (QWidget *window : std::initializer_list<QWidget *>{m_cwGenForm.get(), m_boardForm.get()}) {
-        if (!window)
-            continue;
-        window->move(right + 10, y);
-        y += window->height() + Gap;
+    int boardRight = column;
+    if (m_boardForm) {
+        const int x = std::min(column, area.right() + 1 - outer(*m_boardForm).width());
+        FormState::MoveFrame(*m_boardForm, QPoint(x, yRight));
+        m_boardForm->resize(m_boardForm->width(), heightToBottom(*m_boardForm, yRight));
+        boardRight = x + outer(*m_boardForm).width();
     }
-    // The cluster window beside the CW generator where the screen has room, else below it.
-    if (m_clusterForm && m_cwGenForm) {
-        const QRect screen = m_cwGenForm->screen()->availableGeometry();
-        const int x = m_cwGenForm->x() + m_cwGenForm->frameGeometry().width() + 10;
-        if (x + m_clusterForm->frameGeometry().width() <= screen.right())
-            m_clusterForm->move(x, top);
-        else
-            m_clusterForm->move(right + 10, std::min(m_cwGenForm->y() + m_cwGenForm->height() + Gap,
-                                                     screen.bottom() - m_clusterForm->height()));
+    bool scpPlaced = false;
+    if (m_scpForm) {
+        const int room = area.right() + 1 - (boardRight + Gap) - margins(*m_scpForm).width();
+        if (room >= ScpMinimumWidth) {
+            m_scpForm->resize(std::min(m_scpForm->width(), room), m_scpForm->height());
+            FormState::MoveFrame(*m_scpForm, QPoint(boardRight + Gap, yRight));
+            m_scpForm->resize(m_scpForm->width(), heightToBottom(*m_scpForm, yRight));
+            scpPlaced = true;
+        }
     }
+
+    int y = area.top();
+    // A tool bar put somewhere before (by an older version) stays there.
+    if (!m_ini.Value(QStringLiteral("MAIN"), QStringLiteral("Left")).isValid())
+        FormState::MoveFrame(*m_mainForm, QPoint(area.left(), y));
+    y += outer(*m_mainForm).height() + Gap;
+    if (m_newQsoForm) {
+        FormState::MoveFrame(*m_newQsoForm, QPoint(area.left(), y));
+        y += outer(*m_newQsoForm).height() + Gap;
+    }
+    if (m_scpForm && !scpPlaced) {
+        const int width = (m_logForm ? outer(*m_logForm).width() : outer(*m_scpForm).width()) -
+                          margins(*m_scpForm).width();
+        m_scpForm->resize(width, std::max(m_scpForm->minimumSizeHint().height(),
+                                          ScpLowHeight - margins(*m_scpForm).height()));
+        FormState::MoveFrame(*m_scpForm, QPoint(area.left(), y));
+        y += outer(*m_scpForm).height() + Gap;
+    }
+    if (m_logForm) {
+        FormState::MoveFrame(*m_logForm, QPoint(area.left(), y));
+        m_logForm->resize(m_logForm->width(), heightToBottom(*m_logForm, y));
+    }
+    // The cluster window waits hidden; called, it comes up at the top right.
+    if (m_clusterForm)
+        FormState::MoveFrame(*m_clusterForm,
+                             QPoint(area.right() + 1 - outer(*m_clusterForm).width(), area.top()));
+    for (QWidget *window : std::initializer_list<QWidget *>{
+             m_mainForm.get(), m_newQsoForm.get(), m_logForm.get(), m_scpForm.get(),
+             m_cwGenForm.get(), m_boardForm.get(), m_clusterForm.get()})
+        if (window)
+            FormState::KeepOnScreen(*window);
 }
 
 void TStation::CreateCwWindow()
@@ -317,6 +395,10 @@ void TStation::CreateCwWindow()
     QObject::connect(entry, &TNewQsoForm::CwRequested, cw, &TCwGenForm::CwRequest);
     QObject::connect(cw, &TCwGenForm::CutNumbersChanged, entry, &TNewQsoForm::SetCutNumbers);
     entry->SetCutNumbers(cw->Messages().CutNumbers());
+    // Nothing keyed, and why: in the entry window's status line too, where the operator looks.
+    QObject::connect(cw, &TCwGenForm::CwNotSent, entry, &TNewQsoForm::ShowStatus);
+    if (!cw->PortProblem().isEmpty())
+        entry->ShowStatus(cw->PortProblem());
     cw->show();
 }
 

@@ -11,12 +11,22 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QLibraryInfo>
 #include <QStandardPaths>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kordvex"));
+    // Qt's own texts (the buttons of message boxes, the file dialog, the serial port's errors) in
+    // Russian, as every other text of the program, when the system has Qt's translations.
+    QTranslator qtBase, qtSerialPort;
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (qtBase.load(QStringLiteral("qtbase_ru"), translations))
+        QApplication::installTranslator(&qtBase);
+    if (qtSerialPort.load(QStringLiteral("qtserialport_ru"), translations))
+        QApplication::installTranslator(&qtSerialPort);
 
     // Another program folder, for several stations on one computer; and where a team server
     // listens (every interface by default).

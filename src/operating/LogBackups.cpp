@@ -35,7 +35,7 @@ void TLogBackups::Start(int minutes)
 
 bool TLogBackups::BackupNow(const QDateTime &utc)
 {
-    if (!m_changed)
+    if (!m_changed || m_book.Count() == 0)
         return true;
     const QString name = LogBackupFileName(m_folder, m_call, m_contest, utc);
     // Written beside its place and renamed when whole: a copy is complete or not there.
@@ -44,7 +44,7 @@ bool TLogBackups::BackupNow(const QDateTime &utc)
         if (!QDir().mkpath(m_folder))
             throw TKordvexError(QStringLiteral("Cannot create the folder ") + m_folder);
         QFile::remove(part);
-        ExportAdif(m_book.Store(), part, m_version);
+        ExportAdif(m_book.Store(), part, m_version, m_station);
         QFile::remove(name);
         if (!QFile::rename(part, name))
             throw TKordvexError(QStringLiteral("Cannot write ") + name);
@@ -74,6 +74,13 @@ void TLogBackups::RemoveOldCopies()
     });
     for (qsizetype i = Keep; i < copies.size(); ++i)
         QFile::remove(copies[i].filePath());
+}
+
+QDateTime NewestBackup(const QString &folder)
+{
+    const QFileInfoList copies =
+        QDir(folder).entryInfoList({QStringLiteral("*.adi")}, QDir::Files, QDir::Time);
+    return copies.isEmpty() ? QDateTime() : copies.first().lastModified();
 }
 
 QString BackupStatusText(const QDateTime &when)

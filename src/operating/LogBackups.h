@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Adif.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -24,10 +26,12 @@ public:
     QString Folder() const { return m_folder; }
     // The call and contest in the files' names ("LOG" and "log" while there are none).
     void SetNames(const QString &call, const QString &contest);
+    // The contest and the station call written into every record, as the File menu's export does.
+    void SetStation(const TAdifStation &station) { m_station = station; }
     // Every this many minutes; 0 or less: only at exit.
     void Start(int minutes);
-    // Writes a copy stamped with this time (UTC) unless the log is as the last copy has it; then
-    // removes the oldest copies beyond Keep. False when it could not be written.
+    // Writes a copy stamped with this time (UTC) unless the log is empty or as the last copy has
+    // it; then removes the oldest copies beyond Keep. False when it could not be written.
     bool BackupNow(const QDateTime &utc = QDateTime::currentDateTimeUtc());
     QDateTime LastBackup() const { return m_last; }
 
@@ -46,7 +50,11 @@ private:
     QTimer m_timer;
     bool m_changed = true; // the log as loaded has no copy of this run yet
     QDateTime m_last;
+    TAdifStation m_station;
 };
+
+// When the newest copy in the folder was written; invalid when there is none.
+QDateTime NewestBackup(const QString &folder);
 
 // "Копия журнала: hh:mm UTC" or why the last copy failed.
 QString BackupStatusText(const QDateTime &when);

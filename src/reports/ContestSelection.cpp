@@ -288,6 +288,7 @@ TContestSelection::Outcome TContestSelection::Confirm(const TContestChoice &choi
     const QString problem = m_services.rules->LoadContestRules();
     if (!problem.isEmpty())
         m_prompts.Inform(problem);
-    m_prompts.Inform(RestartText);
+    if (!m_services.restartNeeded || m_services.restartNeeded(oldCall, call))
+        m_prompts.Inform(RestartText);
     return Outcome::Chosen;
 }

@@ -28,6 +28,9 @@ struct TContestSelectionServices
     std::function<QDateTime()> localNow; // the local clock; empty: the system clock
     // Clears the log, running the given writes in the same transaction (the log book's Erase).
     std::function<void(const std::function<void()> &alongWith)> eraseLog;
+    // Whether the program must start again for a change of the station call (a log on a SQL
+    // server is chosen by the call at start); empty: the restart is always asked for.
+    std::function<bool(const QString &oldCall, const QString &newCall)> restartNeeded;
 };
 
 // --- Look-ups in one contest definition file (a path) ---

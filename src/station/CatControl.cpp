@@ -128,8 +128,8 @@ void TCatControl::PollOnThread()
         m_rig->Close();
         m_lost = true;
         m_lastRetryMs = QDateTime::currentMSecsSinceEpoch();
-        const QString text = QStringLiteral("Lost CAT SYSTEM port ") + m_portName +
-                             QStringLiteral(": trying to open it again");
+        const QString text = QStringLiteral("Пропал порт CAT ") + m_portName +
+                             QStringLiteral(": пробую открыть его снова");
         Report([this, text] {
             m_catOn = false;
             emit PortLost(text);

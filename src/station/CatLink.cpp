@@ -57,7 +57,7 @@ bool TCatLink::OpenCatPort(const QString &portName, QString &problem)
     const bool opened = m_port->Open(portName, baud);
     QThread::msleep(ulong(m_afterOpenMs));
     if (!opened) {
-        problem = QStringLiteral("Error open CAT SYSTEM port ") + portName;
+        problem = QStringLiteral("Не открывается порт CAT ") + portName;
         m_port.reset();
         return false;
     }

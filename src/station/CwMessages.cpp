@@ -47,14 +47,14 @@ std::unique_ptr<TSerialPort> OpenCwPort(const QString &name, QString &problem)
         return nullptr;
     auto port = std::make_unique<TQtSerialPort>();
     if (!port->Open(name, 9600)) {
-        problem = QStringLiteral("Error open port ") + name;
+        problem = QStringLiteral("Не открывается порт CW ") + name;
         return nullptr;
     }
     // A port that cannot switch its lines (a pseudo-terminal has none) cannot key: better said now
     // than at the first message.
     if (!port->SetDtr(false) || !port->SetRts(false)) {
-        problem =
-            QStringLiteral("Error open port ") + name + QStringLiteral(": ") + port->ErrorText();
+        problem = QStringLiteral("Не открывается порт CW ") + name + QStringLiteral(": ") +
+                  port->ErrorText();
         return nullptr;
     }
     return port;
@@ -67,6 +67,20 @@ TCwMessages::TCwMessages(QObject *parent)
     m_repeatTimer.setObjectName(QStringLiteral("Timer"));
     m_repeatTimer.setInterval(RepeatMs);
     connect(&m_repeatTimer, &QTimer::timeout, this, &TCwMessages::RepeatStep);
+    // What a new station starts with, until the operator writes its own: CQ, the exchange, TU,
+    // the station's call, again, a question; F10 calls CQ over and over.
+    const char *const defaults[Count] = {"CQ {MYCALL} TEST",
+                                         "{CALL} {MYNR}",
+                                         "TU {MYCALL} TEST",
+                                         "{MYCALL}",
+                                         "AGN",
+                                         "?",
+                                         "{CALL}",
+                                         "NR?",
+                                         "{MYNR} {MYNR}",
+                                         "CQ {MYCALL} {MYCALL} TEST"};
+    for (int i = 0; i < Count; ++i)
+        m_messages[size_t(i)] = defaults[i] ? QString::fromLatin1(defaults[i]) : QString();
 }
 
 QString TCwMessages::Label(int i)

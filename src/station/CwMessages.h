@@ -16,7 +16,7 @@ class TSerialPort;
 
 // Opens the CW port by name (any device path, or "..." and empty for none): 9600 baud, 8N1, no flow
 // control, DTR and then RTS off. Null without a port; problem then says why when one was named
-// ("Error open port " and the name), also for a port whose lines cannot be switched.
+// ("Не открывается порт CW " and the name), also for a port whose lines cannot be switched.
 std::unique_ptr<TSerialPort> OpenCwPort(const QString &name, QString &problem);
 
 // What the CW generator window sends, without the window: the sixteen messages, their macros

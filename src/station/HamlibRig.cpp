@@ -123,7 +123,7 @@ bool THamlibRig::OpenCatPort(const QString &portName, QString &problem)
         return false;
     m_rig = rig_init(rig_model_t(m_model));
     if (!m_rig) {
-        problem = QStringLiteral("Error open CAT SYSTEM port ") + portName;
+        problem = QStringLiteral("Не открывается порт CAT ") + portName;
         return false;
     }
     const rig_port_t type = m_rig->caps->port_type;
@@ -140,7 +140,7 @@ bool THamlibRig::OpenCatPort(const QString &portName, QString &problem)
     }
     const int code = rig_open(m_rig);
     if (code != RIG_OK) {
-        problem = QStringLiteral("Error open CAT SYSTEM port ") + portName + QStringLiteral(": ") +
+        problem = QStringLiteral("Не открывается порт CAT ") + portName + QStringLiteral(": ") +
                   ErrorText(code);
         rig_cleanup(m_rig);
         m_rig = nullptr;

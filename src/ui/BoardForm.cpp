@@ -177,6 +177,7 @@ TBoardForm::TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore
 TBoardForm::~TBoardForm()
 {
     FormState::Save(*this, m_ini, Section, Stored);
+    FormState::SaveOpen(*this, m_ini, Section);
 }
 
 void TBoardForm::showEvent(QShowEvent *event)

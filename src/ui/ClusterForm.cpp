@@ -48,7 +48,7 @@ TClusterForm::TClusterForm(const TRulesHolder &rules, const TQsoClock &clock, TI
     BuildControls();
     m_gather.setSingleShot(true);
     m_gather.setInterval(GatherMs);
-    connect(&m_gather, &QTimer::timeout, this, &TClusterForm::RebuildBandMap);
+    connect(&m_gather, &QTimer::timeout, this, [this] { RebuildBandMap(); });
     connect(&m_client, &TClusterClient::Connected, this, [this] {
         ShowConnected(true);
         m_status->setText(QStringLiteral("Connected"));
@@ -88,6 +88,7 @@ TClusterForm::~TClusterForm()
 {
     SaveAddress();
     FormState::Save(*this, m_ini, Section, Stored);
+    FormState::SaveOpen(*this, m_ini, Section);
 }
 
 void TClusterForm::BuildControls()
@@ -221,7 +222,9 @@ void TClusterForm::BandItemClick(int index)
     m_filter.all = m_bandItems[0]->isChecked();
     for (size_t b = 0; b < SpotBands.size(); ++b)
         m_filter.bands[b] = m_bandItems[b + 1]->isChecked();
-    RebuildBandMap();
+    // The operator's own choice redraws at once, connected or not: the spots of the last minutes
+    // are in the store.
+    RebuildBandMap(true);
 }
 
 void TClusterForm::cbSkimmerClick()
@@ -271,14 +274,14 @@ void TClusterForm::StationBandChanged()
         m_gather.start();
 }
 
-void TClusterForm::RebuildBandMap()
+void TClusterForm::RebuildBandMap(bool disconnectedToo)
 {
     m_gather.stop();
     try {
         const TDateTime now = m_clock.CurrentQsoClock();
         m_store.StoreSpots(m_gathered, now);
         m_gathered.clear();
-        if (!m_client.IsConnected())
+        if (!m_client.IsConnected() && !disconnectedToo)
             return;
         m_rows = m_store.Spots(m_filter);
 

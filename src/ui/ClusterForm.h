@@ -45,7 +45,8 @@ public:
     void cbSkimmerClick();
     void btClearClick();
     // Stores the spots gathered so far and, while connected, rebuilds the list and the drawing.
-    void RebuildBandMap();
+    // Only while connected, unless asked to redraw from the store anyway.
+    void RebuildBandMap(bool disconnectedToo = false);
 
 public slots:
     // The entry window's band or mode changed: the drawing follows it when no band is chosen

@@ -22,6 +22,9 @@
 namespace {
 
 const QString Section = QStringLiteral("CWGEN");
+// The width of a message button: room for a message of some thirty characters.
+constexpr int ButtonWidth = 220;
+const char *const Hints[] = {"INSERT", "{[", "}]", "?/"};
 
 QFrame *Indicator(QWidget *parent, const char *name)
 {
@@ -47,12 +50,15 @@ TCwGenForm::TCwGenForm(TConfigStore &config, TIniStore &ini, TPrompts &prompts, 
     , m_ptt(Indicator(this, "ShPTT"))
     , m_key(Indicator(this, "ShCW"))
     , m_wpm(new QSpinBox(this))
+    , m_status(new QLabel(this))
 {
     setObjectName(QStringLiteral("CwGenForm"));
     setWindowTitle(QStringLiteral("CW Generator"));
     m_msg->setObjectName(QStringLiteral("lbMSG"));
     m_msg->setStyleSheet(QStringLiteral("background: black; color: yellow; font-weight: bold;"));
-    m_msg->setMinimumWidth(300);
+    // Of a fixed width: a long message being sent is cut on the screen, not the window widened.
+    m_msg->setFixedWidth(2 * ButtonWidth + 6);
+    m_msg->setTextFormat(Qt::PlainText);
     m_portName->setObjectName(QStringLiteral("lbPortName"));
     QFont bold = m_portName->font();
     bold.setBold(true);
@@ -83,14 +89,13 @@ TCwGenForm::TCwGenForm(TConfigStore &config, TIniStore &ini, TPrompts &prompts, 
     top->addWidget(m_wpm);
 
     auto *grid = new QGridLayout;
-    const char *hints[] = {"INSERT", "{[", "}]", "?/"};
+
     for (int i = 1; i <= TCwMessages::Count; ++i) {
         auto *button = new QPushButton(this);
         button->setObjectName(QStringLiteral("btF%1").arg(i));
         button->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 6px;"));
+        button->setFixedWidth(ButtonWidth);  // a long message is cut short, the window stays
         button->setFocusPolicy(Qt::NoFocus); // the keys belong to the window
-        if (i > 12)
-            button->setToolTip(QLatin1String(hints[i - 13]));
         button->installEventFilter(this);
         connect(button, &QPushButton::clicked, this, [this, i] { btCwMSGClick(i); });
         grid->addWidget(button, (i - 1) % 8, (i - 1) / 8);
@@ -109,11 +114,17 @@ TCwGenForm::TCwGenForm(TConfigStore &config, TIniStore &ini, TPrompts &prompts, 
     }
     cuts->addStretch();
 
+    m_status->setObjectName(QStringLiteral("lbStatus"));
+    m_status->setWordWrap(true);
+    m_status->setFixedWidth(2 * ButtonWidth + 6);
+    m_status->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_msg);
     layout->addLayout(top);
     layout->addLayout(grid);
     layout->addLayout(cuts);
+    layout->addWidget(m_status);
 
     connect(m_messages.get(), &TCwMessages::TextShown, m_msg, &QLabel::setText);
     FormCreate();
@@ -143,15 +154,21 @@ void TCwGenForm::FormCreate()
     ShowCaptions();
 
     const QString name = m_config.ConfigGet(QStringLiteral("CwPortName"));
+    m_notSent = NotSentText + QStringLiteral("не выбран CW порт (Настройка, страница CW).");
     if (name == TConfigStore::Absent || name == TConfigStore::Failed)
         return;
     QString problem;
     m_port = OpenCwPort(name, problem);
     if (!m_port) {
-        if (!problem.isEmpty())
-            m_prompts.Inform(problem);
+        // Said in the window's status line, not in a box before the windows are up.
+        if (!problem.isEmpty()) {
+            m_portProblem = problem;
+            m_notSent = NotSentText + problem;
+            ShowStatus(m_notSent);
+        }
         return;
     }
+    m_notSent.clear();
     m_portName->setText(name);
     m_keyer = std::make_unique<TCwGenerator>(*m_port, *m_clock, m_messages->Speed());
     connect(m_keyer.get(), &TCwGenerator::PttChanged, this,
@@ -170,8 +187,35 @@ void TCwGenForm::SaveCwSettings()
 
 void TCwGenForm::ShowCaptions()
 {
-    for (int i = 1; i <= TCwMessages::Count; ++i)
-        m_buttons[size_t(i - 1)]->setText(TCwMessages::Label(i) + m_messages->Message(i));
+    for (int i = 1; i <= TCwMessages::Count; ++i) {
+        QPushButton *button = m_buttons[size_t(i - 1)];
+        const QString caption = TCwMessages::Label(i) + m_messages->Message(i);
+        // What does not fit is cut with "..."; the whole message is in the tip.
+        const int room = ButtonWidth - 2 * 6 - 4;
+        const QString shown = button->fontMetrics().elidedText(caption, Qt::ElideRight, room);
+        button->setText(shown);
+        if (i > 12)
+            button->setToolTip(QLatin1String(Hints[i - 13]));
+        else
+            button->setToolTip(shown == caption ? QString() : caption);
+    }
+}
+
+void TCwGenForm::ShowStatus(const QString &text)
+{
+    m_status->setText(text);
+    m_status->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_status->setVisible(!text.isEmpty());
+}
+
+bool TCwGenForm::CanSend()
+{
+    if (m_keyer)
+        return true;
+    // Nothing is keyed: the operator is told so, here and in the entry window.
+    ShowStatus(m_notSent);
+    emit CwNotSent(m_notSent);
+    return false;
 }
 
 void TCwGenForm::ShowLine(QFrame *shape, bool on)
@@ -195,18 +239,23 @@ void TCwGenForm::SetMyCall(const QString &call)
 
 void TCwGenForm::CwRequest(const TDataMessage &message, const QString &entryText)
 {
-    if (message.Code == DataCwRequest)
-        m_messages->Request(message.Param, message.Qso, entryText);
+    if (message.Code != DataCwRequest)
+        return;
+    if (message.Param > 0 && !CanSend())
+        return;
+    m_messages->Request(message.Param, message.Qso, entryText);
 }
 
 void TCwGenForm::btCwMSGClick(int i)
 {
-    m_messages->SendMessage(i);
+    if (CanSend())
+        m_messages->SendMessage(i);
 }
 
 void TCwGenForm::btTestClick()
 {
-    m_messages->SendTest();
+    if (CanSend())
+        m_messages->SendTest();
 }
 
 void TCwGenForm::EditMessage(int i)
@@ -225,11 +274,16 @@ bool TCwGenForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        // The message under the mouse where the button was let go, whichever button had the
+        // press.
+        const QPoint at =
+            mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
         for (int i = 1; i <= TCwMessages::Count; ++i)
-            if (watched == m_buttons[size_t(i - 1)]) {
+            if (m_buttons[size_t(i - 1)]->geometry().contains(at)) {
                 EditMessage(i);
                 return true;
             }
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -248,7 +302,8 @@ bool TCwGenForm::FormKeyDown(QKeyEvent *event)
         return true;
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12 && !(event->modifiers() & Qt::AltModifier)) {
-        m_messages->SendMessage(key - Qt::Key_F1 + 1);
+        if (CanSend())
+            m_messages->SendMessage(key - Qt::Key_F1 + 1);
         return true; // F10 too: it would open the window menu
     }
     return false;

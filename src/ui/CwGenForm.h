@@ -34,6 +34,12 @@ public:
 
     TCwMessages &Messages() { return *m_messages; }
     bool PortOpen() const { return m_port != nullptr; }
+    // Why the CW port named in the settings could not be opened; empty when it was, or when
+    // none is named.
+    QString PortProblem() const { return m_portProblem; }
+
+    // Starts every "nothing keyed" text.
+    static inline const QString NotSentText = QStringLiteral("CW не передается: ");
 
     // The station call for the {MYCALL} macro.
     void SetMyCall(const QString &call);
@@ -48,6 +54,8 @@ public:
 signals:
     // The cut-number switches changed: the entry window converts its numbers the same way.
     void CutNumbersChanged(const TCutNumbers &cut);
+    // A message was asked for and nothing was keyed: why.
+    void CwNotSent(const QString &why);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -58,6 +66,9 @@ private:
     void SaveCwSettings();
     void ShowCaptions();
     void ShowLine(QFrame *shape, bool on);
+    void ShowStatus(const QString &text);
+    // Whether a keyer is there to send; when not, says so.
+    bool CanSend();
     void CutNumbersClicked();
     bool FormKeyDown(QKeyEvent *event);
 
@@ -73,6 +84,9 @@ private:
     QFrame *m_ptt;
     QFrame *m_key;
     QSpinBox *m_wpm;
+    QLabel *m_status;
+    QString m_notSent;     // why nothing is keyed; empty with a keyer
+    QString m_portProblem; // why the named port did not open
     std::array<QPushButton *, 16> m_buttons{};
     std::array<QCheckBox *, 3> m_cut{};
 };

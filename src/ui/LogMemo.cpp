@@ -108,6 +108,9 @@ TLogMemo::TLogMemo(const TLogLines &lines, QWidget *parent)
     connect(&lines, &TLogLines::LineChanged, this, &TLogMemo::ChangeLine);
     connect(&lines, &TLogLines::LineRemoved, this, &TLogMemo::RemoveLine);
     connect(&lines, &TLogLines::SelectionChanged, this, &TLogMemo::ShowSelection);
+    // The text starts right of the gutter from the first line on: the block count does not change
+    // (and tells nothing) while the log holds one QSO or none.
+    UpdateGutterWidth();
     Reload();
 }
 
@@ -118,8 +121,12 @@ int TLogMemo::CaretLine() const
 
 void TLogMemo::CaretToEnd()
 {
+    // The start of the last line: the caret at its end would scroll the view sideways, cutting
+    // off the date of every line.
     moveCursor(QTextCursor::End);
+    moveCursor(QTextCursor::StartOfBlock);
     ensureCursorVisible();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
 }
 
 int TLogMemo::GutterWidth() const
@@ -272,6 +279,12 @@ void TLogMemo::ShowSelection()
         selected.format.setForeground(QColor(255, 255, 0));
         selected.format.setProperty(QTextFormat::FullWidthSelection, true);
         selections << selected;
+        // The caret stays on the highlighted line, so that the keys act on the line that is seen
+        // (an insertion before the caret would otherwise push it one line down).
+        if (CaretLine() != line) {
+            QTextCursor caret(document()->findBlockByNumber(line - 1));
+            setTextCursor(caret);
+        }
     }
     setExtraSelections(selections);
     m_gutter->update();

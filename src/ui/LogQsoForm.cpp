@@ -105,6 +105,7 @@ void TLogQsoForm::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     m_memo->CaretToEnd();
+    LogMemoClick();
 }
 
 void TLogQsoForm::closeEvent(QCloseEvent *event)
@@ -119,7 +120,9 @@ void TLogQsoForm::closeEvent(QCloseEvent *event)
 
 void TLogQsoForm::LineAppended()
 {
+    // The new QSO is the line the caret and the highlight are on.
     m_memo->CaretToEnd();
+    LogMemoClick();
 }
 
 void TLogQsoForm::LogMemoClick()

@@ -229,20 +229,25 @@ void TMainForm::WriteAdif(const TReportContext &context, const QString &fileName
 QString TMainForm::ChooseAdifFile()
 {
     return m_prompts.ChooseOpenFile(m_services.reportContext().programFolder,
-                                    QStringLiteral("ADIF files|*.adi"));
+                                    QStringLiteral("Файлы ADIF|*.adi"));
 }
 
-bool TMainForm::BackupLog()
+QString TMainForm::BackupFileName() const
 {
     if (m_log->Count() == 0)
-        return true;
+        return {};
     const TReportContext context = m_services.reportContext();
     const QDateTime now =
         m_services.localNow ? m_services.localNow() : QDateTime::currentDateTime();
-    const QString fileName =
-        LogBackupFileName(context.programFolder, context.configuredCall, context.contestId, now);
+    return LogBackupFileName(context.programFolder, context.configuredCall, context.contestId, now);
+}
+
+bool TMainForm::BackupLog(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return true;
     try {
-        WriteAdif(context, fileName);
+        WriteAdif(m_services.reportContext(), fileName);
     } catch (const TKordvexError &error) {
         m_prompts.Inform(error.Text() +
                          QStringLiteral("\nЖурнал не сохранен в файле и не изменен."));
@@ -256,34 +261,38 @@ void TMainForm::AdifToLogClick()
     if (!m_log)
         return;
     const QString fileName = ChooseAdifFile();
-    if (fileName.isEmpty() ||
-        !m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning,
-                                   QStringLiteral("Журнал связей будет очищен"),
-                                   TPrompts::Default::Cancel))
+    if (fileName.isEmpty())
         return;
-    // The file is read and checked whole, and the old log saved, before the log is replaced in
-    // one step.
+    // The file is read and checked whole before the one question; the old log is saved before it
+    // is replaced in one step.
     RunShowingFailure(m_prompts, [&] {
-        const std::optional<QList<TQso>> records = ReadAdifAsking(fileName);
-        if (records && BackupLog())
+        const QString backup = BackupFileName();
+        QString question = QStringLiteral("Журнал связей будет очищен");
+        if (!backup.isEmpty())
+            question += QStringLiteral("\rи сохранен в файле\r") + backup;
+        const std::optional<QList<TQso>> records = ReadAdifAsking(fileName, question, true);
+        if (records && BackupLog(backup))
             m_log->ReplaceAll(*records);
     });
 }
 
-std::optional<QList<TQso>> TMainForm::ReadAdifAsking(const QString &fileName)
+std::optional<QList<TQso>> TMainForm::ReadAdifAsking(const QString &fileName,
+                                                     const QString &question, bool erases)
 {
     TAdifRead read = ReadAdifFile(fileName);
-    if (read.refused.isEmpty())
-        return std::move(read.records);
     constexpr qsizetype Shown = 5;
-    QString text = QStringLiteral("Прочитано связей: %1, не прочитано: %2.\n")
-                       .arg(read.records.size())
-                       .arg(read.refused.size());
-    text += read.refused.mid(0, Shown).join(QLatin1Char('\n'));
-    if (read.refused.size() > Shown)
-        text += QStringLiteral("\n...");
-    text += QStringLiteral("\n\nЗаписать в журнал прочитанные связи?");
-    if (!m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning, text, TPrompts::Default::Cancel))
+    QString text = question + QStringLiteral("\n\nПрочитано связей: %1, не прочитано: %2.")
+                                  .arg(read.records.size())
+                                  .arg(read.refused.size());
+    if (!read.refused.isEmpty()) {
+        text += QLatin1Char('\n') + read.refused.mid(0, Shown).join(QLatin1Char('\n'));
+        if (read.refused.size() > Shown)
+            text += QStringLiteral("\n...");
+    }
+    // Enter alone goes on only where nothing is lost: no log erased, no record left out.
+    const TPrompts::Default button =
+        erases || !read.refused.isEmpty() ? TPrompts::Default::Cancel : TPrompts::Default::Confirm;
+    if (!m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning, text, button))
         return std::nullopt;
     return std::move(read.records);
 }
@@ -293,30 +302,37 @@ void TMainForm::AddAdifFileClick()
     if (!m_log)
         return;
     const QString fileName = ChooseAdifFile();
-    if (fileName.isEmpty() ||
-        !m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning,
-                                   QStringLiteral("Добавить связи из файла ") + fileName +
-                                       QLatin1Char('?')))
+    if (fileName.isEmpty())
         return;
     RunShowingFailure(m_prompts, [&] {
-        if (const std::optional<QList<TQso>> records = ReadAdifAsking(fileName))
+        const QString question =
+            QStringLiteral("Добавить связи из файла ") + fileName + QLatin1Char('?');
+        if (const std::optional<QList<TQso>> records = ReadAdifAsking(fileName, question, false))
             m_log->Merge(*records);
     });
 }
 
 void TMainForm::ClearLogClick()
 {
-    if (!m_log || !m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning,
-                                             QStringLiteral("Журнал связей будет очищен\r"
-                                                            "без сохранения связей"),
-                                             TPrompts::Default::Cancel))
+    if (!m_log)
         return;
-    if (BackupLog())
+    // The log is saved before it is erased: the question says where.
+    const QString backup = BackupFileName();
+    const QString question = backup.isEmpty()
+                                 ? QStringLiteral("Журнал связей будет очищен")
+                                 : QStringLiteral("Журнал связей будет сохранен в файле\r") +
+                                       backup + QStringLiteral("\rи очищен");
+    if (!m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning, question, TPrompts::Default::Cancel))
+        return;
+    if (BackupLog(backup))
         RunShowingFailure(m_prompts, [&] { m_log->Erase(); });
 }
 
 void TMainForm::FormActivate()
 {
+    // The keyboard starts at File whenever the tool bar is brought forward: Tab walks on from
+    // there, the same way every time.
+    m_fileButton->setFocus(Qt::ActiveWindowFocusReason);
     ++m_activationCount;
     if (m_entryWindowPresent && m_activationCount > 1) {
         emit FocusEntryWindowRequested();

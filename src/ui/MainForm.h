@@ -85,13 +85,16 @@ private:
     void ShowFileMenuUnderButton();
     void SaveFormState();
     QString ChooseAdifFile();
-    // The records of an ADIF file. When some of its records cannot be read, the operator is told
-    // how many were read and how many not, and asked whether to go on: nothing when not.
-    std::optional<QList<TQso>> ReadAdifAsking(const QString &fileName);
+    // The records of an ADIF file, read whole, then the one question: what will be done, how many
+    // records were read and how many not (with the first of those). Nothing when not confirmed.
+    std::optional<QList<TQso>> ReadAdifAsking(const QString &fileName, const QString &question,
+                                              bool erases);
     void ShowDialog(QDialog *dialog);
     // Saves the log before it is cleared or replaced; false, after telling the operator, when the
     // backup could not be written (the log must then stay).
-    bool BackupLog();
+    bool BackupLog(const QString &fileName);
+    // Where the log is saved before it is cleared or replaced now; empty for an empty log.
+    QString BackupFileName() const;
     // The log as an ADIF file that says which station and contest it is.
     void WriteAdif(const TReportContext &context, const QString &fileName) const;
 

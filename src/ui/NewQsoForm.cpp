@@ -1,5 +1,6 @@
 #include "NewQsoForm.h"
 
+#include "CallLookup.h"
 #include "CatControl.h"
 #include "ConfigStore.h"
 #include "EntryControls.h"
@@ -53,6 +54,7 @@ TNewQsoForm::TNewQsoForm(TRulesHolder &rules, TLogBook &log, TCallLookup &lookup
                           Qt::CustomizeWindowHint)
     , m_rules(rules)
     , m_log(log)
+    , m_lookup(lookup)
     , m_config(config)
     , m_ini(ini)
     , m_prompts(prompts)
@@ -87,6 +89,7 @@ void TNewQsoForm::BuildControls()
     m_callEd = new TEntryEdit(this);
     m_callEd->setObjectName(QStringLiteral("CallEd"));
     connect(m_callEd, &QLineEdit::textChanged, this, &TNewQsoForm::CallTyped);
+    connect(m_callEd, &QLineEdit::textChanged, this, &TNewQsoForm::CallTextChanged);
     ShowInCapitals(*m_callEd);
     m_callEd->setFont(BoldFont(21, {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")}));
     m_callEd->setMinimumWidth(190);
@@ -425,14 +428,15 @@ void TNewQsoForm::ClockTimerTimer()
 void TNewQsoForm::AttachCat(TCatControl &cat)
 {
     m_catAttached = true;
+    // A port that does not open, or goes away, is said in the status line: the operator logs on
+    // without the radio, and no box stands before the windows at start.
     connect(&cat, &TCatControl::Opened, this, [this](bool on, const QString &problem) {
         if (!problem.isEmpty())
-            m_prompts.Inform(problem);
+            ShowStatus(problem);
         CatOpened(on);
     });
     connect(&cat, &TCatControl::Reading, this, &TNewQsoForm::CatReading);
-    connect(&cat, &TCatControl::PortLost, this,
-            [this](const QString &text) { m_prompts.Inform(text); });
+    connect(&cat, &TCatControl::PortLost, this, &TNewQsoForm::ShowStatus);
     connect(this, &TNewQsoForm::CatPollRequested, &cat, &TCatControl::Poll);
     connect(this, &TNewQsoForm::CatFrequencyRequested, &cat, &TCatControl::SetCatFrequency);
 }
@@ -451,14 +455,38 @@ void TNewQsoForm::CatReading(int frequency, int mode, bool catOn)
 {
     m_entry.SetCatOn(catOn);
     if (!catOn) {
-        // The QSOs take the band's frequency now: the last reading would only mislead.
-        m_lbFreq->hide();
-        m_lbMode->hide();
+        // The QSOs take the band's frequency now: the last reading would only mislead. The
+        // indicator says the radio is silent instead.
+        ShowRadioSilent(true);
         return;
     }
+    ShowRadioSilent(false);
     if (frequency == 0)
         return;
     ShowCatReading(frequency, mode);
+}
+
+void TNewQsoForm::ShowRadioSilent(bool silent)
+{
+    if (silent == m_radioSilent)
+        return;
+    m_radioSilent = silent;
+    if (silent) {
+        m_lbFreq->setText(RadioSilentIndicator);
+        SetColours(*m_lbFreq, Qt::yellow, Qt::red);
+        m_lbFreq->show();
+        m_lbMode->hide();
+        ShowStatus(RadioSilentText);
+        return;
+    }
+    SetColours(*m_lbFreq, Qt::yellow, Qt::black);
+    if (m_lbDxccInfo->text() == RadioSilentText)
+        m_lbDxccInfo->clear();
+}
+
+void TNewQsoForm::ShowStatus(const QString &text)
+{
+    m_lbDxccInfo->setText(text);
 }
 
 void TNewQsoForm::ShowCatReading(int frequency, int mode)
@@ -481,6 +509,7 @@ void TNewQsoForm::ShowCatReading(int frequency, int mode)
     if (change.modeChanged) {
         m_upDownMode->SetPosition(m_entry.Mode());
         RefreshTxText();
+        FollowModeInReport();
     }
     m_stMode->setText(ModeName(mode));
     m_lbMode->setText(ModeName(mode));
@@ -513,6 +542,27 @@ void TNewQsoForm::ModeChanged()
     m_stMode->setText(ModeName(m_entry.Mode()));
     emit BandModeChanged();
     RefreshTxText();
+    FollowModeInReport();
+}
+
+void TNewQsoForm::FollowModeInReport()
+{
+    // The report of another mode waiting in the exchange box ("59" after SSB) becomes this
+    // mode's ("599" on CW); the rest of the exchange stays.
+    const TRules &rules = m_rules.Rules();
+    const QString now = rules.RstText(m_entry.Mode());
+    const QString text = m_rxEd->text();
+    for (int mode = 0; mode < ModeCount; ++mode) {
+        const QString other = rules.RstText(mode);
+        if (other.isEmpty() || other == now || !text.startsWith(other))
+            continue;
+        const QString rest = text.mid(other.size());
+        if (!rest.isEmpty() && rest.front().isDigit())
+            continue; // "599" is not "59" followed by a 9
+        m_rxEd->setText(now + rest);
+        m_rxEd->end(false);
+        return;
+    }
 }
 
 void TNewQsoForm::CW(int n)
@@ -660,7 +710,6 @@ bool TNewQsoForm::FormKeyDown(QKeyEvent *event)
 
 bool TNewQsoForm::CallEdKeyDown(QKeyEvent *event)
 {
-    ShowCallAsRepeat(false);
     if (IsEnter(event->key())) {
         CallEntered();
         return true;
@@ -702,12 +751,18 @@ void TNewQsoForm::CallEntered()
     const std::optional<TCallCheck> check = m_entry.CheckCall(Texts());
     if (!check)
         return;
-    if (check->completed)
+    // Enter once more on a call already shown as a repeat: the operator works it all the same.
+    const bool warnedBefore = check->repeatGuid > 0 && m_repeatCall == check->call;
+    if (check->completed) {
         m_callEd->setText(check->call);
+        m_callEd->end(false);
+    }
     // A repeat, and a QSO that would count nothing (another mode, a station the contest does
     // not count), show red; the status line says why the latter counts nothing.
-    if (check->repeatGuid > 0 || !check->refusal.isEmpty())
+    if (check->repeatGuid > 0 || !check->refusal.isEmpty()) {
+        m_repeatCall = check->call;
         ShowCallAsRepeat(true);
+    }
     m_rxEd->setText(check->rxnr);
     m_rxEd->end(false);
     m_countryLine = check->refusal.isEmpty()
@@ -715,9 +770,33 @@ void TNewQsoForm::CallEntered()
                         : check->countryLine + QStringLiteral(" :: ") + check->refusal;
     m_lbDxccInfo->setText(m_countryLine);
     ShowExchangeProblem();
-    // A repeat keeps the operator at the call.
-    if (focusWidget() == m_callEd && check->repeatGuid == 0)
+    // A repeat keeps the operator at the call, the caret at its end, to correct it; a second
+    // Enter goes on to the exchange.
+    if (focusWidget() == m_callEd && (check->repeatGuid == 0 || warnedBefore))
         m_rxEd->setFocus();
+}
+
+void TNewQsoForm::CallTextChanged(const QString &text)
+{
+    // The warning stands while the call it was given for stands.
+    if (text != m_repeatCall) {
+        m_repeatCall.clear();
+        ShowCallAsRepeat(false);
+    }
+    // The country follows the call as it is typed; an empty box shows none.
+    m_countryLine = CountryLine(text.trimmed());
+    m_lbDxccInfo->setText(m_countryLine);
+}
+
+QString TNewQsoForm::CountryLine(const QString &call) const
+{
+    if (call.isEmpty())
+        return {};
+    const CountryInfo country = m_lookup.LookupCountry(call);
+    if (country.Prefix.isEmpty() && country.Name.isEmpty())
+        return {};
+    return country.Prefix + QStringLiteral(" , ") + country.Cont + QStringLiteral(" , ") +
+           country.Name;
 }
 
 bool TNewQsoForm::RxEdKeyDown(QKeyEvent *event)

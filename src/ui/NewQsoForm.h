@@ -77,6 +77,12 @@ public slots:
     // A spot chosen on the band map: its call in the call box, and the radio (or, without CAT,
     // the band) moved to its frequency (100 Hz units).
     void TakeSpot(const QString &call, int frequency);
+    // One line in the status line (the country line): a port that did not open, CW not sent.
+    void ShowStatus(const QString &text);
+
+public:
+    static inline const QString RadioSilentIndicator = QStringLiteral("нет ответа");
+    static inline const QString RadioSilentText = QStringLiteral("Трансивер не отвечает");
 
 signals:
     // For the CW generator: code 7, the request number, the QSO as typed so far, and the text
@@ -120,10 +126,18 @@ private:
     // The exchange box red with the reason in the status line while what is typed cannot be what
     // the contest asks for.
     void ShowExchangeProblem();
+    void CallTextChanged(const QString &text);
+    // "prefix , continent , country" of a call; empty for none.
+    QString CountryLine(const QString &call) const;
+    void FollowModeInReport();
+    // The frequency indicator in red with "нет ответа" and the status line, while the radio is
+    // silent.
+    void ShowRadioSilent(bool silent);
     void ShowNetworkState();
 
     TRulesHolder &m_rules;
     TLogBook &m_log;
+    TCallLookup &m_lookup;
     TConfigStore &m_config;
     TIniStore &m_ini;
     TPrompts &m_prompts;
@@ -152,4 +166,6 @@ private:
     QLabel *m_lbPodturText = nullptr;
     QLabel *m_lbPodtur = nullptr;
     QTimer *m_clockTimer = nullptr;
+    QString m_repeatCall; // the call shown as a repeat, while it stands in the box
+    bool m_radioSilent = false;
 };

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,12 +66,16 @@ bool TQtPrompts::ConfirmYesNo(Kind kind, const QString &text, Default button)
 std::optional<QString> TQtPrompts::AskText(const QString &title, const QString &label,
                                            const QString &initial)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(m_parent, title, label, QLineEdit::Normal, initial, &ok);
-    if (!ok)
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(initial);
+    // Wide enough to see a long message whole while it is edited.
+    dialog.setMinimumWidth(std::clamp(
+        dialog.fontMetrics().horizontalAdvance(initial + QStringLiteral("WWWW")), 560, 1000));
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 QString TQtPrompts::ChooseOpenFile(const QString &folder, const QString &filter)
@@ -78,7 +85,10 @@ QString TQtPrompts::ChooseOpenFile(const QString &folder, const QString &filter)
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
-    QFileDialog dialog(m_parent, QString(), folder);
+    QFileDialog dialog(m_parent, QStringLiteral("Выберите файл"), folder);
+    // Qt's own dialog, which speaks the program's language, not the desktop's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setLocale(QLocale(QLocale::Russian, QLocale::Russia)); // the dates of the files
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

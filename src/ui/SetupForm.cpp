@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -147,7 +148,7 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
     , m_services(std::move(services))
 {
     setObjectName(QStringLiteral("SetupForm"));
-    setWindowTitle(QStringLiteral("SetupForm"));
+    setWindowTitle(SetupCaption);
     setAttribute(Qt::WA_DeleteOnClose); // every Setup click makes a new one
 
     auto *pages = m_pages = new QTabWidget(this);
@@ -179,8 +180,8 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
 
     auto *network = new QWidget;
     auto *networkLayout = new QVBoxLayout(network);
-    m_network = new TRadioGroup("rgNetwork", QStringLiteral("Network mode"),
-                                {"None", "Server", "Client", "SQL server"}, network);
+    m_network = new TRadioGroup("rgNetwork", QStringLiteral("Режим сети"),
+                                {"Нет", "Сервер", "Клиент", "SQL сервер"}, network);
     m_networkFields = new QFormLayout;
     m_ipv4 = Edit(network, "lbIpv4");
     m_networkTrx = Edit(network, "lbTrx");
@@ -191,15 +192,15 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
     m_teamKey->setEchoMode(QLineEdit::Password);
     m_teamKey->setToolTip(QStringLiteral("Общее слово станций команды: сервер принимает только "
                                          "станции, которые его знают. Пусто: без ключа."));
-    AddRow(m_networkFields, QStringLiteral("IP address server :"), m_ipv4);
-    AddRow(m_networkFields, QStringLiteral("TRX  number or you CALL:"), m_networkTrx);
-    AddRow(m_networkFields, QStringLiteral("Login:"), m_user);
-    AddRow(m_networkFields, QStringLiteral("Password:"), m_pass);
+    AddRow(m_networkFields, QStringLiteral("Адрес сервера:"), m_ipv4);
+    AddRow(m_networkFields, QStringLiteral("Номер станции или позывной:"), m_networkTrx);
+    AddRow(m_networkFields, QStringLiteral("Имя пользователя:"), m_user);
+    AddRow(m_networkFields, QStringLiteral("Пароль:"), m_pass);
     AddRow(m_networkFields, QStringLiteral("Ключ команды:"), m_teamKey);
     networkLayout->addWidget(m_network);
     networkLayout->addLayout(m_networkFields);
     networkLayout->addStretch();
-    pages->addTab(network, QStringLiteral("NETWORK"));
+    pages->addTab(network, QStringLiteral("СЕТЬ"));
 
     auto *ok = new QPushButton(QStringLiteral("Сохранить"), this);
     ok->setObjectName(QStringLiteral("btOK"));
@@ -207,6 +208,12 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
     auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
     cancel->setObjectName(QStringLiteral("btCancel"));
     connect(ok, &QPushButton::clicked, this, [this] { btOKClick(); });
+    m_ok = ok;
+    // An editable port box keeps Enter for itself; in this dialog Enter saves, there too.
+    for (QComboBox *box : {m_catPort, m_cwPort}) {
+        box->installEventFilter(this);
+        box->lineEdit()->installEventFilter(this);
+    }
     connect(cancel, &QPushButton::clicked, this, &TSetupForm::btCancelClick);
     connect(m_network, &TRadioGroup::ItemChosen, this, &TSetupForm::rgNetworkClick);
 
@@ -263,7 +270,9 @@ void TSetupForm::FormCreate()
         const int value = Stored(QLatin1String(key)).value_or(QString()).trimmed().toInt(&ok, 10);
         return ok ? value : fallback;
     };
-    move(coordinate("SetupForm_Left", x()), coordinate("SetupForm_Top", y()));
+    FormState::MoveFrame(
+        *this, QPoint(coordinate("SetupForm_Left", x()), coordinate("SetupForm_Top", y())));
+    FormState::KeepOnScreen(*this);
 
     const QStringList ports = m_services.portNames ? m_services.portNames() : QStringList();
     FillPorts(m_catPort, ports, QStringLiteral("CatPortName"));
@@ -287,6 +296,13 @@ void TSetupForm::FormCreate()
     FillText(m_pass, QStringLiteral("NetworkPass"), QStringLiteral("wvkq"));
     FillText(m_teamKey, QStringLiteral("NetworkKey"), QString());
     rgNetworkClick();
+
+    // What the dialog shows now, and which keys are stored at all: Save compares with it.
+    for (const auto &[key, value] : ShownValues()) {
+        m_shown.insert(key, value);
+        if (Stored(key))
+            m_stored.insert(key);
+    }
 }
 
 void TSetupForm::FillPorts(QComboBox *box, const QStringList &ports, const QString &key)
@@ -298,13 +314,16 @@ void TSetupForm::FillPorts(QComboBox *box, const QStringList &ports, const QStri
     const std::optional<QString> stored = Stored(key);
     if (stored && *stored != NoPort) {
         index = box->findText(*stored);
-        // A port the system does not list (a by-id link, a pseudo-terminal) stays chosen while
-        // it exists, and so does a network radio's host:port; otherwise the next Save would
-        // replace it with "...".
-        static const QRegularExpression hostAndPort(QStringLiteral("^[^/\\s]+:\\d{1,5}$"));
-        if (index < 0 && (QFileInfo::exists(*stored) || hostAndPort.match(*stored).hasMatch())) {
+        // A port the system does not list stays chosen: a by-id link, a pseudo-terminal, a
+        // network radio's host:port, or an adapter that is unplugged just now. Opening the dialog
+        // and saving must not lose it.
+        if (index < 0) {
             box->addItem(*stored);
             index = box->count() - 1;
+            static const QRegularExpression hostAndPort(QStringLiteral("^[^/\\s]+:\\d{1,5}$"));
+            if (!QFileInfo::exists(*stored) && !hostAndPort.match(*stored).hasMatch())
+                box->setItemData(index, QStringLiteral("Порт сейчас не найден в системе"),
+                                 Qt::ToolTipRole);
         }
     }
     box->setCurrentIndex(qMax(index, 0));
@@ -313,7 +332,13 @@ void TSetupForm::FillPorts(QComboBox *box, const QStringList &ports, const QStri
 void TSetupForm::SelectText(QComboBox *box, const QString &key)
 {
     const std::optional<QString> stored = Stored(key);
-    box->setCurrentIndex(stored ? qMax(box->findText(*stored), 0) : 0);
+    int index = stored ? box->findText(*stored) : 0;
+    // A stored value the list no longer holds (a radio of another build) is kept, not replaced.
+    if (index < 0 && !stored->trimmed().isEmpty()) {
+        box->addItem(*stored);
+        index = box->count() - 1;
+    }
+    box->setCurrentIndex(qMax(index, 0));
 }
 
 void TSetupForm::SelectIndex(QComboBox *box, const QString &key, int fallback)
@@ -357,35 +382,93 @@ QString TSetupForm::PortText(const QComboBox *box)
     return text.isEmpty() ? NoPort : text;
 }
 
-bool TSetupForm::btOKClick()
+QList<std::pair<QString, QString>> TSetupForm::ShownValues() const
 {
     const QString catPort = PortText(m_catPort);
+    // A model without a port to reach it is no link.
+    const QString trx = catPort == NoPort ? NoPort : m_trx->itemText(m_trx->currentIndex());
+    return {
+        {QStringLiteral("CatPortName"), catPort},
+        {QStringLiteral("CatPortSpeed"), m_catSpeed->currentText()},
+        {QStringLiteral("CatPortBits"), QString::number(m_catBits->currentIndex())},
+        {QStringLiteral("CatPortChet"), QString::number(m_catChet->currentIndex())},
+        {QStringLiteral("CatPortStop"), QString::number(m_stopBit->currentIndex())},
+        {QStringLiteral("CatTRXName"), trx},
+        {QStringLiteral("CwPortName"), PortText(m_cwPort)},
+        {QStringLiteral("NetworkMode"), QString::number(m_network->ItemIndex())},
+        {QStringLiteral("NetworkIpSrv"), m_ipv4->text()},
+        {QStringLiteral("NetworkTrx"), m_networkTrx->text()},
+        {QStringLiteral("NetworkUser"), m_user->text()},
+        {QStringLiteral("NetworkPass"), m_pass->text()},
+        {QStringLiteral("NetworkKey"), m_teamKey->text()},
+    };
+}
+
+QStringList TSetupForm::ChangesForNextStart(const QMap<QString, QString> &changed) const
+{
+    auto any = [&](std::initializer_list<const char *> keys) {
+        for (const char *key : keys)
+            if (changed.contains(QLatin1String(key)))
+                return true;
+        return false;
+    };
+    QStringList what;
+    if (any({"CatPortName", "CatPortSpeed", "CatPortBits", "CatPortChet", "CatPortStop",
+             "CatTRXName"}))
+        what << QStringLiteral("связь с трансивером (CAT)");
+    if (any({"CwPortName"}))
+        what << QStringLiteral("порт CW");
+    // The log on a SQL server is reached once, at start: entering or leaving that mode, and its
+    // address and login.
+    const int mode = m_network->ItemIndex();
+    const bool sqlBefore = m_shown.value(QStringLiteral("NetworkMode")) == QLatin1String("3");
+    if ((changed.contains(QStringLiteral("NetworkMode")) && (sqlBefore || mode == ModeSqlServer)) ||
+        (mode == ModeSqlServer && any({"NetworkIpSrv", "NetworkUser", "NetworkPass"})))
+        what << QStringLiteral("журнал на SQL сервере");
+    return what;
+}
+
+bool TSetupForm::btOKClick()
+{
+    // Only what the operator changed is written (and what was not stored at all): a value the
+    // dialog could not show as it is stored stays as it was.
+    QMap<QString, QString> changed;
+    for (const auto &[key, value] : ShownValues())
+        if (!m_stored.contains(key) || m_shown.value(key) != value)
+            changed.insert(key, value);
     const int mode = m_network->ItemIndex();
     const bool stored = RunShowingFailure(m_prompts, [&] {
-        m_config.ConfigSet(QStringLiteral("CatPortName"), catPort);
-        m_config.ConfigSet(QStringLiteral("CatPortSpeed"), m_catSpeed->currentText());
-        m_config.ConfigSetInt(QStringLiteral("CatPortBits"), m_catBits->currentIndex());
-        m_config.ConfigSetInt(QStringLiteral("CatPortChet"), m_catChet->currentIndex());
-        m_config.ConfigSetInt(QStringLiteral("CatPortStop"), m_stopBit->currentIndex());
-        // A model without a port to reach it is no link.
-        m_config.ConfigSet(QStringLiteral("CatTRXName"),
-                           catPort == NoPort ? NoPort : m_trx->itemText(m_trx->currentIndex()));
-        m_config.ConfigSet(QStringLiteral("CwPortName"), PortText(m_cwPort));
-        m_config.ConfigSetInt(QStringLiteral("NetworkMode"), mode);
-        m_config.ConfigSet(QStringLiteral("NetworkIpSrv"), m_ipv4->text());
-        m_config.ConfigSet(QStringLiteral("NetworkTrx"), m_networkTrx->text());
-        m_config.ConfigSet(QStringLiteral("NetworkUser"), m_user->text());
-        m_config.ConfigSet(QStringLiteral("NetworkPass"), m_pass->text());
-        m_config.ConfigSet(QStringLiteral("NetworkKey"), m_teamKey->text());
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+            m_config.ConfigSet(it.key(), it.value());
     });
     if (!stored)
         return false;
     // The network settings apply at once; the CAT link and the keyer read theirs when they next
-    // open their ports.
+    // open their ports, at the next start.
     m_rules.Rules().SetNetwork(mode, m_ipv4->text(), m_networkTrx->text());
     emit NetworkUpdate();
     accept();
+    QMap<QString, QString> operatorChanges;
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+        if (m_shown.value(it.key()) != it.value())
+            operatorChanges.insert(it.key(), it.value());
+    if (const QStringList later = ChangesForNextStart(operatorChanges); !later.isEmpty())
+        m_prompts.Inform(NextStartText + later.join(QStringLiteral(", ")) + QLatin1Char('.'));
     return true;
+}
+
+bool TSetupForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            (watched == m_catPort || watched == m_cwPort || watched == m_catPort->lineEdit() ||
+             watched == m_cwPort->lineEdit())) {
+            m_ok->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TSetupForm::btCancelClick()

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QGroupBox>
+#include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -11,6 +13,7 @@ class QButtonGroup;
 class QComboBox;
 class QFormLayout;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 class TConfigStore;
 class TIniStore;
@@ -62,11 +65,19 @@ public:
                TSetupServices services = {}, QWidget *parent = nullptr);
     ~TSetupForm() override; // keeps the position
 
-    // Stores every setting, hands the network ones to the rules and closes; on a store failure
-    // tells the operator and stays open. True when stored.
+    // Stores the settings the operator changed (and those not stored before), hands the network
+    // ones to the rules and closes, saying which changes wait for the next start; on a store
+    // failure tells the operator and stays open. True when stored.
     bool btOKClick();
+
+    static inline const QString SetupCaption = QStringLiteral("Настройка программы");
+    static inline const QString NextStartText =
+        QStringLiteral("Настройки сохранены. При следующем запуске программы изменится: ");
     // Closes without storing anything.
     void btCancelClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // The network settings were stored and are in the rules: the network must start anew.
@@ -82,6 +93,10 @@ private:
     void SelectIndex(QComboBox *box, const QString &key, int fallback);
     void FillText(QLineEdit *edit, const QString &key, const QString &fallback);
     static QString PortText(const QComboBox *box);
+    // Every setting as Save would store it, in the order it is stored.
+    QList<std::pair<QString, QString>> ShownValues() const;
+    // What of the changed settings takes effect only when the program starts again.
+    QStringList ChangesForNextStart(const QMap<QString, QString> &changed) const;
 
     TConfigStore &m_config;
     TRulesHolder &m_rules;
@@ -90,6 +105,7 @@ private:
     TSetupServices m_services;
 
     QTabWidget *m_pages;
+    QPushButton *m_ok = nullptr;
 
     QComboBox *m_catPort;
     QComboBox *m_catSpeed;
@@ -104,5 +120,7 @@ private:
     QLineEdit *m_networkTrx;
     QLineEdit *m_user;
     QLineEdit *m_pass;
-    QLineEdit *m_teamKey; // the team's shared word: shown masked, stored, never logged
+    QLineEdit *m_teamKey;           // the team's shared word: shown masked, stored, never logged
+    QMap<QString, QString> m_shown; // as the dialog opened
+    QSet<QString> m_stored;         // the keys the configuration held
 };

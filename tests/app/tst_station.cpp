@@ -1,4 +1,5 @@
 #include "BoardForm.h"
+#include "ClusterForm.h"
 #include "ConfigStore.h"
 #include "CwGenForm.h"
 #include "CwMessages.h"
@@ -239,6 +240,58 @@ private slots:
         QCOMPARE(station.NewQsoForm()->Entry().CutNumbers(), (TCutNumbers{true, true, false}));
         // {MYCALL} is the station call of the rules.
         QCOMPARE(cw->Messages().ExpandMacros("{MYCALL}"), QStringLiteral("R1ABC"));
+        // F1 without a CW port: nothing is keyed, and both windows say so and why.
+        auto *status = cw->findChild<QLabel *>("lbStatus");
+        QVERIFY(status->isHidden());
+        QTest::keyClick(station.NewQsoForm()->findChild<QLineEdit *>("CallEd"), Qt::Key_F1);
+        const QString said =
+            TCwGenForm::NotSentText + "не выбран CW порт (Настройка, страница CW).";
+        QCOMPARE(status->text(), said);
+        QVERIFY(!status->isHidden());
+        QCOMPARE(station.NewQsoForm()->findChild<QLabel *>("LbDxccInfo")->text(), said);
+        QVERIFY(prompts.Texts().isEmpty());
+    }
+
+    // A CW port that does not open at start: one line in the status of the entry window and of
+    // the CW window, no box before the windows.
+    void aMissingCwPortAtStartUp()
+    {
+        TProgramFolder home;
+        home.Configure({{"MyFileContest", "cq.xml"},
+                        {"MyContest", "CQ-WW-CW"},
+                        {"MyCall", "R1ABC"},
+                        {"CwPortName", home.folders.programFolder + "gone"}});
+        TScriptedPrompts prompts;
+        TStation station(home.folders, prompts);
+        QVERIFY(station.Start());
+        const QString said = "Не открывается порт CW " + home.folders.programFolder + "gone";
+        QCOMPARE(station.CwGenForm()->findChild<QLabel *>("lbStatus")->text(),
+                 TCwGenForm::NotSentText + said);
+        QCOMPARE(station.NewQsoForm()->findChild<QLabel *>("LbDxccInfo")->text(), said);
+        QVERIFY(prompts.Texts().isEmpty());
+    }
+
+    // The board and the cluster window open at exit are open again at the next start; closed,
+    // they stay closed.
+    void boardAndClusterComeBackOpen()
+    {
+        TProgramFolder home;
+        home.Configure(
+            {{"MyFileContest", "cq.xml"}, {"MyContest", "CQ-WW-CW"}, {"MyCall", "R1ABC"}});
+        for (const bool open : {true, false}) {
+            {
+                TScriptedPrompts prompts;
+                TStation station(home.folders, prompts);
+                QVERIFY(station.Start());
+                station.BoardForm()->setVisible(open);
+                station.ClusterForm()->setVisible(open);
+            }
+            TScriptedPrompts prompts;
+            TStation station(home.folders, prompts);
+            QVERIFY(station.Start());
+            QCOMPARE(station.BoardForm()->isVisible(), open);
+            QCOMPARE(station.ClusterForm()->isVisible(), open);
+        }
     }
 
     // The transceiver named in the settings is followed from the start; a port that does not open
@@ -274,8 +327,11 @@ private slots:
         TScriptedPrompts prompts;
         TStation station(home.folders, prompts);
         QVERIFY(station.Start());
-        const QStringList said{"Error open CAT SYSTEM port " + ptys.filePath("gone")};
-        QTRY_COMPARE_WITH_TIMEOUT(prompts.Texts(), said, 5000);
+        // Said in the entry window's status line, not in a box before the windows.
+        const QString said = "Не открывается порт CAT " + ptys.filePath("gone");
+        QTRY_COMPARE_WITH_TIMEOUT(station.NewQsoForm()->findChild<QLabel *>("LbDxccInfo")->text(),
+                                  said, 5000);
+        QVERIFY(prompts.Texts().isEmpty());
         QVERIFY(station.NewQsoForm()->findChild<QLabel *>("lbFreq")->isHidden());
         QVERIFY(!station.NewQsoForm()->Entry().CatOn());
     }

@@ -106,9 +106,35 @@ private slots:
         TLogBackups backups(m_station->book, dir.filePath("backups"), "1.0");
         backups.SetNames(QString(), QString());
         QSignalSpy written(&backups, &TLogBackups::BackedUp);
+        m_station->Log(Qso(1));
         QVERIFY(backups.BackupNow(At(0)));
         QCOMPARE(QFileInfo(written.at(0).at(0).toString()).fileName(),
                  QStringLiteral("LOG_log_20261128-100000.adi"));
+    }
+
+    // An empty log is not copied; a copy says which contest and station it is, as the File
+    // menu's export does; the newest copy on disk is found from the start.
+    void emptyLogAndStationFields()
+    {
+        QTemporaryDir dir;
+        TLogBackups backups(m_station->book, dir.filePath("backups"), "1.0");
+        QVERIFY(!NewestBackup(backups.Folder()).isValid());
+        QSignalSpy written(&backups, &TLogBackups::BackedUp);
+        QVERIFY(backups.BackupNow(At(0)));
+        QCOMPARE(written.size(), 0);
+        QVERIFY(!QDir(backups.Folder()).exists() ||
+                QDir(backups.Folder()).entryList(QDir::Files).isEmpty());
+
+        backups.SetStation({QStringLiteral("CQ-WW-CW"), QStringLiteral("RA3DX")});
+        m_station->Log(Qso(1));
+        QVERIFY(backups.BackupNow(At(1)));
+        QCOMPARE(written.size(), 1);
+        QFile copy(written.at(0).at(0).toString());
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        const QByteArray text = copy.readAll();
+        QVERIFY2(text.contains("<CONTEST_ID:8>CQ-WW-CW"), text.constData());
+        QVERIFY2(text.contains("<STATION_CALLSIGN:5>RA3DX"), text.constData());
+        QCOMPARE(NewestBackup(backups.Folder()), QFileInfo(copy).lastModified());
     }
 
     void statusText()

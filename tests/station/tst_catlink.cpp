@@ -180,7 +180,7 @@ private slots:
         QVERIFY(!link.OpenCatPort(QStringLiteral("..."), problem));
         QVERIFY(problem.isEmpty());
         QVERIFY(!link.OpenCatPort(End("missing"), problem));
-        QCOMPARE(problem, "Error open CAT SYSTEM port " + End("missing"));
+        QCOMPARE(problem, "Не открывается порт CAT " + End("missing"));
         QVERIFY(!link.CatOn());
         QCOMPARE(link.ReadCatFrequency(), 0); // no port: nothing is asked
     }
@@ -247,8 +247,7 @@ private slots:
         QSignalSpy readings(&cat, &TCatControl::Reading);
         cat.Start(QStringLiteral("Kenwood TS-590"), End("missing"));
         QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 5000);
-        QCOMPARE(opened[0],
-                 (QList<QVariant>{false, "Error open CAT SYSTEM port " + End("missing")}));
+        QCOMPARE(opened[0], (QList<QVariant>{false, "Не открывается порт CAT " + End("missing")}));
         cat.Poll();
         QTRY_VERIFY(!cat.Busy());
         QCoreApplication::processEvents();
@@ -285,7 +284,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(lost.size(), 1);
         QCOMPARE(lost[0][0].toString(),
-                 "Lost CAT SYSTEM port " + End("usb-pc") + ": trying to open it again");
+                 "Пропал порт CAT " + End("usb-pc") + ": пробую открыть его снова");
         QVERIFY(!cat.CatOn());
         QCOMPARE(readings.last(), (QList<QVariant>{0, 0, false}));
 

@@ -124,6 +124,13 @@ private slots:
         TCwMessages messages;
         messages.LoadSettings(*s.config); // nothing stored: the defaults
         QCOMPARE(messages.Speed(), TCwMessages::DefaultSpeed);
+        // A new station calls CQ, gives the exchange, thanks, and asks again with its macros.
+        QCOMPARE(messages.Message(1), QStringLiteral("CQ {MYCALL} TEST"));
+        QCOMPARE(messages.Message(2), QStringLiteral("{CALL} {MYNR}"));
+        QCOMPARE(messages.Message(3), QStringLiteral("TU {MYCALL} TEST"));
+        QCOMPARE(messages.Message(5), QStringLiteral("AGN"));
+        QCOMPARE(messages.Message(6), QStringLiteral("?"));
+        QCOMPARE(messages.Message(16), QString());
         messages.SetMessage(1, "cq {mycall} test");
         messages.SetMessage(16, "?");
         messages.SetSpeed(25);

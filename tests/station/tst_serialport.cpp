@@ -81,9 +81,9 @@ private slots:
         QVERIFY(!OpenCwPort("...", problem));
         QCOMPARE(problem, QString());
         QVERIFY(!OpenCwPort(End("a"), problem));
-        QVERIFY2(problem.startsWith("Error open port " + End("a")), qPrintable(problem));
+        QVERIFY2(problem.startsWith("Не открывается порт CW " + End("a")), qPrintable(problem));
         QVERIFY(!OpenCwPort(End("none"), problem));
-        QCOMPARE(problem, "Error open port " + End("none"));
+        QCOMPARE(problem, "Не открывается порт CW " + End("none"));
     }
 
     // A pseudo-terminal has no modem lines: switching DTR fails, and the keyer stops with a

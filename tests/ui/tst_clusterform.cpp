@@ -153,6 +153,19 @@ private slots:
         QVERIFY(cluster.WaitForReceived("SET/SKIMMER\r\n"));
         form->findChild<QCheckBox *>("cbSkimmer")->click();
         QVERIFY(cluster.WaitForReceived("SET/NOSKIMMER\r\n"));
+
+        // Disconnected, the spots of the last minutes are still there: a band chosen now shows
+        // its spots in the list and the drawing at once.
+        QTest::mouseClick(form->findChild<QPushButton *>("btConnect"), Qt::LeftButton);
+        QTRY_COMPARE(form->findChild<QPushButton *>("btConnect")->text(),
+                     QStringLiteral("Connect"));
+        QTest::mouseClick(forty, Qt::LeftButton);
+        QCOMPARE(Lines(list), QStringList({"   7010.0:  UA9CDC"}));
+        QCOMPARE(map->Band(), 2);
+        QCOMPARE(map->Marks().size(), 1);
+        QTest::mouseClick(all, Qt::LeftButton);
+        QCOMPARE(list->count(), 4);
+        QCOMPARE(map->Band(), 3);
     }
 
     void aSpotIsChosen()

@@ -102,11 +102,40 @@ private slots:
         TIniStore ini(s.folders.programFolder + "kordvex.ini");
         TCwGenForm form(*s.config, ini, s.prompts);
         QVERIFY(!form.PortOpen());
-        QCOMPARE(s.prompts.Texts(),
-                 QStringList{"Error open port " + s.folders.programFolder + "no-such-port"});
-        // The window works on without keying.
+        // Said in the window's status line, not in a box before the windows are up.
+        const QString problem =
+            "Не открывается порт CW " + s.folders.programFolder + "no-such-port";
+        QCOMPARE(form.PortProblem(), problem);
+        QCOMPARE(Child<QLabel>(&form, "lbStatus")->text(), TCwGenForm::NotSentText + problem);
+        QVERIFY(s.prompts.Texts().isEmpty());
+        // The window works on without keying, and says so at every message asked for.
+        QSignalSpy notSent(&form, &TCwGenForm::CwNotSent);
         form.btCwMSGClick(1);
         form.btTestClick();
+        QCOMPARE(notSent.size(), 2);
+        QCOMPARE(notSent.at(0).at(0).toString(), TCwGenForm::NotSentText + problem);
+    }
+
+    // Long messages are cut on their buttons, not widening the window; a right click edits the
+    // message of the button under the mouse.
+    void longMessagesAndTheEditor()
+    {
+        TTestStation s;
+        s.prompts.shown.clear();
+        TIniStore ini(s.folders.programFolder + "kordvex.ini");
+        TCwGenForm form(*s.config, ini, s.prompts);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int width = form.width();
+        const QString longText = "CQ CQ CQ DE {MYCALL} {MYCALL} {MYCALL} CONTEST TEST PSE K";
+        s.prompts.textAnswers = {longText};
+        auto *f9 = Child<QPushButton>(&form, "btF9");
+        QTest::mouseClick(f9, Qt::RightButton, {}, QPoint(5, 5));
+        QCOMPARE(form.Messages().Message(9), longText);
+        QCOMPARE(form.Messages().Message(1), QStringLiteral("CQ {MYCALL} TEST")); // not F1
+        QCOMPARE(form.width(), width);
+        QVERIFY(f9->text().endsWith(QChar(0x2026)));
+        QCOMPARE(f9->toolTip(), "F9:" + longText);
     }
 };
 

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpontaneKeyEvent>
 #include <QTest>
@@ -302,17 +304,56 @@ private slots:
         QCOMPARE(Log().SelectQso(3).CALS, QStringLiteral("OH2XYZ"));
         QCOMPARE(Log().QsoCount(), 14);
 
-        // The caret stayed with its QSO, now one line lower; Delete asks about that one.
+        // The caret and the highlight are both on the new QSO; Down goes to the one after it,
+        // and Delete asks about the line that is highlighted.
+        QCOMPARE(Memo()->CaretLine(), 3);
+        QCOMPARE(m_form->Lines().SelectedLine(), 3);
+        QTest::keyClick(Memo(), Qt::Key_Down);
         QCOMPARE(Memo()->CaretLine(), 4);
+        QCOMPARE(m_form->Lines().SelectedLine(), 4);
         Prompts().confirmAnswers = {false};
         QTest::keyClick(Memo(), Qt::Key_Delete);
         QCOMPARE(Prompts().Texts().last(), QStringLiteral("Удалить UA9CDD"));
         QTest::keyClick(Memo(), Qt::Key_Up);
+        QCOMPARE(m_form->Lines().SelectedLine(), 3);
         Prompts().confirmAnswers = {true};
         QTest::keyClick(Memo(), Qt::Key_Delete);
         QCOMPARE(Prompts().Texts().last(), QStringLiteral("Удалить OH2XYZ"));
         QCOMPARE(Log().QsoCount(), 13);
         QCOMPARE(Log().SelectQso(3).CALS, QStringLiteral("UA9CDD"));
+        QCOMPARE(Memo()->CaretLine(), m_form->Lines().SelectedLine());
+    }
+
+    // A QSO logged at the entry window: the caret and the highlight both go to it, and the view
+    // shows its lines from their first character.
+    void aNewQsoIsTheSelectedLine()
+    {
+        ClickLine(Memo(), 4);
+        TQso qso = Log().SelectQso(13);
+        qso.CALS = QStringLiteral("OH2XYZ");
+        qso.RXNR = QStringLiteral("599 15");
+        qso.DT += 1.0 / 1440;
+        m_station->book.Append(qso);
+        QCOMPARE(Memo()->CaretLine(), 14);
+        QCOMPARE(m_form->Lines().SelectedLine(), 14);
+        QCOMPARE(Memo()->horizontalScrollBar()->value(), Memo()->horizontalScrollBar()->minimum());
+        QCOMPARE(Memo()->textCursor().positionInBlock(), 0);
+    }
+
+    // A log of one QSO: its line starts right of the gutter, not under it.
+    void theOnlyLineIsWhole()
+    {
+        const TQso first = Log().SelectQso(1);
+        m_form.reset();
+        m_station->book.Erase();
+        m_station->book.Append(first);
+        m_form =
+            std::make_unique<TLogQsoForm>(m_station->book, m_station->holder, *m_ini, Prompts());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QCOMPARE(DocumentLines(Memo()), QStringList{QsoLineText(first)});
+        QVERIFY(Memo()->viewport()->geometry().left() >= Memo()->GutterWidth());
+        QCOMPARE(Memo()->horizontalScrollBar()->value(), Memo()->horizontalScrollBar()->minimum());
     }
 
     // A window's close box (drawn by some window managers whatever the window asks) and Alt+F4
@@ -397,8 +438,11 @@ private slots:
 
     void positionIsKeptInTheIniFile()
     {
-        // Wider than its lines need (it is never narrower), lower than it opens.
-        const QSize size(m_form->minimumSizeHint().width() + 50, 300);
+        // Wider than its lines need (it is never narrower), lower than it opens, and whole on the
+        // screen.
+        const QSize size(std::min(m_form->minimumSizeHint().width() + 50,
+                                  m_form->screen()->availableGeometry().width() - 40),
+                         300);
         m_form->move(40, 50);
         m_form->resize(size);
         m_form.reset();
@@ -407,6 +451,26 @@ private slots:
         m_form =
             std::make_unique<TLogQsoForm>(m_station->book, m_station->holder, *m_ini, Prompts());
         QCOMPARE(m_form->size(), size);
+        QCOMPARE(m_form->pos(), QPoint(40, 50));
+    }
+
+    // A place kept on a bigger screen is brought wholly onto this one: moved, and made smaller
+    // where it must.
+    void aPlaceFromABiggerScreenComesOnThisOne()
+    {
+        const QRect screen = m_form->screen()->availableGeometry();
+        m_form.reset();
+        m_ini->SetValue("LOG", "Left", screen.right() + 300);
+        m_ini->SetValue("LOG", "Top", screen.bottom() - 100);
+        m_ini->SetValue("LOG", "Height", screen.height() + 400);
+        m_form =
+            std::make_unique<TLogQsoForm>(m_station->book, m_station->holder, *m_ini, Prompts());
+        QVERIFY2(screen.contains(m_form->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                          .arg(m_form->x())
+                                                                          .arg(m_form->y())
+                                                                          .arg(m_form->width())
+                                                                          .arg(m_form->height())));
+        QCOMPARE(m_form->height(), screen.height());
     }
 
     void workedMultipliersAfterARestartEqualThoseOfTheStoredLog()

@@ -21,11 +21,13 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -188,7 +190,12 @@ private slots:
 
         prompts.confirmAnswers = {false}; // Cancel
         clear->trigger();
-        QCOMPARE(prompts.Texts(), QStringList{"Журнал связей будет очищен\rбез сохранения связей"});
+        // The question names the file the log is saved to before it is erased.
+        QCOMPARE(prompts.Texts().size(), 1);
+        const QRegularExpression question(
+            "^Журнал связей будет сохранен в файле\r(.*/R1AA_[^/]*\\.adi)\rи очищен$");
+        const QRegularExpressionMatch named = question.match(prompts.Texts().first());
+        QVERIFY2(named.hasMatch(), qPrintable(prompts.Texts().first()));
         QCOMPARE(prompts.shown[0].kind, QStringLiteral("okcancel"));
         QVERIFY(prompts.shown[0].cancelByDefault); // Enter alone never erases
         QCOMPARE(station.Log().QsoCount(), 2);
@@ -203,6 +210,13 @@ private slots:
         const QStringList backups = QDir(dir.path()).entryList({"R1AA_*.adi"});
         QCOMPARE(backups.size(), 1);
         QCOMPARE(ReadAdifFile(dir.filePath(backups.first())).records.size(), 2);
+        QCOMPARE(QFileInfo(named.captured(1)).fileName().left(9), backups.first().left(9));
+
+        // An empty log: nothing to save, and the question says no file.
+        prompts.shown.clear();
+        prompts.confirmAnswers = {false};
+        clear->trigger();
+        QCOMPARE(prompts.Texts(), QStringList{"Журнал связей будет очищен"});
     }
 
     void adifCommands()
@@ -242,7 +256,13 @@ private slots:
         prompts.fileAnswers = {adi};
         prompts.confirmAnswers = {false};
         form.AdifToLogClick();
-        QCOMPARE(prompts.Texts().last(), QStringLiteral("Журнал связей будет очищен"));
+        // One question, after the file was read: what is done, where the old log goes, figures.
+        QCOMPARE(prompts.shown.size(), 3); // two file dialogs, one question
+        QVERIFY2(QRegularExpression("^Журнал связей будет очищен\rи сохранен в файле\r.*R1ABC_P_.*"
+                                    "\\.adi\n\nПрочитано связей: 2, не прочитано: 0\\.$")
+                     .match(prompts.Texts().last())
+                     .hasMatch(),
+                 qPrintable(prompts.Texts().last()));
         QVERIFY(prompts.shown.last().cancelByDefault);
         QCOMPARE(station.Log().QsoCount(), 3);
         prompts.fileAnswers = {adi};
@@ -258,8 +278,12 @@ private slots:
         // Adding merges by time.
         prompts.fileAnswers = {adi};
         prompts.confirmAnswers = {true};
+        prompts.shown.clear();
         form.AddAdifFileClick();
-        QCOMPARE(prompts.Texts().last(), "Добавить связи из файла " + adi + "?");
+        QCOMPARE(prompts.shown.size(), 2); // the file dialog and one question
+        QCOMPARE(prompts.Texts().last(),
+                 "Добавить связи из файла " + adi + "?\n\nПрочитано связей: 2, не прочитано: 0.");
+        QVERIFY(!prompts.shown.last().cancelByDefault);
         QCOMPARE(station.Log().QsoCount(), 4);
 
         // A file that fails is reported and leaves the log alone.
@@ -292,10 +316,14 @@ private slots:
         bad.close();
         for (const bool goOn : {false, true}) {
             prompts.fileAnswers = {bad.fileName()};
-            prompts.confirmAnswers = {true, goOn};
+            prompts.confirmAnswers = {goOn};
+            prompts.shown.clear();
             form.AddAdifFileClick();
+            QCOMPARE(prompts.shown.size(), 2);
             const QString asked = prompts.Texts().last();
-            QVERIFY2(asked.startsWith("Прочитано связей: 2, не прочитано: 1."), qPrintable(asked));
+            QVERIFY2(asked.startsWith("Добавить связи из файла " + bad.fileName() +
+                                      "?\n\nПрочитано связей: 2, не прочитано: 1."),
+                     qPrintable(asked));
             QVERIFY2(asked.contains("строка 2"), qPrintable(asked));
             QVERIFY(prompts.shown.last().cancelByDefault);
             QCOMPARE(station.Log().QsoCount(), goOn ? 6 : 4);

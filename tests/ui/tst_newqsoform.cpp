@@ -363,9 +363,22 @@ private slots:
         QCOMPARE(Background(CallEd()), QColor(255, 0, 0));
         QCOMPARE(Foreground(CallEd()), QColor(255, 255, 0));
         QCOMPARE(Focused(), CallEd()); // the operator stays at the call
+        QCOMPARE(CallEd()->cursorPosition(), 6);
         QCOMPARE(RxEd()->text(), QStringLiteral("59914"));
 
-        // The next key in the call box takes the colour away.
+        // The warning stands while the call does: leaving the box keeps it, and Enter once more
+        // goes on to the exchange.
+        Key(CallEd(), Qt::Key_Tab);
+        QCOMPARE(Focused(), RxEd());
+        QCOMPARE(Background(CallEd()), QColor(255, 0, 0));
+        CallEd()->setFocus();
+        Key(CallEd(), Qt::Key_Return);
+        QCOMPARE(Focused(), RxEd());
+        QCOMPARE(Background(CallEd()), QColor(255, 0, 0));
+        CallEd()->setFocus();
+        CallEd()->end(false);
+
+        // A change of the call takes the colour away.
         Key(CallEd(), Qt::Key_Backspace);
         QCOMPARE(Background(CallEd()), Silver);
         QCOMPARE(Foreground(CallEd()), QColor(Qt::black));
@@ -770,6 +783,37 @@ private slots:
         QCOMPARE(RxEd()->text(), QString());
         QCOMPARE(Focused(), CallEd());
         QCOMPARE(Background(CallEd()), Silver);
+        QCOMPARE(Text("LbDxccInfo"), QString()); // no country of the call gone
+    }
+
+    // The country line follows the call while it is typed, not the call before.
+    void theCountryFollowsTheTypedCall()
+    {
+        Open("cq.xml", "CQ-WW-CW", {{"MyConstanta", "16"}});
+        Work("DL1ABC", "59914");
+        Type(CallEd(), "JA1");
+        QVERIFY2(Text("LbDxccInfo").startsWith("JA , AS , "), qPrintable(Text("LbDxccInfo")));
+        Key(CallEd(), Qt::Key_Backspace);
+        Key(CallEd(), Qt::Key_Backspace);
+        Key(CallEd(), Qt::Key_Backspace);
+        QCOMPARE(Text("LbDxccInfo"), QString());
+    }
+
+    // The report waiting in the exchange box follows a change of the mode.
+    void theReportFollowsTheMode()
+    {
+        Open("cq.xml", "CQ-WW-CW", {{"MyConstanta", "16"}});
+        Select(3, 0); // SSB
+        Work("DL1ABC", "5914");
+        QCOMPARE(RxEd()->text(), QStringLiteral("59"));
+        Key(CallEd(), Qt::Key_F3, Qt::AltModifier); // CW
+        QCOMPARE(RxEd()->text(), QStringLiteral("599"));
+        Key(CallEd(), Qt::Key_F3, Qt::AltModifier); // SSB again
+        QCOMPARE(RxEd()->text(), QStringLiteral("59"));
+        // What the operator typed after the report stays.
+        RxEd()->setText(QStringLiteral("59 14"));
+        Key(CallEd(), Qt::Key_F3, Qt::AltModifier);
+        QCOMPARE(RxEd()->text(), QStringLiteral("599 14"));
     }
 
     void aRefusedQsoStaysInTheBoxes()
@@ -899,7 +943,11 @@ private slots:
 
         radio.on = false;
         Form().ClockTimerTimer();
-        QTRY_VERIFY(Label("lbFreq")->isHidden());
+        // A silent radio is shown as such: the indicator and the status line.
+        QTRY_COMPARE(Text("lbFreq"), TNewQsoForm::RadioSilentIndicator);
+        QVERIFY(!Label("lbFreq")->isHidden());
+        QCOMPARE(Label("lbFreq")->palette().color(QPalette::Window), QColor(Qt::red));
+        QCOMPARE(Text("LbDxccInfo"), TNewQsoForm::RadioSilentText);
         QVERIFY(Label("lbMode")->isHidden());
         QCOMPARE(Form().InitQso().FREQ, 14050);
         // Keys are taken while the radio is silent.
@@ -910,8 +958,9 @@ private slots:
         radio.frequency = 140300;
         QTRY_VERIFY(!cat.Busy());
         Form().ClockTimerTimer();
-        QTRY_VERIFY(!Label("lbFreq")->isHidden());
-        QCOMPARE(Text("lbFreq"), QStringLiteral("14030.0 "));
+        QTRY_COMPARE(Text("lbFreq"), QStringLiteral("14030.0 "));
+        QVERIFY(!Label("lbFreq")->isHidden());
+        QCOMPARE(Label("lbFreq")->palette().color(QPalette::Window), QColor(Qt::black));
         QCOMPARE(Form().InitQso().FREQ, 14030);
     }
 };

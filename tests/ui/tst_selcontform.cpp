@@ -338,6 +338,41 @@ private slots:
         QCOMPARE(st.s.config->ConfigGet("MyCall"), QStringLiteral("RA3DX"));
     }
 
+    // The new contest works at once: the restart is asked for only where the program says it is
+    // needed (a log on a SQL server, chosen by the call at start), with the old and the new call.
+    void restartOnlyWhenNeeded_data()
+    {
+        QTest::addColumn<bool>("needed");
+        QTest::newRow("not needed") << false;
+        QTest::newRow("needed") << true;
+    }
+
+    void restartOnlyWhenNeeded()
+    {
+        QFETCH(bool, needed);
+        TFormStation st;
+        st.s.config->ConfigSet("MyCall", "R1ABC");
+        TContestSelectionServices services = st.Services();
+        QStringList asked;
+        services.restartNeeded = [&](const QString &oldCall, const QString &newCall) {
+            asked << oldCall << newCall;
+            return needed;
+        };
+        TSelContForm form(services, st.s.prompts, st.ini);
+        form.show();
+        ChooseGroup(Child<QComboBox>(&form, "CbGroup"), CqGroup);
+        Select(Child<QListWidget>(&form, "LBCnt"), CqWwCw);
+        form.btNextClick();
+        Child<QLineEdit>(&form, "lbPrompt")->setText("16");
+        Child<QLineEdit>(&form, "lbCall")->setText("ra3dx");
+        QVERIFY(form.btOKClick());
+        QCOMPARE(asked, (QStringList{"R1ABC", "RA3DX"}));
+        QCOMPARE(st.s.prompts.Texts(),
+                 needed ? QStringList{"Программу надо выключить и\r\n включить заново"}
+                        : QStringList());
+        QCOMPARE(st.s.config->ConfigGet("MyCall"), QStringLiteral("RA3DX"));
+    }
+
     void contestTitlesShowWhole()
     {
         TFormStation st;

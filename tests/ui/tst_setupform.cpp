@@ -119,12 +119,12 @@ private slots:
     {
         TSetupStation st;
         auto form = st.NewForm();
-        QCOMPARE(form->windowTitle(), QStringLiteral("SetupForm"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Настройка программы"));
         auto *pages = Child<QTabWidget>(form.get(), "PageControl");
         QCOMPARE(pages->count(), 3);
         QCOMPARE(pages->tabText(0), QStringLiteral("CAT"));
         QCOMPARE(pages->tabText(1), QStringLiteral("CW"));
-        QCOMPARE(pages->tabText(2), QStringLiteral("NETWORK"));
+        QCOMPARE(pages->tabText(2), QStringLiteral("СЕТЬ"));
 
         struct Expected
         {
@@ -155,19 +155,19 @@ private slots:
         QVERIFY(Child<QComboBox>(form.get(), "cbCwPort")->isEditable());
 
         auto *network = Child<TRadioGroup>(form.get(), "rgNetwork");
-        QCOMPARE(network->title(), QStringLiteral("Network mode"));
+        QCOMPARE(network->title(), QStringLiteral("Режим сети"));
         QStringList modes;
         for (int i = 0; i < 4; ++i)
             modes
                 << Child<QRadioButton>(network, qPrintable(QString("rgNetwork%1").arg(i)))->text();
-        QCOMPARE(modes, (QStringList{"None", "Server", "Client", "SQL server"}));
+        QCOMPARE(modes, (QStringList{"Нет", "Сервер", "Клиент", "SQL сервер"}));
         QCOMPARE(network->ItemIndex(), 0);
 
         const QList<std::pair<const char *, QStringList>> fields{
-            {"lbIpv4", {"IP address server :", "192.168.1.1"}},
-            {"lbTrx", {"TRX  number or you CALL:", "1"}},
-            {"lbUser", {"Login:", "user"}},
-            {"lbPass", {"Password:", "wvkq"}},
+            {"lbIpv4", {"Адрес сервера:", "192.168.1.1"}},
+            {"lbTrx", {"Номер станции или позывной:", "1"}},
+            {"lbUser", {"Имя пользователя:", "user"}},
+            {"lbPass", {"Пароль:", "wvkq"}},
         };
         for (const auto &[name, expected] : fields) {
             auto *edit = Child<QLineEdit>(form.get(), name);
@@ -274,8 +274,8 @@ private slots:
         QCOMPARE(st.s.config->ConfigGet("CatTRXName"), QStringLiteral("Kenwood TS-590"));
     }
 
-    // A stored port is chosen when listed, kept when the system does not list it but it exists,
-    // and replaced by "..." when it is gone; Save stores what is shown.
+    // A stored port is chosen when listed and kept when the system does not list it, whether it
+    // exists (a pseudo-terminal) or not (an adapter unplugged); Save keeps it.
     void aStoredPort_data()
     {
         QTest::addColumn<QString>("stored"); // "@" stands for the test's own folder
@@ -284,9 +284,10 @@ private slots:
         QTest::addColumn<QString>("saved");
         const QStringList listed = QStringList{"..."} + Ports;
         QTest::newRow("listed") << "/dev/ttyUSB0" << Ports << listed << "/dev/ttyUSB0";
-        QTest::newRow("gone") << "@/no-such-port" << Ports << listed << "...";
-        QTest::newRow("gone, no ports")
-            << "@/no-such-port" << QStringList{} << QStringList{"..."} << "...";
+        QTest::newRow("gone") << "@/no-such-port" << Ports << listed + QStringList{"@/no-such-port"}
+                              << "@/no-such-port";
+        QTest::newRow("gone, no ports") << "@/no-such-port" << QStringList{}
+                                        << QStringList{"...", "@/no-such-port"} << "@/no-such-port";
         QTest::newRow("exists, not listed")
             << "@/pty7" << Ports << listed + QStringList{"@/pty7"} << "@/pty7";
         QTest::newRow("exists, no ports")
@@ -310,17 +311,77 @@ private slots:
         stored.replace("@", folder);
         items.replaceInStrings("@", folder);
         saved.replace("@", folder);
-        st.Store({{"CatPortName", stored}, {"CwPortName", stored}});
+        st.Store({{"CatPortName", stored}, {"CwPortName", stored}, {"CatTRXName", "IC-7300"}});
 
-        auto form = st.NewForm(ports);
+        auto form = st.NewForm(ports, QStringList{"...", "IC-7300", "TS-590"});
         for (const char *name : {"cbCatPort", "cbCwPort"}) {
             auto *box = Child<QComboBox>(form.get(), name);
             QCOMPARE(Items(box), items);
             QCOMPARE(box->currentText(), saved);
         }
-        QVERIFY(form->btOKClick());
+        QCOMPARE(Child<QComboBox>(form.get(), "cbTRX")->currentText(), QStringLiteral("IC-7300"));
+        // Enter in the port box saves, as everywhere in the dialog.
+        QTest::keyClick(Child<QComboBox>(form.get(), "cbCatPort")->lineEdit(), Qt::Key_Return);
+        QCOMPARE(form->result(), int(QDialog::Accepted));
         QCOMPARE(st.s.config->ConfigGet("CatPortName"), saved);
         QCOMPARE(st.s.config->ConfigGet("CwPortName"), saved);
+        QCOMPARE(st.s.config->ConfigGet("CatTRXName"), QStringLiteral("IC-7300"));
+        // Nothing changed: nothing waits for the next start.
+        QVERIFY(st.s.prompts.shown.isEmpty());
+    }
+
+    // Save writes what the operator changed: a stored value the dialog cannot show as it is (an
+    // index out of range, a radio this build does not know) stays as it was.
+    void saveKeepsWhatWasNotChanged()
+    {
+        TSetupStation st;
+        st.Store({{"CatPortBits", "9"},
+                  {"CatTRXName", "Old radio"},
+                  {"CatPortName", "/dev/ttyS9"},
+                  {"NetworkTrx", "3"}});
+        auto form = st.NewForm(Ports, QStringList{"...", "IC-7300"});
+        QCOMPARE(Child<QComboBox>(form.get(), "cbCatBits")->currentIndex(), 4);
+        QCOMPARE(Child<QComboBox>(form.get(), "cbTRX")->currentText(), QStringLiteral("Old radio"));
+        Child<QLineEdit>(form.get(), "lbTrx")->setText("4");
+        QVERIFY(form->btOKClick());
+        QCOMPARE(st.s.config->ConfigGet("CatPortBits"), QStringLiteral("9"));
+        QCOMPARE(st.s.config->ConfigGet("CatTRXName"), QStringLiteral("Old radio"));
+        QCOMPARE(st.s.config->ConfigGet("CatPortName"), QStringLiteral("/dev/ttyS9"));
+        QCOMPARE(st.s.config->ConfigGet("NetworkTrx"), QStringLiteral("4"));
+        // A station name applies at once: no word about a restart.
+        QVERIFY(st.s.prompts.shown.isEmpty());
+    }
+
+    // Settings read only at start are named after Save; the others are not.
+    void whatWaitsForTheNextStart_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("CAT port") << "cbCatPort" << 1 << "связь с трансивером (CAT).";
+        QTest::newRow("CAT speed") << "cbCatSpeed" << 3 << "связь с трансивером (CAT).";
+        QTest::newRow("CW port") << "cbCwPort" << 2 << "порт CW.";
+        QTest::newRow("SQL server mode") << "rgNetwork" << 3 << "журнал на SQL сервере.";
+        QTest::newRow("server mode") << "rgNetwork" << 1 << "";
+    }
+
+    void whatWaitsForTheNextStart()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, index);
+        QFETCH(QString, said);
+        TSetupStation st;
+        auto form = st.NewForm();
+        if (control == QLatin1String("rgNetwork"))
+            Child<TRadioGroup>(form.get(), "rgNetwork")->SetItemIndex(index);
+        else
+            Child<QComboBox>(form.get(), qPrintable(control))->setCurrentIndex(index);
+        QVERIFY(form->btOKClick());
+        if (said.isEmpty()) {
+            QVERIFY(st.s.prompts.shown.isEmpty());
+        } else {
+            QCOMPARE(st.s.prompts.Texts(), QStringList{TSetupForm::NextStartText + said});
+        }
     }
 
     // The fields each network mode needs, with their captions: when the dialog opens with a stored
@@ -413,7 +474,8 @@ private slots:
         QCOMPARE(atUpdate, (QStringList{"2", "2"})); // stored and applied before the signal
         QVERIFY(!form->isVisible());
         QCOMPARE(form->result(), int(QDialog::Accepted));
-        QVERIFY(st.s.prompts.shown.isEmpty());
+        QCOMPARE(st.s.prompts.Texts(),
+                 QStringList{TSetupForm::NextStartText + "связь с трансивером (CAT), порт CW."});
     }
 
     void cancelStoresNothing_data()
