@@ -19,7 +19,7 @@ QString ReportFileName(const QString &programFolder, const QString &call, const 
 TReportWriter::TReportWriter(const QString &fileName)
     : m_file(fileName)
 {
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!m_file.open(QIODevice::WriteOnly))
         Fail();
 }
 
@@ -37,9 +37,8 @@ void TReportWriter::Line(const QString &text)
 
 void TReportWriter::Close()
 {
-    if (!m_file.flush())
+    if (!m_file.commit())
         Fail();
-    m_file.close();
 }
 
 void ForEachReportedQso(const TLogStore &log, const std::function<void(const TQso &)> &write)

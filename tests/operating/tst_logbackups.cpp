@@ -100,6 +100,39 @@ private slots:
                  2);
     }
 
+    // The folder cannot take the copy (its disk full, or a file in its way): the copy goes to the
+    // fallback folder, whole; only when that fails too is the copy reported missing.
+    void aCopyGoesElsewhereWhenTheFolderCannotTakeIt()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("backups"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        TLogBackups backups(m_station->book, dir.filePath("backups"), "1.0");
+        backups.SetFallbackFolder(dir.filePath("home/kordvex-backups"));
+        QSignalSpy written(&backups, &TLogBackups::BackedUp);
+        QSignalSpy failed(&backups, &TLogBackups::Failed);
+        m_station->Log(Qso(1));
+        m_station->Log(Qso(2));
+        QVERIFY(backups.BackupNow(At(0)));
+        QCOMPARE(failed.size(), 0);
+        QCOMPARE(written.size(), 1);
+        const QString copy = written.at(0).at(0).toString();
+        QCOMPARE(QFileInfo(copy).absolutePath(),
+                 QDir(dir.filePath("home/kordvex-backups")).absolutePath());
+        QCOMPARE(ReadAdifFile(copy).records.size(), 2);
+
+        // Neither place can take it.
+        QFile blocker2(dir.filePath("home2"));
+        QVERIFY(blocker2.open(QIODevice::WriteOnly));
+        blocker2.close();
+        backups.SetFallbackFolder(dir.filePath("home2/kordvex-backups"));
+        m_station->Log(Qso(3));
+        QVERIFY(!backups.BackupNow(At(10)));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(written.size(), 1);
+    }
+
     void namesWithoutAContest()
     {
         QTemporaryDir dir;
