@@ -329,6 +329,8 @@ void TSqlFollow::TakeLog(const QList<TQso> &log, quint64 appliedSeq)
             // The usual case: the others' new QSOs at the end, one by one for the views.
             for (qsizetype i = mine.size(); i < log.size(); ++i)
                 m_book.AppendRemote(log[i]);
+        } else if (log.isEmpty()) {
+            m_book.Erase(); // another station erased it
         } else {
             m_book.ReplaceAll(log);
         }
