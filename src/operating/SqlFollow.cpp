@@ -325,7 +325,7 @@ void TSqlFollow::TakeLog(const QList<TQso> &log, quint64 appliedSeq)
     const bool sameStart = BeginsWith(log, mine);
     m_taking = true;
     try {
-        if (sameStart) {
+        if (sameStart && log.size() - mine.size() <= AppendOneByOne) {
             // The usual case: the others' new QSOs at the end, one by one for the views.
             for (qsizetype i = mine.size(); i < log.size(); ++i)
                 m_book.AppendRemote(log[i]);

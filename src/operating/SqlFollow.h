@@ -91,6 +91,9 @@ public:
     static constexpr int PollMs = 1000;
     static constexpr int LostAfterMs = 3000;
     static constexpr int CloseWaitMs = 5000;
+    // More new QSOs than this (the group's log at start) are taken as a whole, in one
+    // transaction, instead of one by one.
+    static constexpr int AppendOneByOne = 50;
 
     TSqlFollow(const TSqlServerLogin &login, const QString &call, TLogBook &book,
                QObject *parent = nullptr);
