@@ -6,8 +6,10 @@
 #include "LogBackups.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <sys/mount.h>
 
 namespace {
 
@@ -131,6 +133,36 @@ private slots:
         QVERIFY(!backups.BackupNow(At(10)));
         QCOMPARE(failed.size(), 1);
         QCOMPARE(written.size(), 1);
+    }
+
+    // A real full disk (a small tmpfs, which only root may mount: skipped otherwise): the copy is
+    // not left cut or empty under its name there, and goes to the fallback folder whole.
+    void aFullDiskLeavesNoCutCopy()
+    {
+        QTemporaryDir dir;
+        const QString full = dir.filePath("full");
+        QVERIFY(QDir().mkpath(full));
+        if (::mount("tmpfs", QFile::encodeName(full).constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("mounting a small tmpfs needs root");
+        const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(full), MNT_DETACH); });
+        QVERIFY(QDir().mkpath(full + "/backups"));
+        {
+            QFile filler(full + "/filler");
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        TLogBackups backups(m_station->book, full + "/backups", "1.0");
+        backups.SetFallbackFolder(dir.filePath("home"));
+        QSignalSpy written(&backups, &TLogBackups::BackedUp);
+        for (int i = 1; i <= 30; ++i)
+            m_station->Log(Qso(i));
+        QVERIFY(backups.BackupNow(At(0)));
+        QCOMPARE(QDir(full + "/backups").entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QFileInfo(written.at(0).at(0).toString()).absolutePath(),
+                 QDir(dir.filePath("home")).absolutePath());
+        QCOMPARE(ReadAdifFile(written.at(0).at(0).toString()).records.size(), 30);
     }
 
     void namesWithoutAContest()
