@@ -130,11 +130,18 @@ void TSqlWorker::Poll(bool wantLog)
     try {
         quint32 lastRead = m_lastSeen;
         // The rows of the other stations: this station's own are left out.
-        if (!m_server->ReadEvents(m_lastSeen, &lastRead).isEmpty())
-            wantLog = true;
+        const QList<TSqlEvent> events = m_server->ReadEvents(m_lastSeen, &lastRead);
         m_lastSeen = lastRead;
-        if (wantLog)
-            emit LogRead(m_server->Qsos(), m_applied);
+        for (const TSqlEvent &event : events) {
+            wantLog = true;
+            m_erased = m_erased || event.evnt == 3;
+        }
+        if (wantLog) {
+            const QList<TQso> log = m_server->Qsos();
+            emit LogRead(log, m_applied, m_erased);
+            if (!log.isEmpty())
+                m_erased = false;
+        }
     } catch (const TKordvexError &error) {
         if (m_server->ConnectionLost())
             Failed(error.Text());
@@ -238,7 +245,7 @@ bool TSqlFollow::StartReplacesBook() const
 
 void TSqlFollow::Start()
 {
-    TakeLog(m_startLog, m_sent);
+    TakeLog(m_startLog, m_sent, true);
     m_startLog.clear();
     m_sinceAnswer.start();
     m_timer.start();
@@ -313,7 +320,7 @@ void TSqlFollow::Changed(const TLogChange &change)
     }
 }
 
-void TSqlFollow::TakeLog(const QList<TQso> &log, quint64 appliedSeq)
+void TSqlFollow::TakeLog(const QList<TQso> &log, quint64 appliedSeq, bool erased)
 {
     Answered();
     if (appliedSeq != m_sent) {
@@ -330,7 +337,12 @@ void TSqlFollow::TakeLog(const QList<TQso> &log, quint64 appliedSeq)
             for (qsizetype i = mine.size(); i < log.size(); ++i)
                 m_book.AppendRemote(log[i]);
         } else if (log.isEmpty()) {
-            m_book.Erase(); // another station erased it
+            // Only an erase in the journal empties the log: an empty answer alone may be a
+            // server that came back without its tables' rows readable yet.
+            if (erased)
+                m_book.Erase();
+            else
+                m_wantLog = true;
         } else {
             m_book.ReplaceAll(log);
         }

@@ -52,8 +52,9 @@ public:
 signals:
     void Applied(quint64 seq);
     void Refused(quint64 seq, const QString &text);
-    // The server's log, with every change up to appliedSeq in it.
-    void LogRead(const QList<TQso> &log, quint64 appliedSeq);
+    // The server's log, with every change up to appliedSeq in it; erased: the journal showed the
+    // log erased since the last log read that was not empty.
+    void LogRead(const QList<TQso> &log, quint64 appliedSeq, bool erased);
     void Polled();
     void Lost(const QString &text);
     void Back();
@@ -72,6 +73,7 @@ private:
     quint32 m_lastSeen = 0;
     bool m_lost = false;
     bool m_retrying = false; // the first change was sent once and its answer lost
+    bool m_erased = false;   // an erase in the journal, not yet followed by a log with QSOs
 };
 
 // The SQL-server mode on the window thread: the station works on its own copy of the log (the
@@ -123,7 +125,7 @@ signals:
 private:
     void Changed(const TLogChange &change);
     void Queue(TSqlChange change);
-    void TakeLog(const QList<TQso> &log, quint64 appliedSeq);
+    void TakeLog(const QList<TQso> &log, quint64 appliedSeq, bool erased);
     void Answered();
     void Fail(const QString &text);
 

@@ -251,6 +251,7 @@ QList<TSqlEvent> TSqlServer::ReadJournal(quint32 after, quint32 *lastRead)
             *lastRead = event.id;
         events << event;
     }
+    CheckWholeRead(query, events.size());
     return events;
 }
 
@@ -283,8 +284,10 @@ void TSqlServer::Locked(const std::function<void()> &work)
                 Exec(QStringLiteral("SELECT `ID` FROM %1 WHERE `ID`>:ID").arg(m_eventTable),
                      {{QStringLiteral("ID"), before}});
             QSet<quint32> ids;
-            while (own.next())
+            qsizetype rows = 0;
+            for (; own.next(); ++rows)
                 ids.insert(own.value(0).toUInt());
+            CheckWholeRead(own, rows);
             if (!db.commit()) {
                 NoteFailure(db.lastError());
                 throw TStoreError(db.lastError().text());
@@ -387,6 +390,20 @@ void TSqlServer::ReplaceLog(const QList<TQso> &qsos)
     });
 }
 
+void TSqlServer::CheckWholeRead(const QSqlQuery &query, qsizetype rows)
+{
+    // A connection lost while the rows came in ends the reading early without failing the
+    // statement: taken for the whole answer, a log cut short would pass for an erased one.
+    if (query.lastError().isValid()) {
+        NoteFailure(query.lastError());
+        throw TStoreError(query.lastError().text());
+    }
+    if (query.size() >= 0 && query.size() != rows) {
+        m_connectionLost = true;
+        throw TStoreError(QStringLiteral("%1 of %2 rows read").arg(rows).arg(query.size()));
+    }
+}
+
 void TSqlServer::NoteFailure(const QSqlError &error)
 {
     // The client library's codes for a server that is gone or silent: 2002/2003 cannot connect,
@@ -470,6 +487,7 @@ QList<int> TSqlServer::Guids()
     QList<int> guids;
     while (query.next())
         guids << query.value(0).toInt();
+    CheckWholeRead(query, guids.size());
     return guids;
 }
 
@@ -498,5 +516,6 @@ QList<TQso> TSqlServer::Qsos()
         q.NOTE = query.value(11).toString();
         qsos << q;
     }
+    CheckWholeRead(query, qsos.size());
     return qsos;
 }

@@ -134,6 +134,8 @@ private:
     void Erase();
     int Locate(const TQso &qso, int guid); // inside Locked(); 0: not there
     void NoteFailure(const QSqlError &error);
+    // Throws TStoreError when the rows of a read did not all come (the connection lost meanwhile).
+    void CheckWholeRead(const QSqlQuery &query, qsizetype rows);
 
     QString m_connectionName;
     TSqlServerLogin m_login;
