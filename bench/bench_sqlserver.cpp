@@ -1,8 +1,10 @@
 // The shared log on a MariaDB server of the benchmark's own, on 127.0.0.1. Two stations append
 // their QSOs at the same moment, each on its own connection and thread, every QSO in its own
 // locked transaction: QSOs per second, and whether the positions stay 1..N. Then one station
-// logs QSOs at uneven moments while the other follows the journal as the program does: the delay
-// from the logging (its transaction included) until the follower's log book holds the QSO.
+// logs QSOs at uneven moments while the other follows the journal as the program does (its
+// worker thread reads the journal and the group's log, its log book takes them on the window
+// thread): the delay from the logging (its transaction included) until the follower's log book
+// holds the QSO.
 // Usage: bench_sqlserver [qsos per station] [followed qsos]
 
 #include "BenchSupport.h"
@@ -98,12 +100,13 @@ int main(int argc, char *argv[])
     // One station follows while the other logs.
     TContestStation follower;
     follower.Load("cq.xml", "CQ-WW-CW", {{"MyCall", "RA3DX"}, {"MyConstanta", "16"}});
-    std::unique_ptr<TSqlServer> own = Connect(server, QStringLiteral("follower"));
-    if (!own)
-        return 1;
-    follower.s.log->SetSqlServer(own.get());
     follower.book.Load();
-    TSqlFollow follow(*own, follower.book);
+    TSqlFollow follow(Login(server), QStringLiteral("RA3DX"), follower.book);
+    QString problem;
+    if (!follow.Open(problem)) {
+        fprintf(stderr, "%s\n", qPrintable(problem));
+        return 1;
+    }
     follow.Start();
 
     QMutex mutex;

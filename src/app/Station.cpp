@@ -28,6 +28,7 @@
 #include "Version.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QScreen>
 
 TStation::TStation(const TFolders &folders, TPrompts &prompts)
@@ -61,7 +62,6 @@ TStation::~TStation()
     m_sqlFollow.reset();
     m_network.reset();
     m_backups.reset();
-    m_log.SetSqlServer(nullptr);
     m_ini.Sync();
 }
 
@@ -79,6 +79,11 @@ bool TStation::Start()
         // The log and what the rules have worked from it; a log that cannot be read whole is
         // reported, and no change is taken until it can be.
         RunShowingFailure(m_prompts, [&] { m_book.Load(); });
+        // The group's log takes the place of the station's own: a copy of that first, or the
+        // station stays on its own log.
+        if (m_sqlFollow && m_sqlFollow->StartReplacesBook() &&
+            !RunShowingFailure(m_prompts, [&] { BackupLogBeside(); }))
+            m_sqlFollow.reset();
         CreateEntryWindow();
         if (m_sqlFollow) {
             m_network->SetSqlServerReached(true);
@@ -178,6 +183,9 @@ void TStation::StartBackups(TBoardForm &board)
 {
     m_backups = std::make_unique<TLogBackups>(
         m_book, m_folders.dataFolder + QStringLiteral("backups"), ProgramVersion());
+    // A full data disk must not cost the last copy at exit: the home folder is usually on
+    // another file system, or has room kept for its user.
+    m_backups->SetFallbackFolder(QDir::homePath() + QStringLiteral("/kordvex-backups"));
     auto name = [this] {
         m_backups->SetNames(m_rules.Rules().MyCall(),
                             m_config.ConfigText(QStringLiteral("MyContest")));
@@ -415,17 +423,20 @@ void TStation::CreateEntryWindow()
     m_network = std::make_unique<TNetwork>(m_book, m_database, m_networkPort);
     m_network->SetListenAddress(m_listenAddress);
     // A log is never erased for a reception without a copy of it beside the program.
-    m_network->SetBackup([this] {
-        const TReportContext context = ReportContext();
-        const QString fileName = LogBackupFileName(context.programFolder, context.configuredCall,
-                                                   context.contestId, QDateTime::currentDateTime());
-        ExportAdif(m_log, fileName, context.version,
-                   AdifStationOf(context.contestFile, context.contestId, context.configuredCall));
-        return fileName;
-    });
+    m_network->SetBackup([this] { return BackupLogBeside(); });
     form->AttachNetwork(*m_network);
     form->show();
     StartCat();
+}
+
+QString TStation::BackupLogBeside()
+{
+    const TReportContext context = ReportContext();
+    const QString fileName = LogBackupFileName(context.programFolder, context.configuredCall,
+                                               context.contestId, QDateTime::currentDateTime());
+    ExportAdif(m_log, fileName, context.version,
+               AdifStationOf(context.contestFile, context.contestId, context.configuredCall));
+    return fileName;
 }
 
 void TStation::StartCat()
@@ -457,17 +468,16 @@ void TStation::ConnectSqlServerLog()
     }
     login.user = stored("NetworkUser");
     login.password = stored("NetworkPass");
-    auto server = std::make_unique<TSqlServer>();
+    // Every statement to the server runs on the follower's own thread; only this first
+    // connection is waited for, before the windows exist, and no longer than its time-outs.
+    auto follow = std::make_unique<TSqlFollow>(login, stored("MyCall"), m_book);
     QString problem;
-    if (!server->ConnectSqlServer(login, problem) ||
-        !server->EnsureSqlTables(stored("MyCall"), problem)) {
+    if (!follow->Open(problem)) {
         // The station goes on with its own log; the indicator shows "SQL" in red.
         m_prompts.Inform(problem);
         return;
     }
-    m_sqlServer = std::move(server);
-    m_log.SetSqlServer(m_sqlServer.get());
-    m_sqlFollow = std::make_unique<TSqlFollow>(*m_sqlServer, m_book);
+    m_sqlFollow = std::move(follow);
 }
 
 TReportContext TStation::ReportContext() const

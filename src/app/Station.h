@@ -26,7 +26,6 @@ class TLogBackups;
 class TUpdateForm;
 class TCallPartial;
 class TScpForm;
-class TSqlServer;
 class TCwGenForm;
 class TLogQsoForm;
 class TMainForm;
@@ -66,8 +65,9 @@ public:
     TCwGenForm *CwGenForm() const { return m_cwGenForm.get(); }
     TCatControl *Cat() const { return m_cat.get(); }
     TNetwork *Network() const { return m_network.get(); }
-    // Whether the log is the group's table on the SQL server.
-    bool SqlServerFlag() const { return m_log.SqlServer() != nullptr; }
+    // Whether the log is kept with the group's table on the SQL server.
+    bool SqlServerFlag() const { return m_sqlFollow != nullptr; }
+    TSqlFollow *SqlFollow() const { return m_sqlFollow.get(); }
     TConfigStore &Config() { return m_config; }
     TDatabase &Database() { return m_database; }
     TLogStore &Log() { return m_log; }
@@ -89,6 +89,9 @@ private:
     void StartBackups(TBoardForm &board);
     // Opens the transceiver link named in the settings; the entry window follows it.
     void StartCat();
+    // A copy of the log as ADIF beside the program, before it is erased for another; its name.
+    // Throws TKordvexError when it cannot be written.
+    QString BackupLogBeside();
     // Network mode 3: connects to the group's database and moves the log there.
     void ConnectSqlServerLog();
     // Brings back the program's windows that were minimised: a desktop without a panel has no
@@ -103,7 +106,6 @@ private:
     TDatabase m_database;
     TConfigStore m_config;
     TLogStore m_log;
-    std::unique_ptr<TSqlServer> m_sqlServer; // before the log store that may use it
     TOperatorRegister m_operators;
     TCallLookup m_lookup;
     TRulesHolder m_rules;

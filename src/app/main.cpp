@@ -2,6 +2,7 @@
 #include "Folders.h"
 #include "MainForm.h"
 #include "QtPrompts.h"
+#include "QuitSignals.h"
 #include "ReferenceFiles.h"
 #include "Station.h"
 #include "StationLock.h"
@@ -13,6 +14,7 @@
 #include <QHostAddress>
 #include <QLibraryInfo>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
@@ -74,12 +76,29 @@ int main(int argc, char *argv[])
     if (!QFile::exists(folders.dataFolder + CallListFileName))
         QFile::copy(QStringLiteral(KORDVEX_SYSTEM_CALL_LIST),
                     folders.dataFolder + CallListFileName);
+    // From here on a SIGTERM or SIGHUP ends the program as "Выход" does: the station below is
+    // released normally (the last copy of the log, the window places) and the lock with it.
+    TQuitSignals quitSignals;
+    bool quitAsked = false;
+    QObject::connect(&quitSignals, &TQuitSignals::QuitRequested, &app, [&quitAsked] {
+        quitAsked = true;
+        // Every loop ends, a modal box's too (it answers Cancel); the shutdown that follows is
+        // the one of "Выход".
+        QCoreApplication::exit(0);
+    });
     TStation station(folders, prompts);
     station.SetListenAddress(listenAddress);
     if (const QByteArray server = qgetenv("KORDVEX_UPDATE_URL"); !server.isNull())
         station.SetUpdateServer(QString::fromLocal8Bit(server));
     station.Start();
     station.MainForm().show();
+    // A signal taken while a start-up message waited came before the loop that it would stop.
+    if (quitAsked)
+        return 0;
     station.StartUpdateCheck();
+    QTimer::singleShot(0, &app, [&folders] {
+        qInfo("kordvex: running in %s",
+              qPrintable(QDir::toNativeSeparators(folders.programFolder)));
+    });
     return QApplication::exec();
 }

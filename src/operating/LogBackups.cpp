@@ -26,6 +26,11 @@ void TLogBackups::SetNames(const QString &call, const QString &contest)
     m_contest = contest.isEmpty() ? QStringLiteral("log") : contest;
 }
 
+void TLogBackups::SetFallbackFolder(const QString &folder)
+{
+    m_fallbackFolder = folder.isEmpty() ? QString() : QDir::cleanPath(folder) + QLatin1Char('/');
+}
+
 void TLogBackups::Start(int minutes)
 {
     m_timer.stop();
@@ -37,33 +42,37 @@ bool TLogBackups::BackupNow(const QDateTime &utc)
 {
     if (!m_changed || m_book.Count() == 0)
         return true;
-    const QString name = LogBackupFileName(m_folder, m_call, m_contest, utc);
-    // Written beside its place and renamed when whole: a copy is complete or not there.
-    const QString part = name + QStringLiteral(".part");
-    try {
-        if (!QDir().mkpath(m_folder))
-            throw TKordvexError(QStringLiteral("Cannot create the folder ") + m_folder);
-        QFile::remove(part);
-        ExportAdif(m_book.Store(), part, m_version, m_station);
-        QFile::remove(name);
-        if (!QFile::rename(part, name))
-            throw TKordvexError(QStringLiteral("Cannot write ") + name);
-    } catch (const TKordvexError &error) {
-        QFile::remove(part);
-        emit Failed(QStringLiteral("Копия журнала не записана: ") + error.Text());
-        return false;
+    QStringList problems;
+    for (const QString &folder : {m_folder, m_fallbackFolder}) {
+        if (folder.isEmpty())
+            continue;
+        const QString name = LogBackupFileName(folder, m_call, m_contest, utc);
+        // The export writes beside its place and renames when whole: a copy is complete or not
+        // there.
+        try {
+            if (!QDir().mkpath(folder))
+                throw TKordvexError(QStringLiteral("Cannot create the folder ") + folder);
+            ExportAdif(m_book.Store(), name, m_version, m_station);
+        } catch (const TKordvexError &error) {
+            // A full disk or a folder that cannot be written: the next place is tried.
+            problems << error.Text();
+            continue;
+        }
+        m_changed = false;
+        m_last = utc;
+        RemoveOldCopies(folder);
+        emit BackedUp(name, utc);
+        return true;
     }
-    m_changed = false;
-    m_last = utc;
-    RemoveOldCopies();
-    emit BackedUp(name, utc);
-    return true;
+    emit Failed(QStringLiteral("Копия журнала не записана: ") +
+                problems.join(QStringLiteral("; ")));
+    return false;
 }
 
-void TLogBackups::RemoveOldCopies()
+void TLogBackups::RemoveOldCopies(const QString &folder)
 {
     QFileInfoList copies =
-        QDir(m_folder).entryInfoList({QStringLiteral("*.adi")}, QDir::Files, QDir::NoSort);
+        QDir(folder).entryInfoList({QStringLiteral("*.adi")}, QDir::Files, QDir::NoSort);
     if (copies.size() <= Keep)
         return;
     // Newest first by the time written, the name breaking ties.

@@ -24,6 +24,10 @@ public:
                 QObject *parent = nullptr);
 
     QString Folder() const { return m_folder; }
+    // Where a copy goes when the folder cannot take it (its disk full): another disk's folder,
+    // such as one in the operator's home. Empty: none.
+    void SetFallbackFolder(const QString &folder);
+    QString FallbackFolder() const { return m_fallbackFolder; }
     // The call and contest in the files' names ("LOG" and "log" while there are none).
     void SetNames(const QString &call, const QString &contest);
     // The contest and the station call written into every record, as the File menu's export does.
@@ -31,7 +35,8 @@ public:
     // Every this many minutes; 0 or less: only at exit.
     void Start(int minutes);
     // Writes a copy stamped with this time (UTC) unless the log is empty or as the last copy has
-    // it; then removes the oldest copies beyond Keep. False when it could not be written.
+    // it; then removes the oldest copies beyond Keep. A copy that the folder cannot take goes to
+    // the fallback folder. False when it could be written nowhere.
     bool BackupNow(const QDateTime &utc = QDateTime::currentDateTimeUtc());
     QDateTime LastBackup() const { return m_last; }
 
@@ -40,10 +45,11 @@ signals:
     void Failed(const QString &text);
 
 private:
-    void RemoveOldCopies();
+    void RemoveOldCopies(const QString &folder);
 
     const TLogBook &m_book;
     QString m_folder; // ends with a separator
+    QString m_fallbackFolder;
     QString m_version;
     QString m_call = QStringLiteral("LOG");
     QString m_contest = QStringLiteral("log");

@@ -4,6 +4,11 @@
 #include "LogStore.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 QString ReportFileName(const QString &programFolder, const QString &call, const QString &extension)
 {
@@ -19,7 +24,7 @@ QString ReportFileName(const QString &programFolder, const QString &call, const 
 TReportWriter::TReportWriter(const QString &fileName)
     : m_file(fileName)
 {
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!m_file.open(QIODevice::WriteOnly))
         Fail();
 }
 
@@ -37,9 +42,23 @@ void TReportWriter::Line(const QString &text)
 
 void TReportWriter::Close()
 {
-    if (!m_file.flush())
+    // QSaveFile renames even when the last buffered bytes or the sync to the disk fail (a full
+    // disk): both are checked here first, and a file that did not reach the disk whole is
+    // dropped.
+    bool written = m_file.flush() && m_file.error() == QFileDevice::NoError;
+#ifdef Q_OS_UNIX
+    written = written && ::fsync(m_file.handle()) == 0;
+#endif
+    if (!written) {
+        const QString problem =
+            m_file.fileName() + QStringLiteral(": ") +
+            (m_file.error() != QFileDevice::NoError ? m_file.errorString()
+                                                    : QString::fromLocal8Bit(std::strerror(errno)));
+        m_file.cancelWriting();
+        throw TKordvexError(problem);
+    }
+    if (!m_file.commit())
         Fail();
-    m_file.close();
 }
 
 void ForEachReportedQso(const TLogStore &log, const std::function<void(const TQso &)> &write)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <functional>
 
@@ -16,8 +16,10 @@ void ForEachReportedQso(const TLogStore &log, const std::function<void(const TQs
 QString ReportFileName(const QString &programFolder, const QString &call, const QString &extension);
 
 // Writes a text file line by line: UTF-8 without a byte-order mark, CR LF after every line,
-// overwriting an existing file. Throws TKordvexError with the system's message on a failure;
-// what was written before stays in the file.
+// overwriting an existing file. The text goes to a temporary file beside it that takes the name
+// only in Close(), when it is whole: a failure (a full disk, a killed program) leaves the file that
+// was there before, never a cut one under the real name. Throws TKordvexError with the system's
+// message on a failure.
 class TReportWriter
 {
 public:
@@ -29,5 +31,5 @@ public:
 private:
     [[noreturn]] void Fail() const;
 
-    QFile m_file;
+    QSaveFile m_file;
 };

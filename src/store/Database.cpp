@@ -18,6 +18,9 @@ const QString CreatedText = QStringLiteral("О! Ё! База данных соз
 const QString CannotCreateText = QStringLiteral("Неможу создать новую базу данных.");
 const QString CannotCheckText = QStringLiteral("Неможу проверить наличие базы данных.");
 
+// The files SQLite keeps beside a database in WAL mode: they belong to it and move with it.
+const QStringList Companions{QStringLiteral("-wal"), QStringLiteral("-shm")};
+
 // Remembers which country file the tables were filled from, so a newer file dropped into the
 // data folder is read at the next start.
 const QString CountryFileKey = QStringLiteral("cty_wt.dat_loaded");
@@ -36,15 +39,54 @@ QString Fingerprint(const QString &fileName)
 
 } // namespace
 
+QString SqlErrorText(const QSqlError &error)
+{
+    // The driver's own text is English and says little to an operator: the faults that the
+    // station itself can cause or mend are said in Russian first.
+    const QString english = error.text().trimmed();
+    QString russian;
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff; // primary SQLite code
+    if (numeric) {
+        switch (code) {
+        case 13: // SQLITE_FULL
+            russian = QStringLiteral("на диске нет места");
+            break;
+        case 10: // SQLITE_IOERR
+            russian = QStringLiteral("ошибка записи или чтения диска");
+            break;
+        case 8: // SQLITE_READONLY
+            russian = QStringLiteral("файл базы данных доступен только для чтения");
+            break;
+        case 11: // SQLITE_CORRUPT
+        case 26: // SQLITE_NOTADB
+            russian = QStringLiteral("файл базы данных повреждён");
+            break;
+        case 5: // SQLITE_BUSY
+        case 6: // SQLITE_LOCKED
+            russian = QStringLiteral("база данных занята другой программой");
+            break;
+        case 14: // SQLITE_CANTOPEN
+            russian = QStringLiteral("файл базы данных не открывается");
+            break;
+        default:
+            break;
+        }
+    }
+    if (russian.isEmpty())
+        return english;
+    return russian + QStringLiteral(" (") + english + QLatin1Char(')');
+}
+
 QSqlQuery ExecOn(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
 {
     QSqlQuery query(db);
     if (!query.prepare(sql))
-        throw TStoreError(query.lastError().text());
+        throw TStoreError(SqlErrorText(query.lastError()));
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         query.bindValue(QLatin1Char(':') + it.key(), it.value());
     if (!query.exec())
-        throw TStoreError(query.lastError().text());
+        throw TStoreError(SqlErrorText(query.lastError()));
     return query;
 }
 
@@ -89,8 +131,13 @@ QSqlQuery TDatabase::Exec(const QString &sql, const QVariantMap &values)
 bool TDatabase::OpenDatabase(TPrompts &prompts)
 {
     if (!QDir().mkpath(m_dataFolder)) {
-        prompts.Inform(CannotCheckText);
+        prompts.Inform(CannotCheckText + QLatin1Char('\r') + m_dataFolder);
         return false;
+    }
+    if (QFile::exists(m_fileName)) {
+        const QString fault = CheckExisting();
+        if (!fault.isEmpty() && !MoveAside(prompts, fault))
+            return false;
     }
     if (!QFile::exists(m_fileName)) {
         // Built under another name and moved into place only when complete, so that a failed or
@@ -105,18 +152,90 @@ bool TDatabase::OpenDatabase(TPrompts &prompts)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(m_fileName);
         if (!db.open())
-            throw TStoreError(db.lastError().text());
+            throw TStoreError(SqlErrorText(db.lastError()));
         SetDurability();
         EnsureClusterTable();
         Exec(GuidIndexStatement());
         LoadOblastFile(Connection(), m_dataFolder + OblastFileName);
-    } catch (const TKordvexError &) {
+    } catch (const TKordvexError &error) {
         if (QSqlDatabase::contains(m_connectionName))
             Connection().close();
-        prompts.Inform(CannotCheckText);
+        prompts.Inform(CannotCheckText + QLatin1Char('\r') + QDir::toNativeSeparators(m_fileName) +
+                       QStringLiteral(": ") + error.Text());
         return false;
     }
     RefreshCountryTables(prompts);
+    return true;
+}
+
+QString TDatabase::CheckExisting()
+{
+    // Read before SQLite opens it: a file that is not a database must not be written into (an
+    // empty file would be taken for a new database and filled).
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString(); // unreadable is not damaged: the open below says why
+    const QByteArray header = file.read(16);
+    if (file.size() == 0)
+        return QStringLiteral("файл пуст (0 байт)");
+    if (header != QByteArray("SQLite format 3\0", 16))
+        return QStringLiteral("это не файл базы данных SQLite");
+    file.close();
+    // A SQLite file: its pages must all be there and whole, and it must hold this program's log.
+    QString fault;
+    const QString name = m_connectionName + QStringLiteral("-check");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(m_fileName);
+        if (db.open()) {
+            QSqlQuery check(db);
+            if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())
+                fault = QStringLiteral("файл повреждён (") + check.lastError().text() +
+                        QLatin1Char(')');
+            else if (const QString result = check.value(0).toString();
+                     result != QLatin1String("ok"))
+                fault = QStringLiteral("файл повреждён (") + result + QLatin1Char(')');
+            QSqlQuery tables(db);
+            if (fault.isEmpty() &&
+                (!tables.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE "
+                                             "type='table' AND name IN ('CONFIG','LOG')")) ||
+                 !tables.next() || tables.value(0).toInt() != 2))
+                fault = QStringLiteral("в файле нет журнала этой программы");
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return fault;
+}
+
+bool TDatabase::MoveAside(TPrompts &prompts, const QString &fault)
+{
+    const QString aside =
+        m_fileName + QStringLiteral(".damaged-") +
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString file = QDir::toNativeSeparators(m_fileName);
+    if (!prompts.ConfirmOkCancel(
+            TPrompts::Kind::Warning,
+            QStringLiteral("Файл базы данных повреждён: ") + fault + QStringLiteral(".\r") + file +
+                QStringLiteral("\rПереименовать его в ") + QDir::toNativeSeparators(aside) +
+                QStringLiteral(" и начать новую базу данных? Старый файл останется на диске."),
+            TPrompts::Default::Cancel)) {
+        prompts.Inform(QStringLiteral("База данных не открыта. Файл не изменён: ") + file);
+        return false;
+    }
+    // The journal files of the old file go with it: left here, SQLite would apply them to the
+    // new one.
+    for (const QString &suffix : Companions)
+        if (QFile::exists(m_fileName + suffix) &&
+            !QFile::rename(m_fileName + suffix, aside + suffix)) {
+            prompts.Inform(QStringLiteral("Не могу переименовать ") +
+                           QDir::toNativeSeparators(m_fileName + suffix));
+            return false;
+        }
+    if (!QFile::rename(m_fileName, aside)) {
+        prompts.Inform(QStringLiteral("Не могу переименовать ") + file);
+        return false;
+    }
     return true;
 }
 
@@ -149,13 +268,13 @@ bool TDatabase::CreateDatabase(const QString &fileName)
         db.setDatabaseName(building);
         try {
             if (!db.open())
-                throw TStoreError(db.lastError().text());
+                throw TStoreError(SqlErrorText(db.lastError()));
             ExecOn(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
             db.transaction();
             for (const QString &statement : SchemaStatements())
                 ExecOn(db, statement);
             if (!db.commit())
-                throw TStoreError(db.lastError().text());
+                throw TStoreError(SqlErrorText(db.lastError()));
             // The country tables are filled when the file is first opened: a country file that
             // is refused must not keep the database from being made.
             LoadOblastFile(db, m_dataFolder + OblastFileName);
@@ -204,7 +323,7 @@ void TDatabase::ResumeCommits()
         return;
     m_suspended = false;
     if (m_atomicDepth == 0 && !Connection().commit())
-        throw TStoreError(Connection().lastError().text());
+        throw TStoreError(SqlErrorText(Connection().lastError()));
 }
 
 void TDatabase::Commit()
@@ -214,7 +333,7 @@ void TDatabase::Commit()
         return;
     QSqlDatabase db = Connection();
     if (!db.commit())
-        throw TStoreError(db.lastError().text());
+        throw TStoreError(SqlErrorText(db.lastError()));
     db.transaction();
 }
 
@@ -223,7 +342,7 @@ bool TDatabase::BeginAtomic()
     const bool own = m_atomicDepth == 0 && !m_suspended;
     if (own) {
         if (!Connection().transaction())
-            throw TStoreError(Connection().lastError().text());
+            throw TStoreError(SqlErrorText(Connection().lastError()));
     } else {
         // Inside a transaction a failed inner section must not leave half of its work behind
         // when the caller goes on: it gets a savepoint of its own.
@@ -254,7 +373,7 @@ void TDatabase::EndAtomic(bool own, bool success)
         return;
     }
     if (!db.commit()) {
-        const QString error = db.lastError().text();
+        const QString error = SqlErrorText(db.lastError());
         db.rollback();
         throw TStoreError(error);
     }

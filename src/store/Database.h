@@ -3,6 +3,7 @@
 #include "Folders.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
@@ -24,8 +25,10 @@ public:
 
     static QString FileNameIn(const TFolders &folders); // data folder + "kordvexbase.db"
 
-    // Opens the file, creating it with the whole schema when it is missing. Tells the operator
-    // what happened through prompts; false when the database cannot be used.
+    // Opens the file, creating it with the whole schema when it is missing. A file that is not a
+    // whole database of this program (empty, damaged, another file) is named to the operator, who
+    // may have it renamed aside and a new one made; it is never deleted nor written into. Tells
+    // the operator what happened through prompts; false when the database cannot be used.
     bool OpenDatabase(TPrompts &prompts);
     bool IsOpen() const;
     QString FileName() const { return m_fileName; }
@@ -58,6 +61,11 @@ public:
     QSqlDatabase Connection() const;
 
 private:
+    // Why the existing file is not a whole database of this program; empty when it is. Writes
+    // nothing.
+    QString CheckExisting();
+    // Asks the operator, then renames the file (and its journal files) aside; never deletes it.
+    bool MoveAside(TPrompts &prompts, const QString &fault);
     bool CreateDatabase(const QString &fileName);
     void EnsureClusterTable();
     void RefreshCountryTables(TPrompts &prompts);
@@ -71,6 +79,10 @@ private:
     bool m_suspended = false;
     int m_atomicDepth = 0;
 };
+
+// What a failed statement tells the operator: for a full disk, a write error, a read-only or
+// damaged file or a busy database a Russian text, with the driver's own after it.
+QString SqlErrorText(const QSqlError &error);
 
 // Runs one statement on a connection with bound values; throws TStoreError when it fails.
 QSqlQuery ExecOn(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {});

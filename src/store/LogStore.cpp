@@ -318,7 +318,12 @@ TQso TLogStore::StoredForm(TQso q)
 
 void TLogStore::InsertQso(int guid, TQso qso)
 {
-    InsertRow(guid, qso);
+    try {
+        InsertRow(guid, qso);
+    } catch (const TStoreError &error) {
+        // The operator must not take the QSO for logged.
+        throw TStoreError(NotStoredText + error.Text());
+    }
 }
 
 bool TLogStore::InsertRow(int guid, TQso qso)

@@ -38,6 +38,8 @@ public:
 
     static inline const QString NoQso = QStringLiteral("{}");
     static inline const QString Failed = QStringLiteral("+++");
+    // In front of why a new QSO could not be stored.
+    static inline const QString NotStoredText = QStringLiteral("Связь НЕ записана в журнал: ");
 
     QString TableName() const;
     // In the SQL-server mode the log is the group's table on the server; null: the file's.
@@ -66,7 +68,8 @@ public:
 
     // Writing: failures throw TStoreError. The log book is the one caller: it keeps what is
     // worked out from the log (worked values, checksum, views) in step with every change.
-    void InsertQso(int guid, TQso qso); // a QSO without date or call is not stored
+    // A QSO without date or call is not stored; a failure says that the QSO was not stored and why.
+    void InsertQso(int guid, TQso qso);
     void DeleteQso(int guid);
     void ReplaceQso(int guid, const TQso &qso); // throws, keeping the old QSO, for a refused one
     // Points, multiplier and bonus of the QSO at guid; the CRC does not cover them.

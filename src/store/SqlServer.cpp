@@ -98,8 +98,10 @@ bool TSqlServer::ConnectSqlServer(const TSqlServerLogin &login, QString &problem
 
 QSqlQuery TSqlServer::Exec(const QString &sql, const QVariantMap &values)
 {
-    if (!m_reachable)
+    if (!m_reachable) {
+        m_connectionLost = true;
         throw TStoreError(Unreachable);
+    }
     auto run = [&](QSqlQuery &query) {
         if (!query.prepare(sql))
             return false;
@@ -107,9 +109,11 @@ QSqlQuery TSqlServer::Exec(const QString &sql, const QVariantMap &values)
             query.bindValue(QLatin1Char(':') + it.key(), it.value());
         return query.exec();
     };
+    m_connectionLost = false;
     QSqlQuery query(Connection());
     if (run(query))
         return query;
+    NoteFailure(query.lastError());
     // A connection that the server dropped (after hours without a statement, or when it was
     // restarted) is opened again once, where no transaction is lost with it: 2006 "server has
     // gone away", 2013 "lost connection".
@@ -117,8 +121,11 @@ QSqlQuery TSqlServer::Exec(const QString &sql, const QVariantMap &values)
     const bool dropped = code == QLatin1String("2006") || code == QLatin1String("2013");
     if (dropped && !m_inLock && Reconnect()) {
         QSqlQuery again(Connection());
-        if (run(again))
+        if (run(again)) {
+            m_connectionLost = false;
             return again;
+        }
+        NoteFailure(again.lastError());
         throw TStoreError(again.lastError().text());
     }
     throw TStoreError(query.lastError().text());
@@ -244,6 +251,7 @@ QList<TSqlEvent> TSqlServer::ReadJournal(quint32 after, quint32 *lastRead)
             *lastRead = event.id;
         events << event;
     }
+    CheckWholeRead(query, events.size());
     return events;
 }
 
@@ -254,7 +262,7 @@ void TSqlServer::Locked(const std::function<void()> &work)
         Exec(QStringLiteral("SELECT GET_LOCK(:NAME, :SECONDS)"),
              {{QStringLiteral("NAME"), m_lockName}, {QStringLiteral("SECONDS"), LockSeconds}});
     if (!lock.next() || lock.value(0).toInt() != 1)
-        throw TStoreError(QStringLiteral("Журнал на сервере занят другой станцией."));
+        throw TStoreError(Busy);
     m_inLock = true;
     auto release = [&] {
         m_inLock = false;
@@ -265,8 +273,10 @@ void TSqlServer::Locked(const std::function<void()> &work)
     };
     try {
         const quint32 before = LastEventId();
-        if (!db.transaction())
+        if (!db.transaction()) {
+            NoteFailure(db.lastError());
             throw TStoreError(db.lastError().text());
+        }
         try {
             work();
             // Under the lock every journal row after `before` is this station's.
@@ -274,10 +284,14 @@ void TSqlServer::Locked(const std::function<void()> &work)
                 Exec(QStringLiteral("SELECT `ID` FROM %1 WHERE `ID`>:ID").arg(m_eventTable),
                      {{QStringLiteral("ID"), before}});
             QSet<quint32> ids;
-            while (own.next())
+            qsizetype rows = 0;
+            for (; own.next(); ++rows)
                 ids.insert(own.value(0).toUInt());
-            if (!db.commit())
+            CheckWholeRead(own, rows);
+            if (!db.commit()) {
+                NoteFailure(db.lastError());
                 throw TStoreError(db.lastError().text());
+            }
             m_ownEvents.unite(ids);
         } catch (...) {
             db.rollback();
@@ -376,6 +390,91 @@ void TSqlServer::ReplaceLog(const QList<TQso> &qsos)
     });
 }
 
+void TSqlServer::CheckWholeRead(const QSqlQuery &query, qsizetype rows)
+{
+    // A connection lost while the rows came in ends the reading early without failing the
+    // statement: taken for the whole answer, a log cut short would pass for an erased one.
+    if (query.lastError().isValid()) {
+        NoteFailure(query.lastError());
+        throw TStoreError(query.lastError().text());
+    }
+    if (query.size() >= 0 && query.size() != rows) {
+        m_connectionLost = true;
+        throw TStoreError(QStringLiteral("%1 of %2 rows read").arg(rows).arg(query.size()));
+    }
+}
+
+void TSqlServer::NoteFailure(const QSqlError &error)
+{
+    // The client library's codes for a server that is gone or silent: 2002/2003 cannot connect,
+    // 2006 gone away, 2013 lost during a query (its read time-out), 2055 lost at a system call.
+    static const QStringList lost{QStringLiteral("2002"), QStringLiteral("2003"),
+                                  QStringLiteral("2006"), QStringLiteral("2013"),
+                                  QStringLiteral("2055")};
+    m_connectionLost = lost.contains(error.nativeErrorCode()) || !Connection().isOpen();
+}
+
+int TSqlServer::Locate(const TQso &qso, int guid)
+{
+    QSqlQuery query = Exec(QStringLiteral("SELECT `GUID` FROM %1 WHERE `CRC32`=:CRC AND "
+                                          "`CALS`=:CALS ORDER BY ABS(`GUID`-:GUID) LIMIT 1")
+                               .arg(m_logTable),
+                           {{QStringLiteral("CRC"), qso.CRC32},
+                            {QStringLiteral("CALS"), TLogStore::StoredForm(qso).CALS},
+                            {QStringLiteral("GUID"), guid}});
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+void TSqlServer::DeleteMatching(const TQso &before, int guid)
+{
+    Locked([&] {
+        if (const int at = Locate(before, guid))
+            Delete(at);
+    });
+}
+
+void TSqlServer::ReplaceMatching(const TQso &before, const TQso &after, int guid)
+{
+    Locked([&] {
+        if (const int at = Locate(before, guid)) {
+            Delete(at);
+            Insert(at, after);
+        }
+    });
+}
+
+void TSqlServer::InsertBefore(const TQso *following, const TQso &qso, int guid)
+{
+    Locked([&] {
+        const int at = following ? Locate(*following, guid + 1) : 0;
+        Insert(at > 0 ? at : LastGuid, qso);
+    });
+}
+
+void TSqlServer::InsertAgain(const TQso *following, const TQso &qso, int guid)
+{
+    Locked([&] {
+        if (Locate(qso, guid == LastGuid ? QsoCount() : guid) > 0)
+            return;
+        const int at = following ? Locate(*following, guid + 1) : 0;
+        Insert(at > 0 ? at : LastGuid, qso);
+    });
+}
+
+void TSqlServer::SetPointsMatching(const TQso &qso, int guid)
+{
+    Locked([&] {
+        if (const int at = Locate(qso, guid))
+            Exec(QStringLiteral("UPDATE %1 SET `SCORE`=:SCORE,`MULTI`=:MULTI,`BONUS`=:BONUS "
+                                "WHERE `GUID`=:GUID")
+                     .arg(m_logTable),
+                 {{QStringLiteral("SCORE"), int(qso.SCORE)},
+                  {QStringLiteral("MULTI"), int(qso.MULTI)},
+                  {QStringLiteral("BONUS"), int(qso.BONUS)},
+                  {QStringLiteral("GUID"), at}});
+    });
+}
+
 int TSqlServer::QsoCount()
 {
     QSqlQuery query = Exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_logTable));
@@ -388,6 +487,7 @@ QList<int> TSqlServer::Guids()
     QList<int> guids;
     while (query.next())
         guids << query.value(0).toInt();
+    CheckWholeRead(query, guids.size());
     return guids;
 }
 
@@ -416,5 +516,6 @@ QList<TQso> TSqlServer::Qsos()
         q.NOTE = query.value(11).toString();
         qsos << q;
     }
+    CheckWholeRead(query, qsos.size());
     return qsos;
 }

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
@@ -46,6 +47,7 @@ public:
     static constexpr int MaxEvents = 99;
     static constexpr int LockSeconds = 10;
     static inline const QString Unreachable = QStringLiteral("Нет связи с сервером базы данных.");
+    static inline const QString Busy = QStringLiteral("Журнал на сервере занят другой станцией.");
 
     explicit TSqlServer(const QString &connectionName = QStringLiteral("kordvex_sqlserver"));
     ~TSqlServer();
@@ -96,6 +98,23 @@ public:
     void EraseLog();
     // The log erased and these QSOs appended in order, in one transaction.
     void ReplaceLog(const QList<TQso> &qsos);
+
+    // The same changes for a station that made them on its own copy of the log and passes them
+    // on later: a QSO is found by its call and CRC (the one nearest to the position it had
+    // there), since the other stations may have moved it meanwhile. A QSO that is no longer there
+    // is left alone; an insert before a QSO that is gone appends.
+    void DeleteMatching(const TQso &before, int guid);
+    void ReplaceMatching(const TQso &before, const TQso &after, int guid);
+    void InsertBefore(const TQso *following, const TQso &qso, int guid);
+    // An insert sent again after the connection was lost on its way: the server may have
+    // committed it without the answer arriving, so a QSO that is there already is not added twice.
+    void InsertAgain(const TQso *following, const TQso &qso, int guid);
+    // Points, multiplier and bonus of a QSO, found so; no journal row (each station scores the
+    // log with its own rules).
+    void SetPointsMatching(const TQso &qso, int guid);
+    // Whether the last failure was the connection's (the server gone, or silent past the
+    // time-out), not a refusal of the statement.
+    bool ConnectionLost() const { return m_connectionLost; }
     int QsoCount();
     // The QSOs in the order of their positions.
     QList<TQso> Qsos();
@@ -113,11 +132,16 @@ private:
     void Insert(int guid, const TQso &qso); // inside Locked()
     void Delete(int guid);
     void Erase();
+    int Locate(const TQso &qso, int guid); // inside Locked(); 0: not there
+    void NoteFailure(const QSqlError &error);
+    // Throws TStoreError when the rows of a read did not all come (the connection lost meanwhile).
+    void CheckWholeRead(const QSqlQuery &query, qsizetype rows);
 
     QString m_connectionName;
     TSqlServerLogin m_login;
     bool m_reachable = true;
     bool m_inLock = false;
+    bool m_connectionLost = false;
     QString m_call;
     QString m_logTable;
     QString m_eventTable;

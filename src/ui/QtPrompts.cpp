@@ -35,6 +35,7 @@ bool Ask(QWidget *parent, TPrompts::Kind kind, const QString &text, QMessageBox:
          TPrompts::Default button, QMessageBox::StandardButton no = QMessageBox::Cancel)
 {
     QMessageBox box(IconOf(kind), BoxTitle, text, yes | no, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(button == TPrompts::Default::Cancel ? no : yes);
     box.setEscapeButton(no);
     return box.exec() == yes;
@@ -45,6 +46,9 @@ bool Ask(QWidget *parent, TPrompts::Kind kind, const QString &text, QMessageBox:
 void TQtPrompts::Inform(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, BoxTitle, text, QMessageBox::Ok, m_parent);
+    // Texts come from files, peers and servers too (an update notice, a file name): shown as
+    // they are, never as markup or links.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -67,6 +67,7 @@ bool TUpdateCheck::Start()
     settings.startDelayMs = m_options.startDelayMs;
     settings.fileDelayMs = m_options.fileDelayMs;
     settings.timeoutMs = m_options.timeoutMs;
+    settings.maxFileBytes = m_options.maxFileBytes;
     m_worker = std::make_unique<TUpgradeThread>(settings);
     connect(m_worker.get(), &TUpgradeThread::ListRead, this, &TUpdateCheck::ListRead);
     connect(m_worker.get(), &TUpgradeThread::Status, this, &TUpdateCheck::Status);

@@ -32,8 +32,9 @@ struct TUpdateOptions
     QString myCall;          // the contest's own call, for the user agent
     int startDelayMs = 2000; // the start-up goes first
     int fileDelayMs = 1000;
-    int timeoutMs = 20000;         // a server that sends nothing this long ends the check quietly
-    std::optional<QString> server; // instead of the setting UpdateUrl; empty: no check
+    int timeoutMs = 20000; // a server that sends nothing this long ends the check quietly
+    qint64 maxFileBytes = 64 * 1024 * 1024; // a larger download is left out
+    std::optional<QString> server;          // instead of the setting UpdateUrl; empty: no check
 };
 
 // One update check per start: the leftovers of the last run are cleared and the contest files'

@@ -99,6 +99,7 @@ private:
                              QNetworkRequest::AlwaysNetwork);
         m_timedOut = false;
         m_reply = head ? m_manager->head(request) : m_manager->get(request);
+        m_reply->setReadBufferSize(ReplyBufferBytes);
         m_idle->start(m_settings.timeoutMs);
         connect(m_reply, &QNetworkReply::metaDataChanged, this,
                 [this] { m_idle->start(m_settings.timeoutMs); });
@@ -204,25 +205,46 @@ private:
 
     void Receive(QNetworkReply &reply)
     {
+        if (!reply.isOpen())
+            return; // cut off already
         m_idle->start(m_settings.timeoutMs);
         const QByteArray block = reply.readAll();
         const qint64 received = m_owner.m_received += block.size();
         if (const qint64 total = m_owner.m_total; total > 0)
             m_owner.m_progress = received * 100 / total;
-        if (HttpStatus(reply) != 200 || !m_writeProblem.isEmpty())
-            return; // an error page is counted but never kept
+        if (!m_writeProblem.isEmpty())
+            return;
+        if (const int status = HttpStatus(reply); status != 200) {
+            // An error page is never kept, nor read to its end (it may have none).
+            m_writeProblem = QStringLiteral("the server answered %1").arg(status);
+            Cut(reply);
+            return;
+        }
         if (m_written + block.size() > m_settings.maxFileBytes) {
             m_writeProblem = QStringLiteral("larger than %1 bytes").arg(m_settings.maxFileBytes);
-            reply.abort();
+            Cut(reply);
             return;
         }
         if (m_download.write(block) != block.size()) {
             m_writeProblem = QStringLiteral("cannot write %1").arg(m_path);
-            reply.abort();
+            Cut(reply);
             return;
         }
         m_hash.addData(block);
         m_written += block.size();
+    }
+
+    // Ends a transfer from its own readyRead, once that has returned: what still arrives until
+    // then is not kept.
+    static void Cut(QNetworkReply &reply)
+    {
+        QMetaObject::invokeMethod(
+            &reply,
+            [r = &reply] {
+                if (r->isRunning())
+                    r->abort();
+            },
+            Qt::QueuedConnection);
     }
 
     void FileDone()

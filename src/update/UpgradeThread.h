@@ -18,11 +18,18 @@ struct TUpgradeSettings
     int startDelayMs = 2000; // before update.xml is asked for: the start-up goes first
     int fileDelayMs = 1000;  // between a file's size and its download
     int timeoutMs = 20000;   // a request that brings nothing for this long ends the check
-    qint64 maxFileBytes = 128 * 1024 * 1024;
+    qint64 maxFileBytes = 64 * 1024 * 1024;
 };
+
+// What a reply may hold that the thread has not taken yet: a server faster than the disk waits
+// instead of filling the memory.
+constexpr qint64 ReplyBufferBytes = 256 * 1024;
 
 // The update's HTTP traffic, on a thread of its own: the windows only post the two requests and
 // get the results back as signals, so a slow or silent server never holds the program up.
+//
+// A download goes to its file block by block as it arrives, and is cut off at maxFileBytes whether
+// or not the server announced a length; an error page is not read at all.
 //
 // A file is reported fetched only when the server answered 200 with the whole length it
 // announced, its checksum matches when the list gives one, and a contest file loads as a contest

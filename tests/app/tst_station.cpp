@@ -16,6 +16,7 @@
 #include "ReferenceFiles.h"
 #include "ScpForm.h"
 #include "ScriptedPrompts.h"
+#include "SqlFollow.h"
 #include "Station.h"
 
 #include "TestStation.h"
@@ -425,9 +426,9 @@ private slots:
         };
         work(one, "dl1abc");
         work(two, "ja1aa");
-        QCOMPARE(one.Log().QsoCount(), 2); // one table
         QTRY_COMPARE_WITH_TIMEOUT(one.Book().Count(), 2, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(two.Book().Count(), 2, 5000);
+        QCOMPARE(one.Log().QsoCount(), 2); // the station's own copy of the one table
         QCOMPARE(one.Book().Qsos(), two.Book().Qsos());
         QCOMPARE(one.Book().Qso(2).OPERATOR, QStringLiteral("2"));
         // The log view shows the other station's QSO.
@@ -455,8 +456,8 @@ private slots:
     }
 
     // The server goes away during the contest and comes back: the indicator turns red, a QSO
-    // that cannot be stored stays in the entry fields, and afterwards the stations log on one
-    // table again.
+    // logged meanwhile is kept and reaches the table when the server is back, and the stations
+    // log on one table again.
     void theSqlServerGoesAway()
     {
         TMariaDbServer server;
@@ -487,18 +488,19 @@ private slots:
                                   5000);
         const qsizetype shown = onePrompts.shown.size();
         work("ja1aa");
-        QCOMPARE(one.Book().Count(), 1);
-        QCOMPARE(callEd->text(), QStringLiteral("JA1AA"));
-        QCOMPARE(onePrompts.shown.size(), shown + 1);
+        QCOMPARE(one.Book().Count(), 2);
+        QCOMPARE(callEd->text(), QString());
+        QCOMPARE(onePrompts.shown.size(), shown);
+        QVERIFY(one.SqlFollow()->Waiting() > 0);
 
         QVERIFY2(server.Resume(), qPrintable(server.Problem()));
         QTRY_COMPARE_WITH_TIMEOUT(nettext->palette().color(QPalette::Window), QColor(0, 255, 0),
                                   10000);
-        QTest::keyClick(callEd, Qt::Key_Return);
-        QTest::keyClick(rxEd, Qt::Key_Return);
-        QCOMPARE(one.Book().Count(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(two.Book().Count(), 2, 10000);
         QCOMPARE(two.Book().Qso(2).CALS, QStringLiteral("JA1AA"));
+        work("k1zz");
+        QTRY_COMPARE_WITH_TIMEOUT(two.Book().Count(), 3, 10000);
+        QCOMPARE(one.Book().Qsos(), two.Book().Qsos());
     }
 
     // Check partial beside the entry window: the log's calls as the operator types, and a call

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QThread>
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -114,10 +115,24 @@ bool TMariaDbServer::Admin(const QString &sql)
                30000);
 }
 
+void TMariaDbServer::Pause()
+{
+    if (m_server.state() != QProcess::NotRunning && ::kill(m_server.processId(), SIGSTOP) == 0)
+        m_paused = true;
+}
+
+void TMariaDbServer::Continue()
+{
+    if (m_paused && m_server.state() != QProcess::NotRunning)
+        ::kill(m_server.processId(), SIGCONT);
+    m_paused = false;
+}
+
 void TMariaDbServer::Stop()
 {
     if (m_server.state() == QProcess::NotRunning)
         return;
+    Continue(); // a frozen server would not hear the request to end
     m_server.terminate();
     if (!m_server.waitForFinished(30000)) {
         m_server.kill();

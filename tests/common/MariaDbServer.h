@@ -22,6 +22,10 @@ public:
     void Stop();
     // Starts a stopped server again on its data and port.
     bool Resume();
+    // Freezes the running server (SIGSTOP): connections stay open and nothing answers, as with a
+    // hung server; Continue (SIGCONT) lets it go on.
+    void Pause();
+    void Continue();
     quint16 Port() const { return m_port; }
     QString Problem() const { return m_problem; }
     // Runs statements as the server's administrator; false with Problem() when they failed.
@@ -35,4 +39,5 @@ private:
     QProcess m_server;
     quint16 m_port = 0;
     QString m_problem;
+    bool m_paused = false;
 };

@@ -6,8 +6,10 @@
 #include "LogBackups.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <sys/mount.h>
 
 namespace {
 
@@ -98,6 +100,69 @@ private slots:
         QCOMPARE(ReadAdifFile(backups.Folder() + QDir(backups.Folder()).entryList(QDir::Files)[0])
                      .records.size(),
                  2);
+    }
+
+    // The folder cannot take the copy (its disk full, or a file in its way): the copy goes to the
+    // fallback folder, whole; only when that fails too is the copy reported missing.
+    void aCopyGoesElsewhereWhenTheFolderCannotTakeIt()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("backups"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        TLogBackups backups(m_station->book, dir.filePath("backups"), "1.0");
+        backups.SetFallbackFolder(dir.filePath("home/kordvex-backups"));
+        QSignalSpy written(&backups, &TLogBackups::BackedUp);
+        QSignalSpy failed(&backups, &TLogBackups::Failed);
+        m_station->Log(Qso(1));
+        m_station->Log(Qso(2));
+        QVERIFY(backups.BackupNow(At(0)));
+        QCOMPARE(failed.size(), 0);
+        QCOMPARE(written.size(), 1);
+        const QString copy = written.at(0).at(0).toString();
+        QCOMPARE(QFileInfo(copy).absolutePath(),
+                 QDir(dir.filePath("home/kordvex-backups")).absolutePath());
+        QCOMPARE(ReadAdifFile(copy).records.size(), 2);
+
+        // Neither place can take it.
+        QFile blocker2(dir.filePath("home2"));
+        QVERIFY(blocker2.open(QIODevice::WriteOnly));
+        blocker2.close();
+        backups.SetFallbackFolder(dir.filePath("home2/kordvex-backups"));
+        m_station->Log(Qso(3));
+        QVERIFY(!backups.BackupNow(At(10)));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(written.size(), 1);
+    }
+
+    // A real full disk (a small tmpfs, which only root may mount: skipped otherwise): the copy is
+    // not left cut or empty under its name there, and goes to the fallback folder whole.
+    void aFullDiskLeavesNoCutCopy()
+    {
+        QTemporaryDir dir;
+        const QString full = dir.filePath("full");
+        QVERIFY(QDir().mkpath(full));
+        if (::mount("tmpfs", QFile::encodeName(full).constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("mounting a small tmpfs needs root");
+        const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(full), MNT_DETACH); });
+        QVERIFY(QDir().mkpath(full + "/backups"));
+        {
+            QFile filler(full + "/filler");
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        TLogBackups backups(m_station->book, full + "/backups", "1.0");
+        backups.SetFallbackFolder(dir.filePath("home"));
+        QSignalSpy written(&backups, &TLogBackups::BackedUp);
+        for (int i = 1; i <= 30; ++i)
+            m_station->Log(Qso(i));
+        QVERIFY(backups.BackupNow(At(0)));
+        QCOMPARE(QDir(full + "/backups").entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QFileInfo(written.at(0).at(0).toString()).absolutePath(),
+                 QDir(dir.filePath("home")).absolutePath());
+        QCOMPARE(ReadAdifFile(written.at(0).at(0).toString()).records.size(), 30);
     }
 
     void namesWithoutAContest()

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "ReportFixture.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -543,6 +544,27 @@ private slots:
         const QByteArray bytes = a.readAll();
         QVERIFY(bytes.count("<EOR>") == 3);
         QCOMPARE(b.readAll(), bytes);
+    }
+
+    // An export that stops half-way (here the log cannot be read after the header is written)
+    // leaves the file that was there whole and no cut file beside it.
+    void anExportThatStopsLeavesTheOldFile()
+    {
+        TTestStation s;
+        FillReportLog(*s.log);
+        const QString file = s.folders.programFolder + "log.adi";
+        ExportAdif(*s.log, file, "1.2.3.4", Station);
+        const QByteArray before = ReadBytes(file);
+        QCOMPARE(before.count("<EOR>"), 3);
+        s.database->Exec("ALTER TABLE LOG RENAME TO LOG_AWAY");
+        QVERIFY_THROWS_EXCEPTION(TKordvexError, ExportAdif(*s.log, file, "1.2.3.5", Station));
+        QCOMPARE(ReadBytes(file), before);
+        const QStringList left = QDir(s.folders.programFolder).entryList({"log.adi*"}, QDir::Files);
+        QCOMPARE(left, QStringList{"log.adi"});
+        // A first export that stops leaves no file at all.
+        const QString fresh = s.folders.programFolder + "fresh.adi";
+        QVERIFY_THROWS_EXCEPTION(TKordvexError, ExportAdif(*s.log, fresh, "1.2.3.5", Station));
+        QVERIFY(QDir(s.folders.programFolder).entryList({"fresh.adi*"}, QDir::Files).isEmpty());
     }
 
     // Files that would pass for an empty log if they were read as one.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -14,6 +15,56 @@ namespace {
 const QString Created = QStringLiteral("О! Ё! База данных создана! :)");
 const QString CannotCreate = QStringLiteral("Неможу создать новую базу данных.");
 const QString CannotCheck = QStringLiteral("Неможу проверить наличие базы данных.");
+
+void WriteFile(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadFile(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The file of a database of this program with 300 QSOs, closed as at the end of a run.
+QByteArray OwnDatabaseBytes()
+{
+    static const QByteArray bytes = [] {
+        TTestStation s;
+        s.log->InsertQso(LastGuid, MakeQso("DL1AA"));
+        s.database->SuspendCommits();
+        for (int i = 1; i < 300; ++i)
+            s.log->InsertQso(LastGuid, MakeQso(QStringLiteral("DL%1AA").arg(i), i));
+        s.database->ResumeCommits();
+        const QString fileName = s.database->FileName();
+        s.log.reset();
+        s.config.reset();
+        s.database.reset();
+        return ReadFile(fileName);
+    }();
+    return bytes;
+}
+
+// A whole SQLite file of some other program.
+QByteArray ForeignDatabaseBytes()
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath("other.db");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+        db.setDatabaseName(fileName);
+        if (db.open()) {
+            QSqlQuery(db).exec("CREATE TABLE NOTES (ID INTEGER PRIMARY KEY, TEXT CHAR(20))");
+            QSqlQuery(db).exec("INSERT INTO NOTES (TEXT) VALUES ('keep me')");
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("foreign");
+    return ReadFile(fileName);
+}
 
 QStringList Column(TDatabase &db, const QString &sql)
 {
@@ -314,19 +365,71 @@ private slots:
         QCOMPARE(Column(db, "SELECT COUNT(*) FROM LOG"), QStringList{"0"});
     }
 
-    void unreadableFileIsReported()
+    // A file in the database's place that is not a whole database of this program: the operator
+    // is told what and where it is; Cancel leaves it untouched (not written into, no files beside
+    // it), OK renames it aside, bytes unchanged, and starts a new database.
+    void damagedFileIsNamedAndMovedAsideOnlyWhenAgreed_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("agree");
+        QByteArray noise(4096, 0);
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + 13) % 251);
+        const QByteArray truncated = OwnDatabaseBytes().left(OwnDatabaseBytes().size() / 2 + 100);
+        const QByteArray foreign = ForeignDatabaseBytes();
+        for (bool agree : {false, true}) {
+            const char *answer = agree ? "OK" : "Cancel";
+            QTest::addRow("random bytes, %s", answer) << noise << agree;
+            QTest::addRow("truncated, %s", answer) << truncated << agree;
+            QTest::addRow("empty, %s", answer) << QByteArray() << agree;
+            QTest::addRow("another program's database, %s", answer) << foreign << agree;
+        }
+    }
+    void damagedFileIsNamedAndMovedAsideOnlyWhenAgreed()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, agree);
+        QTemporaryDir dir;
+        const TFolders folders = TFolders::FromProgramFolder(dir.path());
+        QVERIFY(QDir().mkpath(folders.dataFolder));
+        const QString fileName = folders.dataFolder + "kordvexbase.db";
+        WriteFile(fileName, content);
+        TScriptedPrompts prompts;
+        prompts.confirmAnswers = {agree};
+        TDatabase db(folders);
+        QCOMPARE(db.OpenDatabase(prompts), agree);
+        QVERIFY(!prompts.Texts().isEmpty());
+        const QString question = prompts.Texts().first();
+        QVERIFY2(question.contains("повреждён") && question.contains(fileName),
+                 qPrintable(question));
+        const QStringList beside =
+            QDir(folders.dataFolder).entryList({"kordvexbase.db*"}, QDir::Files, QDir::Name);
+        if (!agree) {
+            QCOMPARE(beside, QStringList{"kordvexbase.db"});
+            QCOMPARE(ReadFile(fileName), content);
+            QVERIFY(!db.IsOpen());
+            return;
+        }
+        QVERIFY(prompts.Texts().contains(Created));
+        QCOMPARE(Column(db, "SELECT COUNT(*) FROM LOG"), QStringList{"0"});
+        const QStringList aside =
+            beside.filter(QRegularExpression(R"(^kordvexbase\.db\.damaged-\d{8}-\d{6}$)"));
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(ReadFile(folders.dataFolder + aside.first()), content);
+    }
+
+    // A whole database of this program is opened without a question.
+    void wholeFileIsNotQuestioned()
     {
         QTemporaryDir dir;
         const TFolders folders = TFolders::FromProgramFolder(dir.path());
         QVERIFY(QDir().mkpath(folders.dataFolder));
-        QFile junk(folders.dataFolder + "kordvexbase.db");
-        QVERIFY(junk.open(QIODevice::WriteOnly));
-        junk.write(QByteArray(4096, 'x'));
-        junk.close();
+        WriteFile(folders.dataFolder + "kordvexbase.db", OwnDatabaseBytes());
         TScriptedPrompts prompts;
         TDatabase db(folders);
-        QVERIFY(!db.OpenDatabase(prompts));
-        QCOMPARE(prompts.Texts(), QStringList{CannotCheck});
+        QVERIFY(db.OpenDatabase(prompts));
+        QCOMPARE(prompts.Texts(), QStringList());
+        QCOMPARE(Column(db, "SELECT COUNT(*) FROM LOG"), QStringList{"300"});
     }
 
     void suspendedCommitsLandTogether()

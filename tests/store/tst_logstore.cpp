@@ -326,6 +326,32 @@ private slots:
         QCOMPARE(stored.CRC32, SignedCrc(QsoCrc32(q)));
     }
 
+    // The file cannot grow (SQLite's own limit on its pages gives the same SQLITE_FULL as a full
+    // disk): the operator reads in Russian that the QSO was not stored and why, and the log holds
+    // exactly the QSOs stored before.
+    void aFullDiskSaysTheQsoWasNotStored()
+    {
+        TTestStation s;
+        QVERIFY(s.opened);
+        Append(*s.log, {"DL1AA"});
+        QSqlQuery pages = s.database->Exec("PRAGMA page_count");
+        QVERIFY(pages.next());
+        s.database->Exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages.value(0).toInt()));
+        int stored = 1;
+        QString text;
+        for (int i = 0; i < 5000 && text.isEmpty(); ++i) {
+            try {
+                s.log->InsertQso(LastGuid, MakeQso(QStringLiteral("R%1AA").arg(i), i));
+                ++stored;
+            } catch (const TStoreError &error) {
+                text = error.Text();
+            }
+        }
+        QVERIFY2(text.startsWith(TLogStore::NotStoredText + "на диске нет места"),
+                 qPrintable(text));
+        QCOMPARE(s.log->QsoCount(), stored);
+    }
+
     void tableNames()
     {
         QCOMPARE(LogTableName(false, "R1ABC"), QStringLiteral("LOG"));

@@ -19,6 +19,8 @@ struct THttpRoute
         Cut,            // the whole length announced, half the body sent, the connection closed
         CutUnannounced, // the length in the answer to HEAD only, half the body sent, closed
         Silent,         // the request is taken and never answered
+        Endless,        // the body over and over without a length, as fast as the client reads,
+                        // until the client closes
     };
     QByteArray body;
     Mode mode = Mode::Whole;
@@ -70,6 +72,7 @@ public:
     void Remove(const QByteArray &path) { m_routes.remove(path); }
 
     QList<THttpRequest> requests;
+    qint64 endlessSent = 0; // bytes of Endless bodies handed to the sockets
 
     // The paths asked for with a method, in order.
     QList<QByteArray> Paths(const QByteArray &method) const
@@ -122,10 +125,23 @@ private:
                           "\r\nConnection: close\r\nContent-Type: application/octet-stream\r\n";
         const bool cut =
             route.mode == THttpRoute::Mode::Cut || route.mode == THttpRoute::Mode::CutUnannounced;
-        if (route.mode != THttpRoute::Mode::NoLength &&
+        if (route.mode != THttpRoute::Mode::NoLength && route.mode != THttpRoute::Mode::Endless &&
             (route.mode != THttpRoute::Mode::CutUnannounced || request.method == "HEAD"))
             head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
         socket->write(head + "\r\n");
+        if (route.mode == THttpRoute::Mode::Endless && request.method != "HEAD") {
+            // A little ahead of what the client has taken: the test's own memory stays small.
+            auto more = [this, socket, body = route.body] {
+                while (socket->state() == QAbstractSocket::ConnectedState &&
+                       socket->bytesToWrite() < 4 * body.size()) {
+                    socket->write(body);
+                    endlessSent += body.size();
+                }
+            };
+            connect(socket, &QTcpSocket::bytesWritten, this, more);
+            more();
+            return;
+        }
         if (request.method != "HEAD")
             socket->write(cut ? route.body.left(route.body.size() / 2) : route.body);
         socket->disconnectFromHost();

@@ -101,13 +101,15 @@ struct TUpdateStation
         config->ConfigSet(QStringLiteral("UpdateUrl"), server.Url().toString());
     }
 
-    std::unique_ptr<TUpdateCheck> NewCheck(int timeoutMs = 20000)
+    std::unique_ptr<TUpdateCheck> NewCheck(int timeoutMs = 20000,
+                                           qint64 maxFileBytes = TUpdateOptions().maxFileBytes)
     {
         TUpdateOptions options;
         options.myCall = QStringLiteral("RA3DX");
         options.startDelayMs = 0;
         options.fileDelayMs = 0;
         options.timeoutMs = timeoutMs;
+        options.maxFileBytes = maxFileBytes;
         return std::make_unique<TUpdateCheck>(*config, folders, prompts, options);
     }
 

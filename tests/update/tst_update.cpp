@@ -349,6 +349,46 @@ private slots:
         QVERIFY(s.prompts.shown.isEmpty());
     }
 
+    // A download that never ends, with no length to refuse it by (or an error page that never
+    // ends): taken block by block into the file and cut off at the limit, the file removed; the
+    // client closes the connection instead of reading on.
+    void endlessDownloadsAreCutOff_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("200 without a length")
+            << 200 << "Left out: kordvex (larger than 1048576 bytes)";
+        QTest::newRow("an endless error page")
+            << 404 << "Left out: kordvex (the server answered 404)";
+    }
+    void endlessDownloadsAreCutOff()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, problem);
+        constexpr qint64 Limit = 1024 * 1024;
+        TUpdateStation s;
+        s.InstallOldFiles();
+        s.server.Set("/update.xml",
+                     {ListXml({}, {Entry("kordvex", "0.2", Sha256Hex(NewProgram))})});
+        s.server.Set("/kordvex", {QByteArray(64 * 1024, 'k'), THttpRoute::Mode::Endless, status});
+        auto check = s.NewCheck(20000, Limit);
+        QSignalSpy texts(check.get(), &TUpdateCheck::Status);
+        QVERIFY(TUpdateStation::Run(*check));
+        QStringList statuses;
+        for (const QList<QVariant> &args : texts)
+            statuses << args[0].toString();
+        QVERIFY2(!statuses.isEmpty() && statuses.last() == problem,
+                 qPrintable(statuses.join(QLatin1Char('|'))));
+        QVERIFY(check->FileList().isEmpty());
+        QVERIFY(!QFile::exists(DownloadPathOf(s.folders, "kordvex")));
+        QCOMPARE(ReadAll(InstalledPathOf(s.folders, "kordvex")), OldProgram);
+        // The connection ended with the limit, not with the server: what the server could hand
+        // over is the limit and what the socket buffers hold.
+        QTRY_VERIFY(s.server.findChildren<QTcpSocket *>().isEmpty());
+        QVERIFY2(s.server.endlessSent < 64 * Limit,
+                 qPrintable(QString::number(s.server.endlessSent)));
+    }
+
     void install_data()
     {
         QTest::addColumn<bool>("restart");
