@@ -89,24 +89,34 @@ struct TExchangeStrings
 };
 
 // A report and an exchange string: other programs write "599" and "15" apart, this one the whole
-// exchange in both.
-QString WithExchange(const QString &report, const QString &exchange)
+// exchange in both (whole). An exchange equal to the report from another program is a number of
+// its own (serial 599).
+QString WithExchange(const QString &report, const QString &exchange, bool whole)
 {
     if (exchange.isEmpty())
         return report;
-    if (report.isEmpty() || exchange.startsWith(report))
+    if (report.isEmpty() || (whole && exchange == report) ||
+        exchange.startsWith(report + QLatin1Char(' ')))
         return Cut(exchange);
     return Cut(report + QLatin1Char(' ') + exchange);
 }
 
 // The report, the serial after a blank, then the exchange string, as the log keeps an exchange.
 QString Exchange(const QString &report, const std::optional<QString> &serial,
-                 const std::optional<QString> &exchange)
+                 const std::optional<QString> &exchange, bool whole)
 {
     QString text = Cut(report);
     if (serial)
         text = Cut(text.isEmpty() ? *serial : text + QLatin1Char(' ') + *serial);
-    return exchange ? WithExchange(text, *exchange) : text;
+    return exchange ? WithExchange(text, *exchange, whole) : text;
+}
+
+// This program repeats each whole exchange in its report and its string, on both sides; another
+// program's record has them equal on both sides only by chance.
+bool WrittenWhole(const TExchangeStrings &strings)
+{
+    return strings.sent && strings.received && *strings.sent == strings.sentReport &&
+           *strings.received == strings.receivedReport;
 }
 
 quint16 Low16(const QString &value)
@@ -327,8 +337,9 @@ TQso QsoOfFields(const QList<TAdifField> &fields)
         q.FREQ = *strings.bandKhz;
     // A date and times of day added up: the time the same parts give when stored and read back.
     q.DT = WholeSeconds(q.DT);
-    q.TXNR = Exchange(strings.sentReport, strings.sentSerial, strings.sent);
-    q.RXNR = Exchange(strings.receivedReport, strings.receivedSerial, strings.received);
+    const bool whole = WrittenWhole(strings);
+    q.TXNR = Exchange(strings.sentReport, strings.sentSerial, strings.sent, whole);
+    q.RXNR = Exchange(strings.receivedReport, strings.receivedSerial, strings.received, whole);
     return q;
 }
 

@@ -11,15 +11,22 @@
 
 namespace {
 
+// The received call's column: Cabrillo holds calls of up to 13 characters; a longer stored call
+// is written whole, never cut.
+constexpr int CallWidth = 13;
+
 QString QsoLine(const QString &call, const TQso &q, int txWidth, int rxWidth)
 {
     const QString rxnr = QString(q.RXNR).replace(QLatin1Char('/'), QLatin1Char(' '));
+    // The received exchange ends where it always did: its field gives the call's column the
+    // character it gained.
     return QStringLiteral("QSO: ") + PadLeft(QString::number(q.FREQ), 7) + QLatin1Char(' ') +
            ModeCode(q.MODE) + QLatin1Char(' ') +
            FormatDateTime(QStringLiteral("yyyy-mm-dd"), q.DT) + QLatin1Char(' ') +
            FormatDateTime(QStringLiteral("hhnn"), q.DT) + QLatin1Char(' ') + call +
            QLatin1Char(' ') + PadLeft(q.TXNR, txWidth) + QStringLiteral("  ") +
-           PadRight(q.CALS, 12) + QLatin1Char(' ') + PadLeft(rxnr, rxWidth);
+           q.CALS.leftJustified(CallWidth) + QLatin1Char(' ') +
+           PadLeft(rxnr, std::max(rxWidth - 1, int(rxnr.size())));
 }
 
 void StartLog(TReportWriter &out, const QString &version)

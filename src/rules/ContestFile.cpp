@@ -6,6 +6,7 @@
 #include "XmlTree.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace {
 
@@ -204,7 +205,7 @@ private:
             [&](const QString &v) { return MakeCondition<TIFDXCC>(WithOwn(v, m_own.prefix)); });
         add("WHERE", MakeCondition<TIFWhere>);
         add("RXZONE", [&](const QString &v) {
-            return MakeCondition<TIFRxZone>(WithOwn(AsciiUpper(v), m_own.constant.trimmed()));
+            return MakeCondition<TIFRxZone>(WithOwn(AsciiUpper(v), OwnZone()));
         });
         add("SUFFIX", MakeCondition<TIFSuffix>);
         add("RXLIST", [&](const QString &v) {
@@ -338,6 +339,17 @@ private:
 
     const QString &m_path;
     const QString &m_id;
+    // The zone "MY" stands for in a received-zone condition (the exchange is read first).
+    QString OwnZone() const
+    {
+        const QString constant = m_own.constant.trimmed();
+        if (!constant.isEmpty())
+            return constant;
+        const bool cq =
+            std::find(m_d.TxCodes.cbegin(), m_d.TxCodes.cend(), TxZoneCq) != m_d.TxCodes.cend();
+        return (cq ? m_own.cq : m_own.itu).trimmed();
+    }
+
     const TOwnCountry &m_own;
     TContestDefinition &m_d;
 };

@@ -49,12 +49,16 @@
 // list condition (a value with commas) accepts whole entries only.
 
 // What the rules need to know about the own station while loading: "MY" in continent and DXCC
-// conditions stands for the first two, in a received-zone condition for the constant.
+// conditions stands for the first two, in a received-zone condition for the constant; without a
+// constant, for the own call's zone from the country file (the CQ zone where the exchange sends
+// ZONECQ, else the ITU zone).
 struct TOwnCountry
 {
     QString continent;
     QString prefix;
     QString constant;
+    QString cq;
+    QString itu;
 };
 
 // Reads the entries of contest id from the file at path into definition. On an unreadable or

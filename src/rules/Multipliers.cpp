@@ -239,6 +239,10 @@ QString ExchangeProblem(const std::vector<const TKXMultiArrList *> &lists, const
 QString WpxPrefix(const QString &call)
 {
     QString c = call;
+    // Portable, mobile, QRP, maritime and aeronautical mobile designators are no prefix.
+    static const QRegularExpression designator(QStringLiteral("/(P|M|MM|AM|QRP|QRPP)$"));
+    while (c.indexOf(QLatin1Char('/')) > 0 && designator.match(c).hasMatch())
+        c.truncate(c.lastIndexOf(QLatin1Char('/')));
     QChar remembered;
     const qsizetype slash = c.indexOf(QLatin1Char('/'));
     // A designator after the call that is a prefix of its own stands for the call.
@@ -252,6 +256,19 @@ QString WpxPrefix(const QString &call)
     if (slash >= 0) {
         if (slash + 2 == c.size() && IsDigit(c[slash + 1]))
             remembered = c[slash + 1];
+        // A location prefix in front of a longer call (F/E72T, 9A/W3WM): one that does not end
+        // in a digit after its first character is the prefix with a 0 (F0, 9A0, 3DA0).
+        const QString after = c.mid(slash + 1).section(QLatin1Char('/'), 0, 0);
+        if (slash > 0 && slash < after.size()) {
+            QString location = c.left(slash);
+            qsizetype digit = location.size();
+            while (digit > 0 && !IsDigit(location[digit - 1]))
+                --digit;
+            if (digit <= 1 && location.size() > digit) {
+                location += QLatin1Char('0');
+                return location;
+            }
+        }
         c.truncate(slash);
     }
     while (c.size() >= 3 && !IsDigit(c.back()))

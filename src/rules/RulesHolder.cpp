@@ -67,7 +67,8 @@ QString TRulesHolder::LoadContestRules()
         } else {
             const CountryInfo own = m_lookup.LookupCountry(station.MyCall);
             error = LoadContestDefinition(m_dataFolder + file, id,
-                                          {own.Cont, own.Prefix, station.Constant}, contest);
+                                          {own.Cont, own.Prefix, station.Constant, own.CQ, own.ITU},
+                                          contest);
         }
         if (!error.isEmpty())
             problems << error

@@ -121,17 +121,26 @@ void TCallLookup::LoadCountries() const
         m_entities.insert(quint16(entities.value(0).toUInt()),
                           {entities.value(1).toString().left(30),
                            entities.value(2).toString().left(6), entities.value(3).toString()});
-    // Rows in table order: where several entries are equal, the first one answers.
+    // A WAE entity ("*GM/s") marks its primary prefix with "*".
+    auto isWae = [this](quint16 dxcc) {
+        const auto entity = m_entities.constFind(dxcc);
+        return entity != m_entities.cend() && entity->prefix.startsWith(QLatin1Char('*'));
+    };
+    // Rows in table order: where several entries are equal, the first one answers, unless a
+    // later one lies in a WAE entity and the first does not. The file lists some calls under
+    // both (=GB0SI under Scotland and Shetland); the WAE entity is the more precise answer, and
+    // a DXCC-only count takes its DXCC entity from it.
     QSqlQuery entries =
         m_database.Exec(QStringLiteral("SELECT pPref, pDxcc, pCQ, pITU FROM PREF ORDER BY pId"));
     while (entries.next()) {
         const QString key = FoldCase(entries.value(0).toString());
         if (const QString version = CountryVersionOf(key); version > m_countryVersion)
             m_countryVersion = version;
-        if (!m_countryEntries.contains(key))
-            m_countryEntries.insert(key,
-                                    {quint16(entries.value(1).toUInt()),
-                                     entries.value(2).toString(), entries.value(3).toString()});
+        const quint16 dxcc = quint16(entries.value(1).toUInt());
+        const auto known = m_countryEntries.constFind(key);
+        if (known == m_countryEntries.cend() || (!isWae(known->dxcc) && isWae(dxcc)))
+            m_countryEntries.insert(
+                key, {dxcc, entries.value(2).toString(), entries.value(3).toString()});
     }
 }
 

@@ -205,6 +205,23 @@ private slots:
                "<SRX_STRING:6>599 12<EOR>"
             << "599 001"
             << "599 12";
+        QTest::newRow("received number equal to the report")
+            << "<CALL:4>K1AB<RST_SENT:3>599<STX_STRING:3>012<RST_RCVD:3>599<SRX_STRING:3>599<EOR>"
+            << "599 012"
+            << "599 599";
+        QTest::newRow("sent number equal to the report")
+            << "<CALL:4>K1AB<RST_SENT:3>599<STX_STRING:3>599<RST_RCVD:3>599<SRX_STRING:2>77<EOR>"
+            << "599 599"
+            << "599 77";
+        QTest::newRow("number beginning with the report")
+            << "<CALL:4>K1AB<RST_SENT:2>59<STX_STRING:3>591<RST_RCVD:2>59<SRX_STRING:3>590<EOR>"
+            << "59 591"
+            << "59 590";
+        QTest::newRow("whole report alone, as this program writes it")
+            << "<CALL:4>K1AB<RST_SENT:7>599 001<RST_RCVD:3>599<STX_STRING:7>599 001"
+               "<SRX_STRING:3>599<EOR>"
+            << "599 001"
+            << "599";
         QTest::newRow("strings alone") << "<CALL:4>K1AB<STX_STRING:3>001<SRX_STRING:2>MO<EOR>"
                                        << "001"
                                        << "MO";

@@ -159,6 +159,35 @@ private slots:
         QCOMPARE(calls, (QStringList{"DL1ABC", "OK1ABC", "JA1XYZ", "K1AB"}));
     }
 
+    // The received call is never cut; up to 13 characters the received exchange stays where it
+    // is in every line.
+    void longCallsKeptWhole_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("aligned");
+        QTest::newRow("12 characters") << "CT100202AA4V" << true;
+        QTest::newRow("13 characters") << "CT100202AA4VT" << true;
+        QTest::newRow("16 characters") << "R1ABCDEFGHIJ/MMX" << false;
+    }
+    void longCallsKeptWhole()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, aligned);
+        TQso q;
+        q.DT = EncodeDateTime(2016, 11, 12, 12, 5);
+        q.FREQ = 14025;
+        q.MODE = 1;
+        q.CALS = call;
+        q.TXNR = "599 001";
+        q.RXNR = "599 077";
+        for (const QString &line : {CabrilloQsoLine("R1ABC", q, 0), ErmakQsoLine("R1ABC", q)}) {
+            QVERIFY2(line.contains(" " + call + " "), qPrintable(line));
+            QVERIFY(line.endsWith(" 599 077"));
+        }
+        QCOMPARE(CabrilloQsoLine("R1ABC", q, 0).size() == 81, aligned);
+        QCOMPARE(ErmakQsoLine("R1ABC", q).size() == 80, aligned);
+    }
+
     void emptyLogAndCheckLogGroup()
     {
         TTestStation s;

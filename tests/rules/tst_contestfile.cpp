@@ -87,6 +87,37 @@ private slots:
         QCOMPARE(MultiItemsText(d.BonusList), QStringLiteral("RXNR2 1 band:20M rxform:WORD"));
     }
 
+    // "MY" in a zone condition: the constant, or without one the own call's zone from the
+    // country file, of the kind the exchange sends.
+    void ownZoneWithoutConstant_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("constant");
+        QTest::addColumn<QString>("condition");
+        QTest::newRow("ITU zone from the country file") << "OWN_ITU_ZONE"
+                                                        << ""
+                                                        << "1,-1,0 rxzone:29";
+        QTest::newRow("blank constant") << "OWN_ITU_ZONE"
+                                        << "  "
+                                        << "1,-1,0 rxzone:29";
+        QTest::newRow("the constant wins") << "OWN_ITU_ZONE"
+                                           << " 30 "
+                                           << "1,-1,0 rxzone:30";
+        QTest::newRow("CQ zone where the exchange sends it") << "OWN_CQ_ZONE"
+                                                             << ""
+                                                             << "1,-1,0 rxzone:16";
+    }
+    void ownZoneWithoutConstant()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, constant);
+        QFETCH(QString, condition);
+        const TOwnCountry own{"EU", "UA", constant, "16", "29"};
+        TContestDefinition d;
+        QVERIFY(LoadContestDefinition(RulesFixtureFolder() + "loader.xml", id, own, d).isEmpty());
+        QCOMPARE(ScoreItemsText(d.ScoreList), condition);
+    }
+
     void unknownIdKeepsDefaults()
     {
         TContestDefinition d;

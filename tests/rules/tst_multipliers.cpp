@@ -64,6 +64,24 @@ private slots:
                                                                     << "K1";
         QTest::newRow("two slashes: the old reading") << "DL/UA3ABC/P"
                                                       << "DL0";
+        QTest::newRow("one-letter location prefix") << "F/E72T"
+                                                    << "F0";
+        QTest::newRow("location prefix with its digit first") << "9A/W3WM"
+                                                              << "9A0";
+        QTest::newRow("three-character location prefix, digit first") << "3DA/K1ABC"
+                                                                      << "3DA0";
+        QTest::newRow("location prefix ending in a digit") << "E7/DL1ABC"
+                                                           << "E7";
+        QTest::newRow("location prefix, then portable") << "9A/W3WM/P"
+                                                        << "9A0";
+        QTest::newRow("other call area, then portable") << "UA3ABC/9/P"
+                                                        << "UA9";
+        QTest::newRow("other call area, then maritime mobile") << "UA3ABC/9/MM"
+                                                               << "UA9";
+        QTest::newRow("designator after the call, then mobile") << "N8BJQ/KH9/M"
+                                                                << "KH9";
+        QTest::newRow("aeronautical mobile is no prefix") << "UA3ABC/AM"
+                                                          << "UA3";
         QTest::newRow("no digit") << "RAEM"
                                   << "RA0";
         QTest::newRow("digit, letter, digit, letter") << "3A2B"

@@ -212,10 +212,15 @@ private slots:
                                               << "29"
                                               << "DL0HQ"
                                               << "599 DARC" << 3;
-        QTest::newRow("no constant") << "OWN_ZONE"
-                                     << ""
-                                     << "DL1ABC"
-                                     << "599 29" << 3;
+        // Without a constant, the own call's ITU zone from the country file (UA3ABC: 29).
+        QTest::newRow("no constant: the own call's zone") << "OWN_ZONE"
+                                                          << ""
+                                                          << "DL1ABC"
+                                                          << "599 29" << 1;
+        QTest::newRow("no constant: another zone") << "OWN_ZONE"
+                                                   << ""
+                                                   << "DL1ABC"
+                                                   << "599 28" << 3;
         QTest::newRow("HQ in the list") << "HQ"
                                         << "29"
                                         << "DL0HQ"

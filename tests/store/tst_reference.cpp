@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTest>
 #include <memory>
@@ -30,7 +31,10 @@ CountryInfo LiteralCountry(TDatabase &db, const QString &call, bool exact = true
 {
     CountryInfo info;
     auto first = [&](const QString &pattern, QSqlQuery &row) {
-        row = db.Exec("SELECT * FROM pref WHERE ppref LIKE :P", {{"P", pattern}});
+        // Of entries listed twice, the one in a WAE entity ("*GM/s") first.
+        row = db.Exec("SELECT pref.* FROM pref LEFT JOIN DXCC ON dID=pDxcc WHERE ppref LIKE :P "
+                      "ORDER BY (dCountry LIKE '*%') DESC, pId",
+                      {{"P", pattern}});
         return row.next();
     };
     QSqlQuery row;
@@ -626,6 +630,19 @@ private slots:
         };
         for (const auto &[call, row] : whole)
             QTest::newRow(call) << QString(call) << row[0] << row[1] << row[2] << row[3] << row[4];
+        // Listed under a WAE entity and under its DXCC entity, in either order: the WAE entity.
+        const QStringList shetland{"Shetland Islands", "*GM/s", "EU", "14", "27"};
+        const QStringList vienna{"Vienna Intl Ctr", "*4U1V", "EU", "15", "28"};
+        const QList<std::pair<const char *, QStringList>> twice{
+            {"GB0SI", shetland},    // Scotland first
+            {"GM3TXF/P", shetland}, // Scotland first
+            {"GM3ABC", {"Scotland", "GM", "EU", "14", "27"}},
+            {"4U0R", vienna}, // Vienna first
+            {"4U1A", vienna}, // Vienna first
+            {"OE1ABC", {"Austria", "OE", "EU", "15", "28"}},
+        };
+        for (const auto &[call, row] : twice)
+            QTest::newRow(call) << QString(call) << row[0] << row[1] << row[2] << row[3] << row[4];
         QTest::newRow("exact call with its own zones") << "7O2A"
                                                        << "Yemen"
                                                        << "7O"
@@ -651,19 +668,24 @@ private slots:
     }
 
     // Every exact call of the real file resolves to the entity it is listed under (the first
-    // time it is listed), read from the file's text here without the loader.
+    // time it is listed, or a WAE entity it is listed under), read from the file's text here
+    // without the loader.
     void everyExactCallOfTheRealFileIsItsEntity()
     {
         QFile file(KORDVEX_COUNTRY_FILE);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QRegularExpression overrides(R"(\([^)]*\)|\[[^\]]*\]|<[^>]*>|~[^~]*~)");
         QHash<QString, QString> entityOf;
+        QSet<QString> inWae; // calls whose answer is a WAE entity
         QString entity;
+        bool wae = false;
+        int twice = 0;
         int entries = 0, longEntries = 0;
         for (const QByteArray &raw : file.readAll().split('\n')) {
             const QString line = QString::fromLatin1(raw).trimmed();
             if (line.contains(':')) {
                 entity = line.section(':', 0, 0).trimmed();
+                wae = line.section(':', 7, 7).trimmed().startsWith('*');
                 continue;
             }
             for (QString entry : line.split(QRegularExpression("[,;]"))) {
@@ -672,11 +694,21 @@ private slots:
                     ++entries;
                     longEntries += entry.size() > 6;
                 }
-                if (entry.startsWith('=') && !entityOf.contains(entry.mid(1)))
-                    entityOf.insert(entry.mid(1), entity);
+                if (!entry.startsWith('='))
+                    continue;
+                const QString call = entry.mid(1);
+                const auto known = entityOf.constFind(call);
+                if (known != entityOf.cend() && *known != entity)
+                    ++twice;
+                if (known == entityOf.cend() || (wae && !inWae.contains(call))) {
+                    entityOf.insert(call, entity);
+                    if (wae)
+                        inWae.insert(call);
+                }
             }
         }
         QVERIFY2(entityOf.size() > 5000, qPrintable(QString::number(entityOf.size())));
+        QVERIFY2(twice > 20, qPrintable(QString::number(twice))); // GM and *GM/s, OE and *4U1V
         const TCallLookup &lookup = RealLookup();
         int longer = 0;
         for (auto it = entityOf.cbegin(); it != entityOf.cend(); ++it) {
