@@ -24,6 +24,7 @@ TMariaDbServer::~TMariaDbServer()
 bool TMariaDbServer::Run(const QString &program, const QStringList &arguments, int timeoutMs)
 {
     QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels); // some tools explain on stdout
     process.start(program, arguments);
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
@@ -33,7 +34,7 @@ bool TMariaDbServer::Run(const QString &program, const QStringList &arguments, i
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         m_problem =
-            program + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAllStandardError());
+            program + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAll().right(2000));
         return false;
     }
     return true;
@@ -49,6 +50,9 @@ bool TMariaDbServer::Start()
     if (!Run(QStringLiteral("mariadb-install-db"),
              QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
                          QStringLiteral("--skip-test-db"),
+                         // A minimal machine may have no /etc/hosts: the server runs without
+                         // names too, and its users are given by address.
+                         QStringLiteral("--skip-name-resolve"),
                          QStringLiteral("--auth-root-authentication-method=normal")} +
                  RootUser(),
              120000))

@@ -159,8 +159,8 @@ private slots:
         QCOMPARE(calls, (QStringList{"DL1ABC", "OK1ABC", "JA1XYZ", "K1AB"}));
     }
 
-    // The received call is never cut; up to 13 characters the received exchange stays where it
-    // is in every line.
+    // The received call is never cut; the received exchange stays in its column (in the
+    // personal-data report up to 13 characters).
     void longCallsKeptWhole_data()
     {
         QTest::addColumn<QString>("call");
@@ -184,7 +184,14 @@ private slots:
             QVERIFY2(line.contains(" " + call + " "), qPrintable(line));
             QVERIFY(line.endsWith(" 599 077"));
         }
-        QCOMPARE(CabrilloQsoLine("R1ABC", q, 0).size() == 81, aligned);
+        // The plain report's columns follow the longest field of the log: a short call's line
+        // ends at the same column whatever this call's length.
+        TQso shortCall = q;
+        shortCall.CALS = "UA3XYZ";
+        const TCabrilloColumns columns = TCabrilloColumns::Of("R1ABC", {q, shortCall});
+        QCOMPARE(CabrilloQsoLine("R1ABC", q, 0, columns).size(),
+                 CabrilloQsoLine("R1ABC", shortCall, 0, columns).size());
+        // The personal-data report keeps its fixed columns up to 13 characters.
         QCOMPARE(ErmakQsoLine("R1ABC", q).size() == 80, aligned);
     }
 
