@@ -50,9 +50,10 @@ bool TMariaDbServer::Start()
     if (!Run(QStringLiteral("mariadb-install-db"),
              QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
                          QStringLiteral("--skip-test-db"),
-                         // A minimal machine may have no /etc/hosts: the server runs without
-                         // names too, and its users are given by address.
-                         QStringLiteral("--skip-name-resolve"),
+                         // A minimal machine may have no /etc/hosts: the installer must not
+                         // insist on looking its host name up (the server runs without names
+                         // too, its users given by address).
+                         QStringLiteral("--force"), QStringLiteral("--skip-name-resolve"),
                          QStringLiteral("--auth-root-authentication-method=normal")} +
                  RootUser(),
              120000))
