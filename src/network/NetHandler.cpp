@@ -41,11 +41,11 @@ QString TNetHandler::ChecksumText() const
     return ::ChecksumText(m_book.Checksum());
 }
 
-QString TNetHandler::HandleNetMessage(const QString &text)
+QString TNetHandler::HandleNetMessage(const QString &text, quint64 peer)
 {
     const TNetMessage message = SplitNetMessage(text);
     try {
-        return Handle(message.command, message.argument, message.tail);
+        return Handle(message.command, message.argument, message.tail, peer);
     } catch (const TKordvexError &error) {
         emit Problem(QStringLiteral("Network: ") + message.command + QStringLiteral(": ") +
                      error.Text());
@@ -53,19 +53,21 @@ QString TNetHandler::HandleNetMessage(const QString &text)
     }
 }
 
-QString TNetHandler::Handle(const QString &command, const QString &argument, const QString &tail)
+QString TNetHandler::Handle(const QString &command, const QString &argument, const QString &tail,
+                            quint64 peer)
 {
     using Kind = TLogChange::Kind;
     if (command == QLatin1String("OK"))
         return QStringLiteral("!");
     if (command == QLatin1String("EHLO")) {
         if (argument == ChecksumText()) {
-            m_mismatches = 0;
+            m_mismatches.remove(peer);
             return QStringLiteral("*OK[EHLO]");
         }
-        if (m_mismatches < 255)
-            ++m_mismatches;
-        return m_mismatches > 1 ? QStringLiteral("*ERRCRC[EHLO]") : QStringLiteral("*OK[EHLO]");
+        quint8 &mismatches = m_mismatches[peer];
+        if (mismatches < 255)
+            ++mismatches;
+        return mismatches > 1 ? QStringLiteral("*ERRCRC[EHLO]") : QStringLiteral("*OK[EHLO]");
     }
     if (command == QLatin1String("GETQSO")) {
         const int n = NumberOf(argument);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -26,7 +27,8 @@ class TNetHandler : public QObject
 public:
     explicit TNetHandler(TLogBook &book, QObject *parent = nullptr);
 
-    QString HandleNetMessage(const QString &text);
+    // peer: who sent it (a server counts each client's differing heartbeats on their own).
+    QString HandleNetMessage(const QString &text, quint64 peer = 0);
 
     // Set while this station receives a log: other stations' edits, deletions and insertions are
     // ignored then (the log is about to be replaced); their new QSOs are taken as always.
@@ -35,7 +37,8 @@ public:
     // Set while a synchronisation is being decided or runs.
     bool SyncInProgress() const { return m_syncInProgress; }
     void SetSyncInProgress(bool on) { m_syncInProgress = on; }
-    int MismatchCount() const { return m_mismatches; }
+    int MismatchCount(quint64 peer = 0) const { return m_mismatches.value(peer); }
+    void ForgetPeer(quint64 peer) { m_mismatches.remove(peer); }
     // This station's log checksum as it is shown and sent.
     QString ChecksumText() const;
 
@@ -53,7 +56,8 @@ signals:
     void Problem(const QString &text);
 
 private:
-    QString Handle(const QString &command, const QString &argument, const QString &tail);
+    QString Handle(const QString &command, const QString &argument, const QString &tail,
+                   quint64 peer);
 
 public:
     // Whether the log holds this QSO already (its checksum, time, station and note).
@@ -63,5 +67,7 @@ private:
     TLogBook &m_book;
     bool m_logReceiving = false;
     bool m_syncInProgress = false;
-    quint8 m_mismatches = 0;
+    // Differing heartbeats in a row, per peer: one agreeing client must not hide that another
+    // differs, or that one would never be told.
+    QHash<quint64, quint8> m_mismatches;
 };

@@ -325,6 +325,7 @@ void TNetwork::DropPeer(TPeer *peer)
 {
     if (m_receptionPeer != 0 && peer->serial == m_receptionPeer)
         BreakOffReception(QStringLiteral("the station left"));
+    m_handler.ForgetPeer(peer->serial);
     for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
         if (it->get() != peer)
             continue;
@@ -522,7 +523,7 @@ void TNetwork::Receive(TPeer *peer, const QByteArray &message)
     }
     if (!m_isServer && parts.command == QLatin1String("GETQSO") && m_offerClock.isValid())
         m_offerClock.restart(); // the server takes our log
-    QString answer = m_handler.HandleNetMessage(text);
+    QString answer = m_handler.HandleNetMessage(text, peer->serial);
     if (answer.startsWith(QLatin1Char('#')))
         answer.remove(0, 1); // the entry window follows the log by itself
     if (answer.isEmpty() || answer == QLatin1String("!"))

@@ -261,10 +261,24 @@ private slots:
         QCOMPARE(handler.HandleNetMessage("EHLO[00000000];"), QStringLiteral("*OK[EHLO]"));
         QCOMPARE(handler.HandleNetMessage("EHLO[00000000];"), QStringLiteral("*ERRCRC[EHLO]"));
         QCOMPARE(handler.HandleNetMessage("EHLO[00000000];"), QStringLiteral("*ERRCRC[EHLO]"));
-        // Another client agrees in between: the count starts again.
+        // Agreeing again starts the count again.
         QCOMPARE(handler.HandleNetMessage(own), QStringLiteral("*OK[EHLO]"));
         QCOMPARE(handler.HandleNetMessage("EHLO[00000000];"), QStringLiteral("*OK[EHLO]"));
         QCOMPARE(handler.MismatchCount(), 1);
+    }
+
+    // Each client's heartbeats count on their own: another client that agrees in between must
+    // not keep one that differs from ever being told.
+    void heartbeatPerClient()
+    {
+        TNetHandler handler(Book());
+        const QString own = "EHLO[" + handler.ChecksumText() + "];";
+        QCOMPARE(handler.HandleNetMessage("EHLO[00000000];", 1), QStringLiteral("*OK[EHLO]"));
+        QCOMPARE(handler.HandleNetMessage(own, 2), QStringLiteral("*OK[EHLO]"));
+        QCOMPARE(handler.HandleNetMessage("EHLO[00000000];", 1), QStringLiteral("*ERRCRC[EHLO]"));
+        QCOMPARE(handler.HandleNetMessage(own, 2), QStringLiteral("*OK[EHLO]"));
+        QCOMPARE(handler.MismatchCount(1), 2);
+        QCOMPARE(handler.MismatchCount(2), 0);
     }
 
     // While a log is received, the edits of other stations wait (the log is about to be
