@@ -430,7 +430,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(two.Book().Count(), 2, 5000);
         QCOMPARE(one.Log().QsoCount(), 2); // the station's own copy of the one table
         QCOMPARE(one.Book().Qsos(), two.Book().Qsos());
-        QCOMPARE(one.Book().Qso(2).OPERATOR, QStringLiteral("2"));
+        // Which QSO reached the server first is a matter of timing; the other station's is marked
+        // with its number.
+        const TQso &first = one.Book().Qso(1), &second = one.Book().Qso(2);
+        const TQso &theirs = first.CALS == QLatin1String("JA1AA") ? first : second;
+        QCOMPARE(theirs.CALS, QStringLiteral("JA1AA"));
+        QCOMPARE(theirs.OPERATOR, QStringLiteral("2"));
         // The log view shows the other station's QSO.
         QTRY_VERIFY(
             one.LogForm()->findChild<QPlainTextEdit *>("LogMemo")->toPlainText().contains("JA1AA"));
