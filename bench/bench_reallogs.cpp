@@ -147,6 +147,12 @@ int main(int argc, char *argv[])
         TCabrilloHeader header;
         header.contest =
             ReadCabrilioInfo(QStringLiteral(CONTEST_DIR "/") + contestFile, contestId).name;
+        // As the Cabrillo dialog fills it: the contest's mode and the board's total.
+        const int mode = rules.Rules().ContestMode();
+        header.categoryMode = mode == 0   ? QStringLiteral("SSB")
+                              : mode == 1 ? QStringLiteral("CW")
+                                          : QStringLiteral("MIXED");
+        header.claimedScore = score;
         WriteCabrillo(*s.log, cabrillo, QStringLiteral("bench"), ownCall, header, 0);
     }
     return 0;
