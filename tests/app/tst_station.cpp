@@ -363,6 +363,8 @@ private slots:
             QTest::keyClick(station.NewQsoForm()->findChild<QLineEdit *>("RxEd"), Qt::Key_Return);
         };
         work(one, "dl1abc");
+        // The group's log is in the order the QSOs reached the server: one's first.
+        QTRY_COMPARE_WITH_TIMEOUT(one.SqlFollow()->Waiting(), 0, 5000);
         work(two, "ja1aa");
         QTRY_COMPARE_WITH_TIMEOUT(one.Book().Count(), 2, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(two.Book().Count(), 2, 5000);
