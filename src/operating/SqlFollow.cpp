@@ -245,6 +245,7 @@ bool TSqlFollow::StartReplacesBook() const
 
 void TSqlFollow::Start()
 {
+    m_started = true;
     TakeLog(m_startLog, m_sent, true);
     m_startLog.clear();
     m_sinceAnswer.start();
@@ -276,7 +277,9 @@ void TSqlFollow::Queue(TSqlChange change)
 
 void TSqlFollow::Changed(const TLogChange &change)
 {
-    if (m_taking || change.remote)
+    // Before Start the book holds the station's own file (loaded at start), which the group's
+    // log is about to replace: passed on, it would replace the group's log instead.
+    if (!m_started || m_taking || change.remote)
         return;
     using Kind = TLogChange::Kind;
     TSqlChange sql;

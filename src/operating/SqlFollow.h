@@ -139,7 +139,8 @@ private:
     quint64 m_applied = 0;
     bool m_polling = false; // a poll asked and not answered
     bool m_wantLog = false;
-    bool m_taking = false; // the book is taking the server's log: not sent back
+    bool m_started = false; // changes of the book are passed on from Start on
+    bool m_taking = false;  // the book is taking the server's log: not sent back
     bool m_failing = false;
     bool m_workerLost = false; // the worker found the server gone, until it is back
 };

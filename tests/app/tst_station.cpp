@@ -425,6 +425,8 @@ private slots:
             QTest::keyClick(station.NewQsoForm()->findChild<QLineEdit *>("RxEd"), Qt::Key_Return);
         };
         work(one, "dl1abc");
+        // The group's log is in the order the QSOs reached the server: one's first.
+        QTRY_COMPARE_WITH_TIMEOUT(one.SqlFollow()->Waiting(), 0, 5000);
         work(two, "ja1aa");
         QTRY_COMPARE_WITH_TIMEOUT(one.Book().Count(), 2, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(two.Book().Count(), 2, 5000);
@@ -458,6 +460,40 @@ private slots:
         auto *lostText = lost.NewQsoForm()->findChild<QLabel *>("nettext");
         QCOMPARE(lostText->text(), QStringLiteral("SQL"));
         QCOMPARE(lostText->palette().color(QPalette::Window), QColor(Qt::red));
+    }
+
+    // A station that joins later, with an empty log of its own, takes the group's log and passes
+    // none of its own on: loading its own file at start is no change of the group's log.
+    void aStationJoiningLaterKeepsTheGroupsLog()
+    {
+        TMariaDbServer server;
+        QVERIFY2(server.Start(), qPrintable(server.Problem()));
+        const auto settings = SqlServerSettings(server.Port(), "R1ABE");
+        TProgramFolder oneHome, twoHome;
+        oneHome.Configure(settings + Settings{{"NetworkTrx", "1"}});
+        twoHome.Configure(settings + Settings{{"NetworkTrx", "2"}});
+        TScriptedPrompts onePrompts, twoPrompts;
+        TStation one(oneHome.folders, onePrompts);
+        QVERIFY(one.Start());
+        auto work = [](TStation &station, const char *call) {
+            auto *callEd = station.NewQsoForm()->findChild<QLineEdit *>("CallEd");
+            callEd->setFocus();
+            QTest::keyClicks(callEd, call);
+            QTest::keyClick(callEd, Qt::Key_Return);
+            QTest::keyClick(station.NewQsoForm()->findChild<QLineEdit *>("RxEd"), Qt::Key_Return);
+        };
+        work(one, "dl1abc");
+        QTRY_COMPARE_WITH_TIMEOUT(one.SqlFollow()->Waiting(), 0, 5000);
+
+        TStation two(twoHome.folders, twoPrompts);
+        QVERIFY(two.Start());
+        QVERIFY(two.SqlServerFlag());
+        QCOMPARE(two.Book().Count(), 1);
+        QCOMPARE(two.SqlFollow()->Waiting(), 0);
+        work(one, "ja1aa");
+        QTRY_COMPARE_WITH_TIMEOUT(two.Book().Count(), 2, 5000);
+        QCOMPARE(one.Book().Count(), 2);
+        QCOMPARE(one.Book().Qsos(), two.Book().Qsos());
     }
 
     // The server goes away during the contest and comes back: the indicator turns red, a QSO

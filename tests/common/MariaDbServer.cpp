@@ -42,6 +42,8 @@ bool TMariaDbServer::Run(const QString &program, const QStringList &arguments, i
 
 bool TMariaDbServer::Start()
 {
+    // Temporary files in the server's own folder: servers of tests run side by side lost each
+    // other's in the shared /tmp ("Could not remove temporary table").
     if (!m_dir.isValid()) {
         m_problem = QStringLiteral("no temporary folder");
         return false;
@@ -49,6 +51,7 @@ bool TMariaDbServer::Start()
     const QString data = m_dir.filePath(QStringLiteral("data"));
     if (!Run(QStringLiteral("mariadb-install-db"),
              QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+                         QStringLiteral("--tmpdir=") + m_dir.path(),
                          QStringLiteral("--skip-test-db"),
                          // A minimal machine may have no /etc/hosts: the installer must not
                          // insist on looking its host name up (the server runs without names
@@ -79,6 +82,7 @@ bool TMariaDbServer::Launch()
         QStringLiteral("mariadbd"),
         QStringList{
             QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+            QStringLiteral("--tmpdir=") + m_dir.path(),
             QStringLiteral("--socket=") + m_dir.filePath(QStringLiteral("sock")),
             QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--bind-address=127.0.0.1"),
             QStringLiteral("--skip-name-resolve"),
