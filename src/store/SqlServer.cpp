@@ -407,10 +407,13 @@ void TSqlServer::CheckWholeRead(const QSqlQuery &query, qsizetype rows)
 void TSqlServer::NoteFailure(const QSqlError &error)
 {
     // The client library's codes for a server that is gone or silent: 2002/2003 cannot connect,
-    // 2006 gone away, 2013 lost during a query (its read time-out), 2055 lost at a system call.
+    // 2006 gone away, 2013 lost during a query (its read time-out), 2055 lost at a system call;
+    // and the server's own as it goes down: 1053 shutdown in progress, 1927 connection killed.
+    // A change refused with one of these waits for the server instead of being dropped.
     static const QStringList lost{QStringLiteral("2002"), QStringLiteral("2003"),
                                   QStringLiteral("2006"), QStringLiteral("2013"),
-                                  QStringLiteral("2055")};
+                                  QStringLiteral("2055"), QStringLiteral("1053"),
+                                  QStringLiteral("1927")};
     m_connectionLost = lost.contains(error.nativeErrorCode()) || !Connection().isOpen();
 }
 
