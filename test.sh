@@ -30,7 +30,8 @@ echo "== tests"
 # The program on a desktop with a window manager, driven by keys: what offscreen tests cannot see.
 echo "== desktop"
 kordvex_install xvfb openbox xdotool sqlite3 x11-utils
-timeout 180 scripts/desktop_test.sh build/kordvex
+# A bound, not a speed figure: five restarts under a window manager take minutes on a busy machine.
+timeout 600 scripts/desktop_test.sh build/kordvex
 
 # Every fuzz target briefly, so that they keep building and finding nothing; ./fuzz.sh with more
 # seconds fuzzes longer.

@@ -125,7 +125,12 @@ bool TStation::Start()
             selection.restartNeeded = [this](const QString &oldCall, const QString &newCall) {
                 return SqlServerFlag() && oldCall.toUpper() != newCall.toUpper();
             };
-            return new TSelContForm(selection, m_prompts, m_ini, owner);
+            auto *dialog = new TSelContForm(selection, m_prompts, m_ini, owner);
+            // A contest chosen: the operator goes on typing calls, not in the tool bar.
+            if (m_newQsoForm)
+                QObject::connect(dialog, &QDialog::accepted, m_newQsoForm.get(),
+                                 &TNewQsoForm::TakeFocus);
+            return dialog;
         };
         services.setupDialog = [this](QWidget *owner) -> QDialog * {
             TSetupServices setup;

@@ -411,6 +411,8 @@ bool TSelContForm::btOKClick()
         choice.workMode = m_modeButtons->checkedButton()->text();
     if (m_selection->Confirm(choice) != TContestSelection::Outcome::Chosen)
         return false;
+    setResult(QDialog::Accepted);
+    emit accepted(); // whoever waits for the contest (the entry window takes the keyboard)
     close();
     return true;
 }

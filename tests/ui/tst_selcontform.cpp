@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimeEdit>
@@ -273,7 +274,9 @@ private slots:
 
         // Cancel: the dialog stays open, nothing changes.
         st.s.prompts.confirmAnswers = {false};
+        QSignalSpy accepted(form.data(), &QDialog::accepted);
         QVERIFY(!form->btOKClick());
+        QCOMPARE(accepted.count(), 0);
         QCOMPARE(st.s.prompts.Texts(),
                  QStringList{"Журнал связей будет очищен и сохранен в файле\r" + backup});
         QCOMPARE(st.ConfigSnapshot(), before);
@@ -285,6 +288,7 @@ private slots:
         st.s.prompts.shown.clear();
         st.s.prompts.confirmAnswers = {true};
         QTest::mouseClick(Child<QPushButton>(form, "btOK"), Qt::LeftButton);
+        QCOMPARE(accepted.count(), 1); // the entry window takes the keyboard on it
         QCOMPARE(st.s.prompts.Texts(),
                  (QStringList{"Журнал связей будет очищен и сохранен в файле\r" + backup,
                               "Программу надо выключить и\r\n включить заново"}));
