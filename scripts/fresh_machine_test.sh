@@ -82,6 +82,16 @@ mount --bind /dev "$root/dev"
 mount --bind /dev/pts "$root/dev/pts"
 mount -t tmpfs shm "$root/dev/shm"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The package sources of an installed Debian, as this machine has them (debootstrap writes only
+# the release itself; an installed system also has its security and point-release updates, and
+# some packages of the release alone do not work together: bookworm's first MariaDB client library
+# hands Qt's driver dates it cannot read).
+if compgen -G "/etc/apt/sources.list.d/*.sources" >/dev/null; then
+    cp /etc/apt/sources.list.d/*.sources "$root/etc/apt/sources.list.d/"
+    : >"$root/etc/apt/sources.list"
+elif [ -s /etc/apt/sources.list ]; then
+    cp /etc/apt/sources.list "$root/etc/apt/sources.list"
+fi
 # The root reaches the network as this machine does: its name servers, and the certificate
 # authorities it added itself (a proxy that inspects TLS, say), which Node.js is told of too.
 if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then

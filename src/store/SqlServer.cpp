@@ -496,16 +496,17 @@ QList<int> TSqlServer::Guids()
 
 QList<TQso> TSqlServer::Qsos()
 {
-    QSqlQuery query = Exec(QStringLiteral("SELECT `DT`,`FREQ`,`MODE`,`CALS`,`TXNR`,`RXNR`,`CRC32`,"
-                                          "`SCORE`,`MULTI`,`BONUS`,`OPERATOR`,`NOTE` FROM %1 ORDER "
-                                          "BY `GUID`")
-                               .arg(m_logTable));
+    // The time as the server's own text: some client library versions (bookworm's first
+    // 10.11.18) hand Qt's driver a DATETIME that it cannot read.
+    QSqlQuery query =
+        Exec(QStringLiteral("SELECT DATE_FORMAT(`DT`,'%Y-%m-%d %H:%i:%s'),`FREQ`,`MODE`,`CALS`,"
+                            "`TXNR`,`RXNR`,`CRC32`,`SCORE`,`MULTI`,`BONUS`,`OPERATOR`,`NOTE` FROM "
+                            "%1 ORDER BY `GUID`")
+                 .arg(m_logTable));
     QList<TQso> qsos;
     while (query.next()) {
         TQso q;
-        q.DT = ParseDateTime(
-            query.value(0).toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-            DbDateTimeFormat);
+        q.DT = ParseDateTime(query.value(0).toString(), DbDateTimeFormat);
         q.FREQ = query.value(1).toInt();
         q.MODE = quint8(query.value(2).toInt());
         q.CALS = query.value(3).toString().trimmed();
