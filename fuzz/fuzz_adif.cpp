@@ -2,6 +2,7 @@
 // line that reads writes back, through this program's own export line, to the same record.
 
 #include "Adif.h"
+#include "DateTime.h"
 #include "Errors.h"
 #include "FuzzSupport.h"
 #include "LogStore.h"
@@ -10,10 +11,13 @@
 namespace {
 
 // What a record must give back after it was written: the export writes received exchanges with
-// "/" as a blank, and a reader trims the blanks a value ends with.
+// "/" as a blank and the time to the minute, and a reader trims the blanks a value ends with.
 TQso AsWrittenBack(TQso q)
 {
     q.RXNR = TrimControl(q.RXNR.replace(QLatin1Char('/'), QLatin1Char(' ')));
+    // The export's TIME_ON holds hours and minutes: seconds read from a file stay behind.
+    const TDateParts t = DecodeDateTime(q.DT);
+    q.DT = EncodeDateTime(t.year, t.month, t.day, t.hour, t.minute);
     return q;
 }
 
