@@ -1,5 +1,5 @@
 // Country and oblast files in the CT format, as downloaded or edited by hand: the line parser
-// never reads past its text and cuts entries as it says; a load either refuses the file and leaves
+// never reads past its text and keeps entries whole; a load either refuses the file and leaves
 // the tables as they were, or fills them; the call lookups then answer any call.
 //
 // The input: a byte choosing the country or the oblast file, then the file.
@@ -40,7 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const QString &entry : record.entries) {
             FUZZ_REQUIRE(!entry.isEmpty() && entry == entry.trimmed());
             const TCtyEntry parsed = ParseCountryEntry(entry);
-            FUZZ_REQUIRE(parsed.text.size() <= 7); // six characters and the "=" of an exact call
+            // Kept whole: the entry less its overrides, never more, and never one of its marks
+            // left in it.
+            FUZZ_REQUIRE(parsed.text.size() <= entry.size());
+            for (const QChar mark : {u'(', u'[', u'<', u'~'})
+                FUZZ_REQUIRE(!parsed.text.contains(mark));
             entries << parsed.text;
         }
     }
