@@ -436,11 +436,14 @@ close_copy "$server"
 # The same two stations on one log kept by a MariaDB server of the test's own (127.0.0.1, a free
 # port): a QSO typed at each lands in the one table, in order, with each station's name.
 mdb=$work/mariadb
+mkdir -p "$mdb"
 root_user=()
 [ "$(id -u)" = 0 ] && root_user=(--user=root)
-mariadb-install-db --no-defaults --datadir="$mdb/data" --skip-test-db \
-    --auth-root-authentication-method=normal "${root_user[@]}" >"$work/mariadb-install.log" 2>&1 ||
-    fail "mariadb-install-db failed"
+# --force --skip-name-resolve: a minimal machine may have no /etc/hosts to look its name up in.
+mariadb-install-db --no-defaults --datadir="$mdb/data" --skip-test-db --force --skip-name-resolve \
+    --tmpdir="$mdb" --auth-root-authentication-method=normal "${root_user[@]}" \
+    >"$work/mariadb-install.log" 2>&1 ||
+    fail "mariadb-install-db failed: $(tail -n 5 "$work/mariadb-install.log")"
 port=$(free_port) || fail "no free port for MariaDB"
 mariadbd --no-defaults --datadir="$mdb/data" --socket="$mdb/sock" --port="$port" \
     --bind-address=127.0.0.1 --skip-name-resolve --pid-file="$mdb/pid" \
