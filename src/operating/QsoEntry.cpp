@@ -90,6 +90,16 @@ TQso TQsoEntry::InitQso(const TEntryTexts &texts) const
     return q;
 }
 
+namespace {
+
+QString CountryText(const CountryInfo &country)
+{
+    return country.Prefix + QStringLiteral(" , ") + country.Cont + QStringLiteral(" , ") +
+           country.Name;
+}
+
+} // namespace
+
 std::optional<TCallCheck> TQsoEntry::CheckCall(const TEntryTexts &texts) const
 {
     TQso q = InitQso(texts);
@@ -119,8 +129,7 @@ std::optional<TCallCheck> TQsoEntry::CheckCall(const TEntryTexts &texts) const
     }
     check.refusal = rules.Refusal(q);
     check.rxnr = rules.ExpectedRxNr(q) + rules.CorrectRxNr(q);
-    check.countryLine = country.Prefix + QStringLiteral(" , ") + country.Cont +
-                        QStringLiteral(" , ") + country.Name;
+    check.countryLine = CountryText(country);
     // Told before the QSO is logged: outside every band it will count nothing.
     if (BandOfKhz(q.FREQ) == NoBand)
         check.countryLine += OutOfBandText(q.FREQ);
@@ -258,4 +267,14 @@ TDataMessage TQsoEntry::CwRequest(int n, const TEntryTexts &texts)
         break;
     }
     return message;
+}
+
+QString TQsoEntry::CountryLine(const QString &call) const
+{
+    if (call.isEmpty())
+        return {};
+    const CountryInfo country = m_lookup.LookupCountry(call);
+    if (country.Prefix.isEmpty() && country.Name.isEmpty())
+        return {};
+    return CountryText(country);
 }

@@ -54,7 +54,6 @@ TNewQsoForm::TNewQsoForm(TRulesHolder &rules, TLogBook &log, TCallLookup &lookup
                           Qt::CustomizeWindowHint)
     , m_rules(rules)
     , m_log(log)
-    , m_lookup(lookup)
     , m_config(config)
     , m_ini(ini)
     , m_prompts(prompts)
@@ -784,19 +783,8 @@ void TNewQsoForm::CallTextChanged(const QString &text)
         ShowCallAsRepeat(false);
     }
     // The country follows the call as it is typed; an empty box shows none.
-    m_countryLine = CountryLine(text.trimmed());
+    m_countryLine = m_entry.CountryLine(text.trimmed());
     m_lbDxccInfo->setText(m_countryLine);
-}
-
-QString TNewQsoForm::CountryLine(const QString &call) const
-{
-    if (call.isEmpty())
-        return {};
-    const CountryInfo country = m_lookup.LookupCountry(call);
-    if (country.Prefix.isEmpty() && country.Name.isEmpty())
-        return {};
-    return country.Prefix + QStringLiteral(" , ") + country.Cont + QStringLiteral(" , ") +
-           country.Name;
 }
 
 bool TNewQsoForm::RxEdKeyDown(QKeyEvent *event)

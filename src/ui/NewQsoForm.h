@@ -127,8 +127,6 @@ private:
     // the contest asks for.
     void ShowExchangeProblem();
     void CallTextChanged(const QString &text);
-    // "prefix , continent , country" of a call; empty for none.
-    QString CountryLine(const QString &call) const;
     void FollowModeInReport();
     // The frequency indicator in red with "нет ответа" and the status line, while the radio is
     // silent.
@@ -137,7 +135,6 @@ private:
 
     TRulesHolder &m_rules;
     TLogBook &m_log;
-    TCallLookup &m_lookup;
     TConfigStore &m_config;
     TIniStore &m_ini;
     TPrompts &m_prompts;
