@@ -334,7 +334,7 @@ private slots:
         QVERIFY(!sync.Keep({2, Qso("UA9AA", 1)})); // not what was asked for
         QVERIFY(sync.Keep({1, Qso("DL1ABC", 0)}));
         QVERIFY(!sync.Keep({1, Qso("DL1ABC", 0)})); // once
-        QVERIFY(!sync.Whole()); // the end can only answer a request still open
+        QVERIFY(!sync.Whole());                     // the end can only answer a request still open
         QCOMPARE(sync.NextRequest(), quint16(2));
         QVERIFY(sync.Whole());
         QVERIFY(sync.Keep({2, Qso("UA9AA", 1)}));
