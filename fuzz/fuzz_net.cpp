@@ -13,6 +13,7 @@
 #include "LogStore.h"
 #include "NetHandler.h"
 #include "NetProtocol.h"
+#include "NetSync.h"
 #include "RulesHolder.h"
 
 namespace {
@@ -25,7 +26,7 @@ struct TNetFuzzStation
         , log(*station.database)
         , rules(config, log, *station.lookup, QStringLiteral(KORDVEX_SOURCE_DATA "/"))
         , book(*station.database, log, rules)
-        , handler(book)
+        , handler(book, sync)
     {
         config.ConfigSet(QStringLiteral("MyFileContest"), QStringLiteral("cq.xml"));
         config.ConfigSet(QStringLiteral("MyContest"), QStringLiteral("CQ-WW-CW"));
@@ -40,6 +41,7 @@ struct TNetFuzzStation
     TLogStore log;
     TRulesHolder rules;
     TLogBook book;
+    TNetSync sync;
     TNetHandler handler;
 };
 
@@ -63,7 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     if (s.book.Count() > 40)
         s.book.Erase();
-    s.handler.SetLogReceiving(data[0] & 1);
+    if (bool(data[0] & 1) != s.sync.Receiving()) {
+        if (data[0] & 1)
+            s.sync.StartReception(0);
+        else
+            s.sync.EndReception();
+    }
     const size_t piece = 1 + (data[0] >> 1);
     TNetFramer framer;
     for (size_t at = 1; at < size; at += piece) {

@@ -4,6 +4,7 @@
 #include "LogBook.h"
 #include "LogStore.h"
 #include "NetProtocol.h"
+#include "NetSync.h"
 
 namespace {
 
@@ -18,9 +19,10 @@ int NumberOf(const QString &text)
 
 } // namespace
 
-TNetHandler::TNetHandler(TLogBook &book, QObject *parent)
+TNetHandler::TNetHandler(TLogBook &book, const TNetSync &sync, QObject *parent)
     : QObject(parent)
     , m_book(book)
+    , m_sync(sync)
 {}
 
 bool TNetHandler::Holds(const TQso &qso) const
@@ -43,9 +45,13 @@ QString TNetHandler::ChecksumText() const
 
 QString TNetHandler::HandleNetMessage(const QString &text, quint64 peer)
 {
-    const TNetMessage message = SplitNetMessage(text);
+    return Handle(SplitNetMessage(text), peer);
+}
+
+QString TNetHandler::Handle(const TNetMessage &message, quint64 peer)
+{
     try {
-        return Handle(message.command, message.argument, message.tail, peer);
+        return Dispatch(message, peer);
     } catch (const TKordvexError &error) {
         emit Problem(QStringLiteral("Network: ") + message.command + QStringLiteral(": ") +
                      error.Text());
@@ -53,10 +59,22 @@ QString TNetHandler::HandleNetMessage(const QString &text, quint64 peer)
     }
 }
 
-QString TNetHandler::Handle(const QString &command, const QString &argument, const QString &tail,
-                            quint64 peer)
+bool TNetHandler::InPlace(const QString &tail, int guid) const
+{
+    const std::optional<TNetPlace> place = ParseNetPlace(tail);
+    if (!place)
+        return true; // an older sender names nothing: its change is carried out as it comes
+    if (!place->crc)
+        return guid == m_book.Count() + 1;
+    return guid >= 1 && guid <= m_book.Count() && quint32(m_book.Qso(guid).CRC32) == *place->crc;
+}
+
+QString TNetHandler::Dispatch(const TNetMessage &message, quint64 peer)
 {
     using Kind = TLogChange::Kind;
+    const QString &command = message.command;
+    const QString &argument = message.argument;
+    const QString &tail = message.tail;
     if (command == QLatin1String("OK"))
         return QStringLiteral("!");
     if (command == QLatin1String("EHLO")) {
@@ -76,7 +94,7 @@ QString TNetHandler::Handle(const QString &command, const QString &argument, con
         if (n == NetAppendGuid && m_book.Count() > 0)
             return QStringLiteral("*QSO[") + QsoToNetText(m_book.Qso(m_book.Count()), n) +
                    QLatin1Char(']');
-        m_syncInProgress = false;
+        emit LogServed();
         return QStringLiteral("*QSO[NIL]");
     }
     if (command == QLatin1String("ADD")) {
@@ -87,36 +105,38 @@ QString TNetHandler::Handle(const QString &command, const QString &argument, con
             m_book.AppendRemote(net.qso);
         return QStringLiteral("#OK[ADD]") + tail;
     }
-    if (!m_logReceiving) {
-        if (command == QLatin1String("ERRCRC")) {
-            emit CrcErrorReported();
-            return QStringLiteral("!");
+    const bool positional = command == QLatin1String("DEL") || command == QLatin1String("EDIT") ||
+                            command == QLatin1String("INS");
+    if (m_sync.Receiving()) {
+        if (positional || command == QLatin1String("ERRCRC"))
+            return QString(); // the log is being replaced: the heartbeat brings these back later
+    } else if (command == QLatin1String("ERRCRC")) {
+        emit CrcErrorReported(argument);
+        return QStringLiteral("!");
+    } else if (positional) {
+        const bool del = command == QLatin1String("DEL");
+        const TNetQso net = del ? TNetQso{NumberOf(argument), {}} : ParseNetQso(argument);
+        if (!InPlace(tail, net.guid)) {
+            emit Misplaced(command, net.guid, peer);
+            return QStringLiteral("!"); // nothing changed here: nothing to pass on
         }
-        if (command == QLatin1String("DEL")) {
-            m_book.ApplyRemote(Kind::Deleted, NumberOf(argument), {});
+        if (del) {
+            m_book.ApplyRemote(Kind::Deleted, net.guid, {});
             return QStringLiteral("OK[DEL]") + tail;
         }
         if (command == QLatin1String("EDIT")) {
-            const TNetQso net = ParseNetQso(argument);
             if (TLogStore::Storable(net.qso))
                 m_book.ApplyRemote(Kind::Replaced, net.guid, net.qso);
             else
                 m_book.ApplyRemote(Kind::Deleted, net.guid, {});
             return QStringLiteral("OK[EDIT]") + tail;
         }
-        if (command == QLatin1String("INS")) {
-            const TNetQso net = ParseNetQso(argument);
-            if (TLogStore::Storable(net.qso))
-                m_book.ApplyRemote(Kind::Inserted, net.guid, net.qso);
-            return QStringLiteral("OK[INS]");
-        }
-    } else if (command == QLatin1String("ERRCRC") || command == QLatin1String("DEL") ||
-               command == QLatin1String("EDIT") || command == QLatin1String("INS")) {
-        return QString(); // the log is being replaced: the heartbeat brings these back later
+        if (TLogStore::Storable(net.qso))
+            m_book.ApplyRemote(Kind::Inserted, net.guid, net.qso);
+        return QStringLiteral("OK[INS]");
     }
     if (command == QLatin1String("QSO")) {
         if (argument == QLatin1String("NIL")) {
-            m_syncInProgress = false;
             emit ReceptionEnded();
             return QStringLiteral("!");
         }
@@ -125,7 +145,7 @@ QString TNetHandler::Handle(const QString &command, const QString &argument, con
         return QStringLiteral("!");
     }
     if (command == QLatin1String("ERASE")) {
-        emit EraseRequested();
+        emit EraseRequested(peer);
         return QStringLiteral("!");
     }
     return QString();

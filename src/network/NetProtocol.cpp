@@ -82,6 +82,27 @@ TNetMessage SplitNetMessage(const QString &text)
     return message;
 }
 
+QString NetPlaceText(const TNetPlace &place)
+{
+    return QStringLiteral("CRC=") + (place.crc ? ChecksumText(*place.crc) : QStringLiteral("NONE"));
+}
+
+std::optional<TNetPlace> ParseNetPlace(const QString &tail)
+{
+    // Only the message's own tail: a receiver of old may hand on more after its ";".
+    const QString own = tail.left(tail.indexOf(QLatin1Char(';')));
+    if (!own.startsWith(QLatin1String("CRC=")))
+        return std::nullopt;
+    const QString value = own.mid(4);
+    if (value == QLatin1String("NONE"))
+        return TNetPlace{};
+    bool ok = false;
+    const quint32 crc = value.toUInt(&ok, 16);
+    if (!ok || value.size() != 8)
+        return std::nullopt;
+    return TNetPlace{crc};
+}
+
 std::optional<QByteArray> TNetFramer::Next()
 {
     while (true) {

@@ -2,7 +2,8 @@
 
 // The team's wire protocol: a message is COMMAND "[" ARGUMENT "]" followed by ";", as UTF-8 text.
 // A QSO travels as ten fields separated by "%" (GUID, CRC32, DT, FREQ, MODE, CALS, TXNR, RXNR,
-// OPERATOR, and NOTE only when there is one); the receiver scores it by its own rules.
+// OPERATOR, and NOTE only when there is one); the receiver scores it by its own rules. DEL, EDIT
+// and INS carry after their "]" the CRC of the QSO they were made on ("DEL[7]CRC=89ABCDEF;").
 
 #include "Qso.h"
 
@@ -38,6 +39,19 @@ struct TNetMessage
     QString tail;
 };
 TNetMessage SplitNetMessage(const QString &text);
+
+// What a positional change (DEL, EDIT, INS) says of the QSO that stood at its position in the
+// sender's log before the change: "CRC=" and its CRC32 in eight hexadecimal digits, or "CRC=NONE"
+// when none stood there (an insertion at the end). It follows the "]" of the message, where a
+// receiver that does not know it finds it in the tail and ignores it; a receiver that knows it
+// changes nothing when its own QSO at that position is another one.
+struct TNetPlace
+{
+    std::optional<quint32> crc; // none: no QSO stood there
+};
+QString NetPlaceText(const TNetPlace &place);
+// The place a message's tail names; nothing when the tail names none (an older sender).
+std::optional<TNetPlace> ParseNetPlace(const QString &tail);
 
 // Takes whole messages out of the bytes of one connection, which TCP delivers in any pieces. A
 // message ends at the first ";" after its "]" (a note may hold ";" and "%"); a ";" before any "["

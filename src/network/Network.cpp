@@ -69,7 +69,7 @@ bool SameQso(const TQso &a, const TQso &b)
 TNetwork::TNetwork(TLogBook &book, TDatabase &database, quint16 port, QObject *parent)
     : QObject(parent)
     , m_book(book)
-    , m_handler(book)
+    , m_handler(book, m_sync)
     , m_port(port)
     , m_stationId(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
@@ -77,29 +77,49 @@ TNetwork::TNetwork(TLogBook &book, TDatabase &database, quint16 port, QObject *p
     m_receptionStart.setSingleShot(true);
     m_receptionTimeout.setSingleShot(true);
     connect(&m_receptionStart, &QTimer::timeout, this, &TNetwork::RequestNext);
-    connect(&m_receptionTimeout, &QTimer::timeout, this, [this] {
-        m_handler.SetSyncInProgress(false);
-        BreakOffReception(QStringLiteral("no answer"));
-    });
+    connect(&m_receptionTimeout, &QTimer::timeout, this,
+            [this] { BreakOffReception(QStringLiteral("no answer")); });
     connect(&m_handler, &TNetHandler::Problem, this, &TNetwork::Status);
-    connect(&m_handler, &TNetHandler::CrcErrorReported, this, [this] {
-        // QSOs of ours that the server has not confirmed explain the difference: they go again
-        // after a reconnect, and the operator is not asked.
-        if (m_outbox.empty())
-            emit CrcError();
+    connect(&m_handler, &TNetHandler::CrcErrorReported, this, [this](const QString &about) {
+        if (about == QLatin1String("EHLO")) {
+            // QSOs of ours that the server has not confirmed explain the difference: they go
+            // again after a reconnect, and the operator is not asked.
+            if (m_outbox.empty())
+                emit CrcError();
+            return;
+        }
+        // A change of ours met another QSO at the server: no stale difference, a real one.
+        emit Status(QStringLiteral("Network: the server's log differs at the QSO changed here"));
+        m_ignoreNextCrcError = false;
+        emit CrcError();
     });
     connect(&m_handler, &TNetHandler::QsoReceived, this, &TNetwork::QsoArrived);
     connect(&m_handler, &TNetHandler::ReceptionEnded, this, [this] {
-        m_offerClock.invalidate(); // our own last answer, when the server took our log
-        if (!m_handler.LogReceiving())
+        if (!m_sync.Receiving())
             return;
         // The end must come in answer to the last request, after all QSOs before it.
-        if (m_received.size() != m_requested - 1)
+        if (!m_sync.Whole())
             BreakOffReception(QStringLiteral("the end came early"));
         else
             EndReception(true);
     });
+    connect(&m_handler, &TNetHandler::LogServed, this,
+            [this] { m_sync.Apply(TNetSync::Event::OfferOver); });
+    connect(&m_handler, &TNetHandler::EraseRequested, this, &TNetwork::EraseRequested);
+    connect(&m_handler, &TNetHandler::Misplaced, this, &TNetwork::Misplaced);
     connect(&m_book, &TLogBook::LogChanged, this, &TNetwork::LocalChange);
+    m_clock.setInterval(ClockMs);
+    connect(&m_clock, &QTimer::timeout, this, &TNetwork::ClockTick);
+    m_clock.start();
+}
+
+void TNetwork::SetClockInterval(int ms)
+{
+    if (ms <= 0) {
+        m_clock.stop();
+        return;
+    }
+    m_clock.start(ms);
 }
 
 TNetwork::~TNetwork()
@@ -211,7 +231,7 @@ void TNetwork::Listen()
 
 void TNetwork::CloseAll()
 {
-    if (m_receptionPeer != 0 || (!m_isServer && m_handler.LogReceiving()))
+    if (m_sync.Receiving())
         BreakOffReception(QStringLiteral("the connection was closed"));
     m_clients.clear();
     if (m_server)
@@ -243,7 +263,7 @@ void TNetwork::Connect(bool reconnect)
             emit Status(QStringLiteral("Disconnect remote host"));
         m_wasConnected = false;
         ShowIndicator(TNetColour::Red);
-        if (m_handler.LogReceiving())
+        if (m_sync.Receiving())
             BreakOffReception(QStringLiteral("the connection broke"));
     });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket, reconnect] {
@@ -323,7 +343,7 @@ TNetwork::TPeer *TNetwork::PeerBySerial(quint64 serial) const
 
 void TNetwork::DropPeer(TPeer *peer)
 {
-    if (m_receptionPeer != 0 && peer->serial == m_receptionPeer)
+    if (m_sync.Receiving() && peer->serial == m_sync.Peer())
         BreakOffReception(QStringLiteral("the station left"));
     m_handler.ForgetPeer(peer->serial);
     for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
@@ -481,8 +501,7 @@ bool TNetwork::HeartbeatWhilePending(TPeer *peer, const QString &checksum)
 
 void TNetwork::Receive(TPeer *peer, const QByteArray &message)
 {
-    const QString text = QString::fromUtf8(message);
-    const TNetMessage parts = SplitNetMessage(text);
+    const TNetMessage parts = SplitNetMessage(QString::fromUtf8(message));
     if (Introduction(peer, parts.command, parts.argument))
         return;
     if (!m_isServer && parts.command == QLatin1String("OK") &&
@@ -494,7 +513,7 @@ void TNetwork::Receive(TPeer *peer, const QByteArray &message)
         parts.argument == QLatin1String("ADD"))
         AddConfirmed(peer);
     // A server that receives a client's log takes the QSOs of that client only.
-    if (m_isServer && parts.command == QLatin1String("QSO") && peer->serial != m_receptionPeer)
+    if (m_isServer && parts.command == QLatin1String("QSO") && peer->serial != m_sync.Peer())
         return;
     if (m_isServer && parts.command == QLatin1String("EHLO") &&
         HeartbeatWhilePending(peer, parts.argument))
@@ -502,28 +521,21 @@ void TNetwork::Receive(TPeer *peer, const QByteArray &message)
     m_spinner = m_spinner >= 3 ? 0 : m_spinner + 1;
     m_spinnerText = Spinner.at(m_spinner);
     ShowIndicator(m_colour);
-    if (parts.command == QLatin1String("ERASE")) {
-        m_handler.HandleNetMessage(text); // its answer is nothing
-        EraseRequested(peer);
-        return;
-    }
-    if (parts.command == QLatin1String("QSO")) {
-        if (m_handler.LogReceiving())
-            m_handler.HandleNetMessage(text); // kept aside (QsoArrived), or the end ("NIL")
-        else // nobody asked for it: a log changes only by a reception its operator agreed to
-            emit Status(QStringLiteral("Network: a QSO that was not asked for is ignored"));
+    if (parts.command == QLatin1String("QSO") && !m_sync.Receiving()) {
+        // Nobody asked for it: a log changes only by a reception its operator agreed to.
+        emit Status(QStringLiteral("Network: a QSO that was not asked for is ignored"));
         return;
     }
     if (!m_isServer && parts.command == QLatin1String("NOERASE")) {
         // The server's operator did not take our log: the heartbeat goes on.
-        m_offerClock.invalidate();
-        m_handler.SetSyncInProgress(false);
+        m_sync.Apply(TNetSync::Event::OfferOver);
         emit Status(QStringLiteral("Network: the server did not take this station's log"));
         return;
     }
-    if (!m_isServer && parts.command == QLatin1String("GETQSO") && m_offerClock.isValid())
-        m_offerClock.restart(); // the server takes our log
-    QString answer = m_handler.HandleNetMessage(text, peer->serial);
+    if (!m_isServer && parts.command == QLatin1String("GETQSO") &&
+        m_sync.Current() == TNetSync::State::Offering)
+        m_sync.OfferAsked(); // the server takes our log
+    QString answer = m_handler.Handle(parts, peer->serial);
     if (answer.startsWith(QLatin1Char('#')))
         answer.remove(0, 1); // the entry window follows the log by itself
     if (answer.isEmpty() || answer == QLatin1String("!"))
@@ -612,7 +624,7 @@ void TNetwork::NetSend(const QString &message)
 
 void TNetwork::SendOutbox()
 {
-    if (!Connected() || !m_link->greeted || m_handler.LogReceiving())
+    if (!Connected() || !m_link->greeted || m_sync.Receiving())
         return;
     for (; m_outboxSent < m_outbox.size(); ++m_outboxSent)
         NetSend(m_outbox[m_outboxSent]);
@@ -620,8 +632,8 @@ void TNetwork::SendOutbox()
 
 void TNetwork::LocalChange(const TLogChange &change)
 {
-    if (change.kind == TLogChange::Kind::Appended && m_handler.LogReceiving())
-        m_addedMeanwhile << change.after; // kept when the received log replaces this one
+    if (change.kind == TLogChange::Kind::Appended)
+        m_sync.AddedMeanwhile(change.after); // kept when a received log replaces this one
     if (change.remote || (m_mode != ModeServer && m_mode != ModeClient))
         return;
     if (change.kind == TLogChange::Kind::Appended && !m_isServer) {
@@ -637,21 +649,28 @@ void TNetwork::LocalChange(const TLogChange &change)
                 QLatin1Char(']'));
         return;
     }
-    if (m_handler.LogReceiving())
+    if (m_sync.Receiving())
         return;
+    // Each names the QSO that stood at its position here, so that a peer whose order differs
+    // changes nothing rather than the wrong QSO.
     switch (change.kind) {
     case TLogChange::Kind::Appended:
         break;
-    case TLogChange::Kind::Inserted:
+    case TLogChange::Kind::Inserted: {
+        TNetPlace place;
+        if (change.guid < m_book.Count())
+            place.crc = quint32(m_book.Qso(change.guid + 1).CRC32); // it moved up by one
         NetSend(QStringLiteral("INS[") + QsoToNetText(change.after, change.guid) +
-                QLatin1Char(']'));
+                QLatin1Char(']') + NetPlaceText(place));
         break;
+    }
     case TLogChange::Kind::Replaced:
         NetSend(QStringLiteral("EDIT[") + QsoToNetText(change.after, change.guid) +
-                QLatin1Char(']'));
+                QLatin1Char(']') + NetPlaceText({quint32(change.before.CRC32)}));
         break;
     case TLogChange::Kind::Deleted:
-        NetSend(QStringLiteral("DEL[") + QString::number(change.guid) + QLatin1Char(']'));
+        NetSend(QStringLiteral("DEL[") + QString::number(change.guid) + QLatin1Char(']') +
+                NetPlaceText({quint32(change.before.CRC32)}));
         break;
     case TLogChange::Kind::Reset:
         break; // an erase or an import: the heartbeat finds the difference
@@ -661,21 +680,20 @@ void TNetwork::LocalChange(const TLogChange &change)
 void TNetwork::ClockTick()
 {
     if (m_mode == ModeServer) {
-        m_handler.SetSyncInProgress(false);
+        m_sync.Apply(TNetSync::Event::ServerTick);
         return;
     }
-    if (m_mode == ModeClient && m_offerClock.isValid() && m_offerClock.elapsed() > OfferWaitMs) {
-        m_offerClock.invalidate();
-        m_handler.SetSyncInProgress(false);
+    if (m_mode == ModeClient && m_sync.OfferOverdue(OfferWaitMs)) {
+        m_sync.Apply(TNetSync::Event::OfferOver);
         emit Status(QStringLiteral("Network: the server did not take this station's log"));
     }
-    if (m_mode != ModeClient || m_handler.SyncInProgress())
+    if (m_mode != ModeClient || m_sync.InProgress())
         return;
     if (!m_link || m_link->socket->state() == QAbstractSocket::UnconnectedState) {
         Connect(true);
         return;
     }
-    if (Connected() && !m_handler.LogReceiving())
+    if (Connected())
         NetSend(QStringLiteral("EHLO[") + m_handler.ChecksumText() + QLatin1Char(']'));
 }
 
@@ -687,9 +705,8 @@ void TNetwork::SyncDialog(TPrompts &prompts)
         m_ignoreNextCrcError = false;
         return;
     }
-    if (m_handler.SyncInProgress())
-        return;
-    m_handler.SetSyncInProgress(true);
+    if (!m_sync.Apply(TNetSync::Event::ChecksumError))
+        return; // one question at a time, and none while a log goes either way
     using Kind = TPrompts::Kind;
     if (prompts.ConfirmYesNo(
             Kind::Error,
@@ -698,40 +715,56 @@ void TNetwork::SyncDialog(TPrompts &prompts)
                                  TPrompts::Default::Cancel))
             StartLogReception();
         else
-            m_handler.SetSyncInProgress(false);
+            m_sync.Apply(TNetSync::Event::Declined);
     } else if (prompts.ConfirmYesNo(Kind::Question, QStringLiteral("Передать журнал на сервер ?"),
                                     TPrompts::Default::Cancel)) {
         // The server's operator decides; without a word from the server for a while, the
         // heartbeat goes on.
-        m_offerClock.start();
+        m_sync.Offered();
         NetSend(QStringLiteral("ERASE[ALLQSO]"));
     } else {
-        m_handler.SetSyncInProgress(false);
+        m_sync.Apply(TNetSync::Event::Declined);
     }
 }
 
-void TNetwork::EraseRequested(TPeer *from)
+void TNetwork::EraseRequested(quint64 serial)
 {
-    // Checked before anything of the offer is noted: a reception takes one station's log only.
-    if (m_handler.LogReceiving()) {
-        emit Status(QStringLiteral("Network: ERASE refused while a log is being received"));
+    TPeer *from = PeerBySerial(serial);
+    if (!from)
+        return;
+    // A reception takes one station's log only, and the operator is asked one thing at a time.
+    if (!m_sync.OfferFrom(serial)) {
+        emit Status(m_sync.Receiving()
+                        ? QStringLiteral("Network: ERASE refused while a log is being received")
+                        : QStringLiteral("Network: ERASE refused while another offer is decided"));
         Send(from, "NOERASE[ALLQSO];");
         return;
     }
-    if (m_eraseOffer != 0) {
-        emit Status(QStringLiteral("Network: ERASE refused while another offer is decided"));
-        Send(from, "NOERASE[ALLQSO];");
-        return;
-    }
-    m_eraseOffer = from->serial;
     emit EraseOffered(from->Address());
+}
+
+void TNetwork::Misplaced(const QString &command, int guid, quint64 serial)
+{
+    emit Status(QStringLiteral("Network: %1 at QSO %2 meets another QSO here; nothing changed")
+                    .arg(command)
+                    .arg(guid));
+    if (m_isServer) {
+        // The server's log is the team's: the sender is told its log differs, privately.
+        if (TPeer *from = PeerBySerial(serial))
+            Send(from, "ERRCRC[" + command.toUtf8() + "];");
+        return;
+    }
+    // The server's log differs from this one: the operator brings them together, now.
+    m_ignoreNextCrcError = false;
+    emit CrcError();
 }
 
 void TNetwork::DecideErase(TPrompts &prompts)
 {
-    if (m_eraseOffer == 0)
+    if (m_sync.Current() != TNetSync::State::Deciding || m_sync.Peer() == 0)
         return;
-    TPeer *from = PeerBySerial(m_eraseOffer);
+    const quint64 serial = m_sync.Peer();
+    TPeer *from = PeerBySerial(serial);
     const QString address = from ? from->Address() : QString();
     const bool take = prompts.ConfirmYesNo(
         TPrompts::Kind::Question,
@@ -739,9 +772,10 @@ void TNetwork::DecideErase(TPrompts &prompts)
                        "(копия текущего будет сохранена) ?")
             .arg(address),
         TPrompts::Default::Cancel);
-    // The peer may have gone, or another reception begun, while the operator thought.
-    from = PeerBySerial(m_eraseOffer);
-    m_eraseOffer = 0;
+    // The peer may have gone while the operator thought.
+    from = PeerBySerial(serial);
+    if (!take || !from)
+        m_sync.Apply(TNetSync::Event::Declined);
     if (!take && from)
         Send(from, "NOERASE[ALLQSO];"); // its operator waits no longer
     if (!take) {
@@ -749,34 +783,33 @@ void TNetwork::DecideErase(TPrompts &prompts)
                     QStringLiteral("] was not taken"));
         return;
     }
-    if (!from || m_handler.LogReceiving()) {
+    if (!from) {
         emit Status(QStringLiteral("Network: the station [") + address +
                     QStringLiteral("] is gone; the log stays as it was"));
         return;
     }
-    if (m_isServer)
-        m_receptionPeer = from->serial;
-    StartLogReception();
+    BeginReception(serial);
 }
 
 void TNetwork::StartLogReception()
 {
-    if (m_handler.LogReceiving())
-        return;
+    BeginReception(m_isServer || !m_link ? 0 : m_link->serial);
+}
+
+void TNetwork::BeginReception(quint64 peer)
+{
     // The log stays in place, and in use, until the peer's has come whole.
-    m_received.clear();
-    m_addedMeanwhile.clear();
-    m_handler.SetLogReceiving(true);
-    m_requested = 0;
+    if (!m_sync.StartReception(peer))
+        return;
     m_receptionStart.start(ReceptionStartMs);
 }
 
 void TNetwork::RequestNext()
 {
-    ++m_requested;
-    const QByteArray request = "GETQSO[" + QByteArray::number(m_requested) + "];";
+    const quint16 n = m_sync.NextRequest();
+    const QByteArray request = "GETQSO[" + QByteArray::number(n) + "];";
     if (m_isServer) {
-        if (TPeer *peer = PeerBySerial(m_receptionPeer))
+        if (TPeer *peer = PeerBySerial(m_sync.Peer()))
             Send(peer, request);
     } else if (Connected()) {
         Send(m_link.get(), request);
@@ -786,15 +819,15 @@ void TNetwork::RequestNext()
 
 void TNetwork::QsoArrived(const TNetQso &qso)
 {
-    if (!m_handler.LogReceiving())
+    if (!m_sync.Receiving())
         return;
     // The answer to the request just made, at its place; anything else breaks the reception.
-    if (qso.guid != m_requested || m_received.size() != m_requested - 1) {
-        BreakOffReception(QStringLiteral("QSO %1 came for %2").arg(qso.guid).arg(m_requested));
+    if (!m_sync.Keep(qso)) {
+        BreakOffReception(
+            QStringLiteral("QSO %1 came for %2").arg(qso.guid).arg(m_sync.Requested()));
         return;
     }
-    m_received << qso.qso;
-    if (m_requested >= NetAppendGuid - 1) {
+    if (m_sync.Requested() >= NetAppendGuid - 1) {
         BreakOffReception(QStringLiteral("too many QSOs"));
         return;
     }
@@ -803,11 +836,10 @@ void TNetwork::QsoArrived(const TNetQso &qso)
 
 void TNetwork::BreakOffReception(const QString &why)
 {
-    if (!m_handler.LogReceiving())
+    if (!m_sync.Receiving())
         return;
     emit Status(QStringLiteral("Network: log reception broken off (") + why +
                 QStringLiteral("); the log stays as it was"));
-    m_handler.SetSyncInProgress(false);
     EndReception(false);
 }
 
@@ -815,20 +847,16 @@ void TNetwork::EndReception(bool complete)
 {
     m_receptionStart.stop();
     m_receptionTimeout.stop();
-    const bool wasReceiving = m_handler.LogReceiving();
-    m_handler.SetLogReceiving(false);
-    m_receptionPeer = 0;
-    QList<TQso> received = std::move(m_received);
-    const QList<TQso> meanwhile = std::move(m_addedMeanwhile);
-    m_received.clear();
-    m_addedMeanwhile.clear();
+    const bool wasReceiving = m_sync.Receiving();
+    TNetSync::TReception reception = m_sync.EndReception();
+    QList<TQso> &received = reception.received;
     if (wasReceiving && complete) {
         // What was added here during the reception stays, once.
         QList<TQso> stored;
         stored.reserve(received.size());
         for (const TQso &q : received)
             stored << TLogStore::StoredForm(q);
-        for (const TQso &q : meanwhile)
+        for (const TQso &q : reception.meanwhile)
             if (std::none_of(stored.begin(), stored.end(),
                              [&q](const TQso &r) { return SameQso(r, q); })) {
                 received << q;

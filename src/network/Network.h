@@ -3,6 +3,7 @@
 #include "LogChange.h"
 #include "NetHandler.h"
 #include "NetProtocol.h"
+#include "NetSync.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -29,7 +30,7 @@ enum class TNetColour { Default, Yellow, Green, Red };
 // (55733 in the program; tests give their own). The operator's changes of the log go to the peers
 // as they are made; the peers' changes come in through the handler and the log book; a server
 // answers the sender and relays to every other client. A client sends a heartbeat with its log
-// checksum on every clock tick and reconnects by itself.
+// checksum on every tick of the network's own clock (once a second) and reconnects by itself.
 //
 // No QSO is lost to a broken connection: a client keeps its new QSOs until the server confirms
 // them, and a server keeps, for every client station it knows (by the name the client gives with
@@ -41,6 +42,11 @@ enum class TNetColour { Default, Yellow, Green, Red };
 // log, or accepting a client's offer "ERASE"): the peer's QSOs are asked for one by one and kept
 // aside, and only a reception that ends whole replaces the log, in one transaction, after a
 // backup, together with the QSOs added meanwhile. A broken reception leaves the log as it was.
+// Where the station stands in this is the sync object's (TNetSync), and only there.
+//
+// A deletion, edit or insertion names the QSO it was made on; a peer whose order differs changes
+// nothing: a server tells the sender privately ("ERRCRC[DEL]" ...), a client asks its operator at
+// once, as after a checksum error, and either takes the server's log or offers its own.
 //
 // With a team key set, a server greets every connection with a random challenge
 // ("HELLO[nonce]"), and takes nothing from a client until it has answered "AUTH[HMAC-SHA256 of the
@@ -67,6 +73,8 @@ public:
     // The QSOs a server keeps for one client station, and the stations it keeps them for.
     static constexpr size_t MaxPendingQsos = 65535;
     static constexpr size_t MaxStations = 64;
+    // The network's own clock: a client's heartbeat and reconnection.
+    static constexpr int ClockMs = 1000;
 
     // The database is the log book's; the network changes the log only through the log book.
     TNetwork(TLogBook &book, TDatabase &database, quint16 port = NetworkPort,
@@ -74,6 +82,10 @@ public:
     ~TNetwork() override;
 
     TNetHandler &Handler() { return m_handler; }
+    const TNetSync &Sync() const { return m_sync; }
+    TNetSync &Sync() { return m_sync; }
+    // The own clock's interval; 0 stops it (then only ClockTick ticks).
+    void SetClockInterval(int ms);
     // Writes a copy of the log before it is erased for a reception; returns the file's name and
     // throws TKordvexError when the copy could not be written.
     void SetBackup(std::function<QString()> backup) { m_backup = std::move(backup); }
@@ -97,7 +109,7 @@ public:
     // Sends one message (";" is added): a server to every client, a client to its server; a
     // client that is not connected drops it.
     void NetSend(const QString &message);
-    // The clock tick of the entry window: a client's heartbeat, or its reconnection.
+    // One tick of the network's clock: a client's heartbeat, or its reconnection.
     void ClockTick();
 
     int Mode() const { return m_mode; }
@@ -109,7 +121,7 @@ public:
     // The QSOs a server keeps for a client station until that station is known to have them;
     // -1 for a station it does not know.
     int PendingFor(const QString &stationId) const;
-    bool Receiving() const { return m_handler.LogReceiving(); }
+    bool Receiving() const { return m_sync.Receiving(); }
 
     // What the operator decides when the server finds the logs different: the question of the
     // checksum error, asked through the prompts.
@@ -158,11 +170,13 @@ private:
     void DropPeer(TPeer *peer);
     void LocalChange(const TLogChange &change);
     void ShowIndicator(TNetColour colour);
+    void BeginReception(quint64 peer);
     void RequestNext();
     void QsoArrived(const TNetQso &qso);
     void EndReception(bool complete);
     void BreakOffReception(const QString &why);
-    void EraseRequested(TPeer *from);
+    void EraseRequested(quint64 serial);
+    void Misplaced(const QString &command, int guid, quint64 serial);
     void SendOutbox();
     // A server's ADD to its clients: sent to those connected, and kept for every client station
     // that may lack it.
@@ -175,7 +189,9 @@ private:
     bool HeartbeatWhilePending(TPeer *peer, const QString &checksum);
 
     TLogBook &m_book;
+    TNetSync m_sync;
     TNetHandler m_handler;
+    QTimer m_clock;
     quint16 m_port;
     QHostAddress m_listenAddress{QHostAddress::Any};
     int m_mode = ModeNone;
@@ -214,13 +230,7 @@ private:
     std::map<QString, TPending> m_pending;
     quint64 m_nextAddId = 1;
 
-    // Log reception.
-    quint64 m_receptionPeer = 0; // a server receives from this client only (by serial)
-    quint64 m_eraseOffer = 0;    // the client whose offer the operator is asked about
-    QElapsedTimer m_offerClock;  // a client: since it offered its log (or the server last asked)
-    quint16 m_requested = 0;
-    QList<TQso> m_received;       // the peer's log so far, kept aside
-    QList<TQso> m_addedMeanwhile; // QSOs appended here during the reception
+    // Log reception: the requests' pace.
     QTimer m_receptionStart;
     QTimer m_receptionTimeout;
     int m_receptionTimeoutMs = ReceptionTimeoutMs;

@@ -61,12 +61,6 @@ void TQsoEditor::SetMode(int mode)
     m_buffer.MODE = quint8(mode);
 }
 
-bool TQsoEditor::TeamMode() const
-{
-    const int mode = m_rules.Rules().NetworkMode();
-    return mode == 1 || mode == 2;
-}
-
 bool TQsoEditor::Save(const TQsoEditInput &input)
 {
     TQso qso = m_buffer;
@@ -104,9 +98,6 @@ bool TQsoEditor::Save(const TQsoEditInput &input)
         return false;
     }
     m_buffer = m_log.Qso(m_guid);
-    if (TeamMode())
-        emit NetSend((m_insertMode ? QStringLiteral("INS[") : QStringLiteral("EDIT[")) +
-                     m_log.Store().QsoToNetText(m_guid) + QLatin1Char(']'));
     m_insertMode = false;
     return true;
 }
@@ -125,6 +116,5 @@ bool TQsoEditor::DeleteQso(int guid)
         m_prompts.Inform(error.Text());
         return false;
     }
-    emit NetSend(QStringLiteral("DEL[%1]").arg(guid));
     return true;
 }

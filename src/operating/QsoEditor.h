@@ -26,7 +26,7 @@ struct TQsoEditInput
 // The commands of the log view on the QSO of a line: insert a QSO before it, edit it, delete it.
 // Holds the editor's state: the position it works on, insert or edit mode, and the QSO being
 // edited. The changes go through the log book, which scores them and keeps everything that follows
-// from the log right; this class tells the team.
+// from the log right; the team hears of them from the log book's changes, like of every other.
 class TQsoEditor : public QObject
 {
     Q_OBJECT
@@ -59,13 +59,7 @@ public:
     // was deleted.
     bool DeleteQso(int guid);
 
-signals:
-    // A message for the other stations of the team.
-    void NetSend(const QString &message);
-
 private:
-    bool TeamMode() const;
-
     TLogBook &m_log;
     TRulesHolder &m_rules;
     TPrompts &m_prompts;

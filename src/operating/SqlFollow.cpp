@@ -167,13 +167,11 @@ TSqlFollow::TSqlFollow(const TSqlServerLogin &login, const QString &call, TLogBo
                        QObject *parent)
     : QObject(parent)
     , m_book(book)
-    , m_thread(new QThread)
-    , m_worker(new TSqlWorker(login, call))
+    , m_thread(QStringLiteral("sql server"), new TSqlWorker(login, call))
+    , m_worker(m_thread.Worker())
 {
     qRegisterMetaType<TSqlChange>();
     qRegisterMetaType<QList<TQso>>();
-    m_thread->setObjectName(QStringLiteral("sql server"));
-    m_worker->moveToThread(m_thread);
     connect(this, &TSqlFollow::SendRequested, m_worker, &TSqlWorker::Send);
     connect(this, &TSqlFollow::PollRequested, m_worker, &TSqlWorker::Poll);
     connect(m_worker, &TSqlWorker::Applied, this, [this](quint64 seq) {
@@ -201,7 +199,6 @@ TSqlFollow::TSqlFollow(const TSqlServerLogin &login, const QString &call, TLogBo
     connect(&book, &TLogBook::LogChanged, this, &TSqlFollow::Changed);
     m_timer.setInterval(PollMs);
     connect(&m_timer, &QTimer::timeout, this, &TSqlFollow::Poll);
-    m_thread->start();
 }
 
 TSqlFollow::~TSqlFollow()
@@ -211,20 +208,8 @@ TSqlFollow::~TSqlFollow()
     // worker's thread. A worker held by a server that does not answer is left to end with its
     // time-out: the windows do not wait for it.
     TSqlWorker *worker = m_worker;
-    QMetaObject::invokeMethod(
-        worker,
-        [worker] {
-            worker->Close();
-            QThread::currentThread()->quit();
-        },
-        Qt::QueuedConnection);
-    if (m_thread->wait(CloseWaitMs)) {
-        delete m_worker;
-        delete m_thread;
-        return;
-    }
-    m_worker->disconnect(this);
-    qWarning("The SQL server did not answer at the end; its connection is left to time out.");
+    if (!m_thread.Stop([worker] { worker->Close(); }, CloseWaitMs))
+        qWarning("The SQL server did not answer at the end; its connection is left to time out.");
 }
 
 bool TSqlFollow::Open(QString &problem)

@@ -2,6 +2,7 @@
 
 #include "LogChange.h"
 #include "SqlServer.h"
+#include "WorkerThread.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -10,7 +11,6 @@
 #include <QTimer>
 #include <memory>
 
-class QThread;
 class TLogBook;
 
 // One change of this station's log, as it goes to the group's table on the server.
@@ -130,7 +130,7 @@ private:
     void Fail(const QString &text);
 
     TLogBook &m_book;
-    QThread *m_thread = nullptr;
+    TWorkerThread<TSqlWorker> m_thread;
     TSqlWorker *m_worker = nullptr; // lives on m_thread
     QTimer m_timer;
     QList<TQso> m_startLog;

@@ -6,7 +6,7 @@
 #include "HamlibRig.h"
 
 #include <QDateTime>
-#include <QThread>
+#include <QTimer>
 
 std::unique_ptr<TCatRig> MakeCatRig(const QString &storedTrxName, const TCatPortSettings &settings)
 {
@@ -41,28 +41,21 @@ TCatPortSettings CatPortSettingsOf(const TConfigStore &config)
 TCatControl::TCatControl(TCatRigFactory factory, QObject *parent)
     : QObject(parent)
     , m_factory(std::move(factory))
-    , m_thread(new QThread)
-    , m_worker(new QObject)
+    , m_thread(QStringLiteral("CatLink"), new QObject)
 {
-    m_thread->setObjectName(QStringLiteral("CatLink"));
-    m_worker->moveToThread(m_thread);
-    m_thread->start();
+    m_thread.Post([this] {
+        m_clock = new QTimer(m_thread.Worker());
+        connect(m_clock, &QTimer::timeout, m_thread.Worker(), [this] { ClockPoll(); });
+    });
 }
 
 TCatControl::~TCatControl()
 {
     // The rig (and the port objects in it) go on the thread that made them.
-    QMetaObject::invokeMethod(
-        m_worker, [this] { m_rig.reset(); }, Qt::BlockingQueuedConnection);
-    m_thread->quit();
-    m_thread->wait();
-    delete m_worker;
-    delete m_thread;
-}
-
-void TCatControl::Post(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(m_worker, std::move(work), Qt::QueuedConnection);
+    m_thread.Stop([this] {
+        m_clock->stop();
+        m_rig.reset();
+    });
 }
 
 void TCatControl::Report(std::function<void()> signal)
@@ -70,11 +63,22 @@ void TCatControl::Report(std::function<void()> signal)
     QMetaObject::invokeMethod(this, std::move(signal), Qt::QueuedConnection);
 }
 
+void TCatControl::SetPollInterval(int ms)
+{
+    m_thread.Post([this, ms] {
+        m_pollMs = ms;
+        if (ms <= 0)
+            m_clock->stop();
+        else if (m_rig)
+            m_clock->start(ms);
+    });
+}
+
 void TCatControl::Start(const QString &storedTrxName, const QString &portName,
                         const TCatPortSettings &settings)
 {
     m_busy = true;
-    Post([this, storedTrxName, portName, settings] {
+    m_thread.Post([this, storedTrxName, portName, settings] {
         m_trxName = storedTrxName;
         m_portName = portName;
         m_settings = settings;
@@ -84,8 +88,13 @@ void TCatControl::Start(const QString &storedTrxName, const QString &portName,
         m_rig = m_factory(storedTrxName, settings);
         QString problem;
         const bool on = m_rig->OpenCatPort(portName, problem);
+        m_told.reset(); // the first reading of a link is always told
         if (!on)
             m_rig.reset(); // no link for this run
+        if (on && m_pollMs > 0)
+            m_clock->start(m_pollMs);
+        else
+            m_clock->stop();
         m_busy = false;
         Report([this, on, problem] {
             m_catOn = on;
@@ -100,9 +109,30 @@ void TCatControl::Poll()
     bool idle = false;
     if (!m_busy.compare_exchange_strong(idle, true))
         return;
-    Post([this] {
+    m_thread.Post([this] {
         PollOnThread();
         m_busy = false;
+    });
+}
+
+void TCatControl::ClockPoll()
+{
+    bool idle = false;
+    if (!m_busy.compare_exchange_strong(idle, true))
+        return; // a request of the windows is on its way: it reads for this tick
+    PollOnThread();
+    m_busy = false;
+}
+
+void TCatControl::Tell(int frequency, int mode, bool on)
+{
+    const TReading reading{frequency, mode, on};
+    if (m_told == reading)
+        return;
+    m_told = reading;
+    Report([this, frequency, mode, on] {
+        m_catOn = on;
+        emit Reading(frequency, mode, on);
     });
 }
 
@@ -130,6 +160,7 @@ void TCatControl::PollOnThread()
         m_lastRetryMs = QDateTime::currentMSecsSinceEpoch();
         const QString text = QStringLiteral("Пропал порт CAT ") + m_portName +
                              QStringLiteral(": пробую открыть его снова");
+        m_told = TReading{0, 0, false};
         Report([this, text] {
             m_catOn = false;
             emit PortLost(text);
@@ -137,18 +168,14 @@ void TCatControl::PollOnThread()
         });
         return;
     }
-    const bool on = m_rig->CatOn();
-    Report([this, frequency, mode, on] {
-        m_catOn = on;
-        emit Reading(frequency, mode, on);
-    });
+    Tell(frequency, mode, m_rig->CatOn());
 }
 
 void TCatControl::SetCatFrequency(int frequency)
 {
     if (frequency == 0)
         return;
-    Post([this, frequency] {
+    m_thread.Post([this, frequency] {
         if (m_rig && !m_lost)
             m_rig->SetCatFrequency(frequency);
     });

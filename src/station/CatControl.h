@@ -1,14 +1,16 @@
 #pragma once
 
 #include "CatRig.h"
+#include "WorkerThread.h"
 
 #include <QObject>
 #include <QString>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
-class QThread;
+class QTimer;
 class TConfigStore;
 
 // The line settings kept by the setup dialog; the dialog's defaults for what is absent or
@@ -25,6 +27,9 @@ std::unique_ptr<TCatRig> MakeCatRig(const QString &storedTrxName, const TCatPort
 // request waits for the radio; the windows only post requests and get the readings back as
 // signals, so a radio that is switched off or unplugged never holds a key up.
 //
+// The link reads the radio on its own clock, on its thread, and says only what changed: a reading
+// equal to the last one told is not told again.
+//
 // A port that goes away while open is reported once (PortLost), the link goes off, and every
 // poll after the retry interval tries to open it again.
 class TCatControl : public QObject
@@ -32,6 +37,9 @@ class TCatControl : public QObject
     Q_OBJECT
 
 public:
+    // How often the link reads the radio by itself.
+    static constexpr int PollMs = 1000;
+
     explicit TCatControl(TCatRigFactory factory = MakeCatRig, QObject *parent = nullptr);
     ~TCatControl() override; // waits for the request under way, then closes the port
 
@@ -47,6 +55,8 @@ public:
     bool CatOn() const { return m_catOn; }
     bool Busy() const { return m_busy.load(); }
     void SetRetryInterval(int ms) { m_retryMs = ms; }
+    // The own clock's interval; 0 stops it (then only Poll reads).
+    void SetPollInterval(int ms);
 
 signals:
     // The port was opened (catOn) or not; problem is the text to show when it was not.
@@ -58,14 +68,14 @@ signals:
     void PortLost(const QString &text);
 
 private:
-    // Work for the link's thread, in the order posted.
-    void Post(std::function<void()> work);
     void PollOnThread();
+    // A poll of the own clock: skipped while another waits for the radio.
+    void ClockPoll();
+    // The reading goes out when it differs from the last one told.
+    void Tell(int frequency, int mode, bool on);
     void Report(std::function<void()> signal);
 
     TCatRigFactory m_factory;
-    QThread *m_thread = nullptr;
-    QObject *m_worker = nullptr; // lives on m_thread
     std::atomic<bool> m_busy{false};
     bool m_catOn = false;
     int m_retryMs = 3000;
@@ -77,4 +87,17 @@ private:
     TCatPortSettings m_settings;
     bool m_lost = false;
     qint64 m_lastRetryMs = 0;
+    QTimer *m_clock = nullptr; // the worker's child
+    int m_pollMs = PollMs;
+    struct TReading
+    {
+        int frequency;
+        int mode;
+        bool on;
+        bool operator==(const TReading &) const = default;
+    };
+    std::optional<TReading> m_told;
+
+    // Last: it stops first, while what its work uses is still there.
+    TWorkerThread<QObject> m_thread;
 };

@@ -34,7 +34,6 @@ TLogQsoForm::TLogQsoForm(TLogBook &log, TRulesHolder &rules, TIniStore &ini, TPr
 {
     setObjectName(QStringLiteral("LogQsoForm"));
     setWindowTitle(QStringLiteral("Log QSO"));
-    connect(m_editor, &TQsoEditor::NetSend, this, &TLogQsoForm::NetSend);
     connect(m_memo, &TLogMemo::Clicked, this, &TLogQsoForm::LogMemoClick);
     connect(m_memo, &TLogMemo::AddRequested, this, &TLogQsoForm::btAddClick);
     connect(m_memo, &TLogMemo::EditRequested, this, &TLogQsoForm::btEditClick);

@@ -37,10 +37,6 @@ public:
     void UndoClick();
     void RedoClick();
 
-signals:
-    // A message for the other stations of the team (INS, EDIT, DEL).
-    void NetSend(const QString &message);
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

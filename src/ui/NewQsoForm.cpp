@@ -418,15 +418,11 @@ void TNewQsoForm::ClockTimerTimer()
     const int mode = m_rules.Rules().NetworkMode();
     if (mode == 1 || mode == 2)
         m_stCrc->setText(ChecksumText(m_log.Checksum()));
-    if (m_network)
-        m_network->ClockTick();
-    if (m_catAttached)
-        emit CatPollRequested();
+    // The team's heartbeat and the radio's readings keep their own clocks.
 }
 
 void TNewQsoForm::AttachCat(TCatControl &cat)
 {
-    m_catAttached = true;
     // A port that does not open, or goes away, is said in the status line: the operator logs on
     // without the radio, and no box stands before the windows at start.
     connect(&cat, &TCatControl::Opened, this, [this](bool on, const QString &problem) {

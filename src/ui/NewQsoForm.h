@@ -95,7 +95,8 @@ signals:
     void Activated();
     // The band changed while the transceiver link is on: the frequency last used there.
     void CatFrequencyRequested(int frequency);
-    // The clock tick: time to ask the transceiver where it is.
+    // The link has just opened: where does the transceiver stand (it reads on its own clock
+    // after that).
     void CatPollRequested();
     // The call box's text changed (typed, completed or cleared).
     void CallTyped(const QString &text);
@@ -142,7 +143,6 @@ private:
     TSideQuestions m_sideQuestions;
     TQsoEntry m_entry;
     bool m_created = false;
-    bool m_catAttached = false;
     TNetwork *m_network = nullptr;
     QString m_countryLine; // what the status line shows of the call entered last
 

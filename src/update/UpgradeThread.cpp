@@ -351,34 +351,23 @@ private:
 TUpgradeThread::TUpgradeThread(TUpgradeSettings settings, QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
-    , m_thread(new QThread)
-    , m_context(new QObject)
+    , m_thread(QStringLiteral("Upgrade"), new QObject)
 {
-    m_thread->setObjectName(QStringLiteral("Upgrade"));
-    m_context->moveToThread(m_thread);
-    m_thread->start();
     Post([this] { m_work = new TUpgradeWork(*this); });
 }
 
 TUpgradeThread::~TUpgradeThread()
 {
     // The network objects go on the thread that made them; a transfer under way is aborted.
-    QMetaObject::invokeMethod(
-        m_context,
-        [this] {
-            delete m_work;
-            m_work = nullptr;
-        },
-        Qt::BlockingQueuedConnection);
-    m_thread->quit();
-    m_thread->wait();
-    delete m_context;
-    delete m_thread;
+    m_thread.Stop([this] {
+        delete m_work;
+        m_work = nullptr;
+    });
 }
 
 void TUpgradeThread::Post(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(m_context, std::move(work), Qt::QueuedConnection);
+    m_thread.Post(std::move(work));
 }
 
 void TUpgradeThread::Report(std::function<void()> signal)

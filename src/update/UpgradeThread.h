@@ -1,14 +1,13 @@
 #pragma once
 
 #include "UpdateList.h"
+#include "WorkerThread.h"
 
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <atomic>
 #include <functional>
-
-class QThread;
 
 struct TUpgradeSettings
 {
@@ -70,10 +69,9 @@ private:
     void Report(std::function<void()> signal);
 
     TUpgradeSettings m_settings;
-    QThread *m_thread = nullptr;
-    QObject *m_context = nullptr;         // lives on m_thread
     class TUpgradeWork *m_work = nullptr; // made, used and deleted on m_thread
     std::atomic<qint64> m_total{-1};
     std::atomic<qint64> m_received{0};
     std::atomic<qint64> m_progress{0};
+    TWorkerThread<QObject> m_thread;
 };

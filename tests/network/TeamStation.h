@@ -25,6 +25,8 @@ struct TTeamStation
         station.Load("cq.xml", "CQ-WW-CW",
                      {{"MyCall", "RA3DX"}, {"MyConstanta", "16"}, {"NetworkTrx", operatorName}});
         network.SetListenAddress(QHostAddress::LocalHost);
+        // The tests tick the network's clock themselves.
+        network.SetClockInterval(0);
         network.SetStationId(operatorName);
         network.SetBackup([this] {
             const QString name = QDir(station.s.folders.programFolder)

@@ -5,9 +5,13 @@
 #include "Errors.h"
 #include "NetHandler.h"
 #include "NetProtocol.h"
+#include "NetSync.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+Q_DECLARE_METATYPE(TNetSync::State)
+Q_DECLARE_METATYPE(TNetSync::Event)
 
 namespace {
 
@@ -23,6 +27,28 @@ TQso Qso(const QString &call, int minute, const QString &rx = "599 14", const QS
     q.OPERATOR = "2";
     q.NOTE = note;
     return q;
+}
+
+using TState = TNetSync::State;
+using TEvent = TNetSync::Event;
+
+// A sync object brought into a state by the events that lead there.
+void Reach(TNetSync &sync, TState state)
+{
+    switch (state) {
+    case TState::Idle:
+        break;
+    case TState::Deciding:
+        sync.Apply(TEvent::ChecksumError);
+        break;
+    case TState::Offering:
+        sync.Apply(TEvent::ChecksumError);
+        sync.Offered();
+        break;
+    case TState::Receiving:
+        sync.StartReception(7);
+        break;
+    }
 }
 
 QStringList Calls(const TLogBook &book)
@@ -220,7 +246,8 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QStringList, log);
         QFETCH(QString, told);
-        TNetHandler handler(Book());
+        TNetSync sync;
+        TNetHandler handler(Book(), sync);
         QSignalSpy crc(&handler, &TNetHandler::CrcErrorReported);
         QSignalSpy qso(&handler, &TNetHandler::QsoReceived);
         QSignalSpy ended(&handler, &TNetHandler::ReceptionEnded);
@@ -241,9 +268,186 @@ private slots:
             QCOMPARE(Book().Qso(i), m_station.s.log->SelectQso(i));
     }
 
+    // Every event in every state: where it leads, and whether it meant anything there.
+    void syncTransitions_data()
+    {
+        QTest::addColumn<TState>("from");
+        QTest::addColumn<TEvent>("event");
+        QTest::addColumn<TState>("to");
+        const QList<std::pair<TEvent, const char *>> events{
+            {TEvent::ChecksumError, "checksum error"},
+            {TEvent::PeerOffer, "peer offer"},
+            {TEvent::Declined, "declined"},
+            {TEvent::Take, "take"},
+            {TEvent::Offer, "offer"},
+            {TEvent::OfferOver, "offer over"},
+            {TEvent::ReceptionOver, "reception over"},
+            {TEvent::ServerTick, "server tick"}};
+        // Rows: the states; columns: the events in the order above.
+        using S = TState;
+        const QList<std::pair<S, QList<S>>> table{
+            {S::Idle,
+             {S::Deciding, S::Deciding, S::Idle, S::Receiving, S::Idle, S::Idle, S::Idle, S::Idle}},
+            {S::Deciding,
+             {S::Deciding, S::Deciding, S::Idle, S::Receiving, S::Offering, S::Deciding,
+              S::Deciding, S::Deciding}},
+            {S::Offering,
+             {S::Offering, S::Offering, S::Offering, S::Offering, S::Offering, S::Idle, S::Offering,
+              S::Idle}},
+            {S::Receiving,
+             {S::Receiving, S::Receiving, S::Receiving, S::Receiving, S::Receiving, S::Receiving,
+              S::Idle, S::Receiving}},
+        };
+        for (const auto &[from, tos] : table)
+            for (qsizetype i = 0; i < events.size(); ++i)
+                QTest::addRow("%s, %s", qPrintable(TNetSync::Name(from)), events[i].second)
+                    << from << events[i].first << tos[i];
+    }
+
+    void syncTransitions()
+    {
+        QFETCH(TState, from);
+        QFETCH(TEvent, event);
+        QFETCH(TState, to);
+        TNetSync sync;
+        Reach(sync, from);
+        QCOMPARE(sync.Current(), from);
+        QCOMPARE(sync.Apply(event), to != from);
+        QCOMPARE(sync.Current(), to);
+        // What the rest of the station reads from it.
+        QCOMPARE(sync.InProgress(), to != TState::Idle);
+        QCOMPARE(sync.Receiving(), to == TState::Receiving);
+        if (to == TState::Idle)
+            QCOMPARE(sync.Peer(), quint64(0));
+    }
+
+    // A reception keeps the answer to each request in order, and ends whole only after all.
+    void syncReception()
+    {
+        TNetSync sync;
+        QVERIFY(sync.OfferFrom(7));
+        QCOMPARE(sync.Peer(), quint64(7));
+        QVERIFY(!sync.OfferFrom(8)); // one offer at a time
+        QVERIFY(sync.StartReception(7));
+        QVERIFY(!sync.StartReception(8));
+        QCOMPARE(sync.NextRequest(), quint16(1));
+        QVERIFY(!sync.Keep({2, Qso("UA9AA", 1)})); // not what was asked for
+        QVERIFY(sync.Keep({1, Qso("DL1ABC", 0)}));
+        QVERIFY(!sync.Keep({1, Qso("DL1ABC", 0)})); // once
+        QVERIFY(!sync.Whole());                     // the end can only answer a request still open
+        QCOMPARE(sync.NextRequest(), quint16(2));
+        QVERIFY(sync.Whole());
+        QVERIFY(sync.Keep({2, Qso("UA9AA", 1)}));
+        QCOMPARE(sync.NextRequest(), quint16(3));
+        QVERIFY(sync.Whole()); // the end may come now
+        sync.AddedMeanwhile(Qso("K1AR", 2));
+        const TNetSync::TReception reception = sync.EndReception();
+        QCOMPARE(reception.received.size(), 2);
+        QCOMPARE(reception.received[1].CALS, QStringLiteral("UA9AA"));
+        QCOMPARE(reception.meanwhile.size(), 1);
+        QCOMPARE(sync.Current(), TState::Idle);
+        sync.AddedMeanwhile(Qso("K1AR", 2)); // no reception: nothing kept
+        QVERIFY(sync.StartReception(0));
+        QVERIFY(sync.EndReception().meanwhile.isEmpty());
+    }
+
+    // The place a positional change names rides in the tail, where the split of a message (as
+    // every receiver does it) leaves the argument as it was.
+    void placeText_data()
+    {
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<qint64>("crc"); // -1: no QSO stood there
+        QTest::newRow("DEL") << "DEL[2]CRC=0A1B2C3D;"
+                             << "2" << true << qint64(0x0A1B2C3D);
+        QTest::newRow("INS at the end")
+            << "INS[4%0%2024-11-23 10:09:00%14025%CW%A%5%5%3]CRC=NONE;"
+            << "4%0%2024-11-23 10:09:00%14025%CW%A%5%5%3" << true << qint64(-1);
+        QTest::newRow("relayed, more in the same read") << "DEL[2]CRC=FFFFFFFF;;OK[ADD];"
+                                                        << "2" << true << qint64(0xFFFFFFFF);
+        QTest::newRow("an older sender") << "DEL[2];"
+                                         << "2" << false << qint64(0);
+        QTest::newRow("not a CRC") << "DEL[2]CRC=12G4;"
+                                   << "2" << false << qint64(0);
+        QTest::newRow("the next message's, not this one's") << "DEL[2];CRC=0A1B2C3D;"
+                                                            << "2" << false << qint64(0);
+    }
+
+    void placeText()
+    {
+        QFETCH(QString, received);
+        QFETCH(QString, argument);
+        QFETCH(bool, named);
+        QFETCH(qint64, crc);
+        const TNetMessage message = SplitNetMessage(received);
+        QCOMPARE(message.argument, argument);
+        const std::optional<TNetPlace> place = ParseNetPlace(message.tail);
+        QCOMPARE(place.has_value(), named);
+        if (!named)
+            return;
+        QCOMPARE(place->crc.has_value(), crc >= 0);
+        if (crc >= 0)
+            QCOMPARE(*place->crc, quint32(crc));
+        QVERIFY(received.contains(NetPlaceText(*place) + ";"));
+    }
+
+    // A deletion, edit or insertion that names the QSO it was made on changes this log only when
+    // that QSO stands at the position here; otherwise nothing changes and no answer goes.
+    void positionalChanges_data()
+    {
+        QTest::addColumn<QString>("command"); // with its argument, without the place
+        QTest::addColumn<int>("placeOf");     // the position whose QSO is named; 0: "NONE"
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("log");
+        const QStringList three{"DL1ABC", "UA9AA", "K1AR"};
+        const QString ua1 = "2024-11-23 10:09:00%14025%CW%UA1AA%599 16%599 16%3";
+        QTest::newRow("DEL, the same QSO")
+            << "DEL[2]" << 2 << "OK[DEL]" << QStringList{"DL1ABC", "K1AR"};
+        QTest::newRow("DEL, another QSO there") << "DEL[2]" << 1 << "!" << three;
+        QTest::newRow("DEL past the end") << "DEL[4]" << 3 << "!" << three;
+        QTest::newRow("EDIT, the same QSO") << "EDIT[3%0%" + ua1 + "]" << 3 << "OK[EDIT]"
+                                            << QStringList{"DL1ABC", "UA9AA", "UA1AA"};
+        QTest::newRow("EDIT, another QSO there") << "EDIT[3%0%" + ua1 + "]" << 2 << "!" << three;
+        QTest::newRow("INS before the same QSO") << "INS[2%0%" + ua1 + "]" << 2 << "OK[INS]"
+                                                 << QStringList{"DL1ABC", "UA1AA", "UA9AA", "K1AR"};
+        QTest::newRow("INS before another QSO") << "INS[2%0%" + ua1 + "]" << 3 << "!" << three;
+        QTest::newRow("INS at the end")
+            << "INS[4%0%" + ua1 + "]" << 0 << "OK[INS]" << three + QStringList{"UA1AA"};
+        QTest::newRow("INS at the end of a longer log")
+            << "INS[3%0%" + ua1 + "]" << 0 << "!" << three;
+    }
+
+    void positionalChanges()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, placeOf);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, log);
+        TNetSync sync;
+        TNetHandler handler(Book(), sync);
+        QSignalSpy misplaced(&handler, &TNetHandler::Misplaced);
+        QSignalSpy problem(&handler, &TNetHandler::Problem);
+        TNetPlace place;
+        if (placeOf > 0)
+            place.crc = quint32(Book().Qso(placeOf).CRC32);
+        const QString tail = NetPlaceText(place) + ";";
+        const QString expected = answer == "OK[INS]" || answer == "!" ? answer : answer + tail;
+        QCOMPARE(handler.HandleNetMessage(command + tail, 5), expected);
+        QCOMPARE(Calls(Book()), log);
+        QCOMPARE(problem.size(), 0);
+        QCOMPARE(misplaced.size(), int(answer == "!"));
+        if (answer == "!") {
+            QCOMPARE(misplaced[0][0].toString(), command.left(command.indexOf('[')));
+            QCOMPARE(misplaced[0][2].value<quint64>(), quint64(5));
+        }
+        QCOMPARE(Book().Checksum(), m_station.s.log->LogChecksum());
+    }
+
     void aReceivedQsoIsScoredHere()
     {
-        TNetHandler handler(Book());
+        TNetSync sync;
+        TNetHandler handler(Book(), sync);
         handler.HandleNetMessage(
             "ADD[65535%0%2024-11-23 10:09:00%14025%CW%JA1AA%599 16%599 25%3];");
         const TQso stored = Book().Qso(4);
@@ -255,7 +459,8 @@ private slots:
 
     void heartbeat()
     {
-        TNetHandler handler(Book());
+        TNetSync sync;
+        TNetHandler handler(Book(), sync);
         const QString own = "EHLO[" + handler.ChecksumText() + "];";
         QCOMPARE(handler.HandleNetMessage(own), QStringLiteral("*OK[EHLO]"));
         QCOMPARE(handler.HandleNetMessage("EHLO[00000000];"), QStringLiteral("*OK[EHLO]"));
@@ -271,7 +476,8 @@ private slots:
     // not keep one that differs from ever being told.
     void heartbeatPerClient()
     {
-        TNetHandler handler(Book());
+        TNetSync sync;
+        TNetHandler handler(Book(), sync);
         const QString own = "EHLO[" + handler.ChecksumText() + "];";
         QCOMPARE(handler.HandleNetMessage("EHLO[00000000];", 1), QStringLiteral("*OK[EHLO]"));
         QCOMPARE(handler.HandleNetMessage(own, 2), QStringLiteral("*OK[EHLO]"));
@@ -286,8 +492,9 @@ private slots:
     // aside.
     void whileReceivingALog()
     {
-        TNetHandler handler(Book());
-        handler.SetLogReceiving(true);
+        TNetSync sync;
+        TNetHandler handler(Book(), sync);
+        QVERIFY(sync.StartReception(0));
         for (const QString &m :
              QStringList{"DEL[1];", "ERRCRC[EHLO];", "INS[1%0%2024-11-23 10:09:00%1%CW%A%5%5%3];",
                          "EDIT[1%0%2024-11-23 10:09:00%1%CW%A%5%5%3];"})

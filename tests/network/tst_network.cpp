@@ -246,15 +246,15 @@ private slots:
                                 "Передать журнал на сервер ?"};
         QCOMPARE(prompts.Texts(), asked);
         QCOMPARE(prompts.shown[0].kind, QStringLiteral("yesno"));
-        QVERIFY(!client.network.Handler().SyncInProgress());
+        QVERIFY(!client.network.Sync().InProgress());
         prompts.shown.clear();
         prompts.confirmAnswers = {true, false}; // Yes, then No to erasing
         client.network.SyncDialog(prompts);
         QCOMPARE(prompts.Texts(), (QStringList{asked[0], "Очистить журнал ?"}));
         QVERIFY(prompts.shown[1].cancelByDefault); // Enter alone never erases
-        QVERIFY(!client.network.Handler().SyncInProgress());
+        QVERIFY(!client.network.Sync().InProgress());
         // While one synchronisation is decided or runs, no second question.
-        client.network.Handler().SetSyncInProgress(true);
+        QVERIFY(client.network.Sync().Apply(TNetSync::Event::ChecksumError));
         prompts.shown.clear();
         client.network.SyncDialog(prompts);
         QVERIFY(prompts.shown.isEmpty());
@@ -359,7 +359,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(serverDone.size(), 1, 10000);
         QCOMPARE(server->Calls(), a.Calls());
         QCOMPARE(server->backups, 1);
-        QTRY_VERIFY(!a.network.Handler().SyncInProgress());
+        QTRY_VERIFY(!a.network.Sync().InProgress());
         // b learns of it by its heartbeats and takes the server's log.
         QSignalSpy crc(&b.network, &TNetwork::CrcError);
         QSignalSpy bDone(&b.network, &TNetwork::ReceptionFinished);
@@ -408,7 +408,7 @@ private slots:
         QCOMPARE(client.Calls(), QStringList{"OH2BH"});
         QCOMPARE(client.backups, 0);
         QVERIFY(client.station.s.database->CommitAfterInsert());
-        QVERIFY(!client.network.Handler().SyncInProgress());
+        QVERIFY(!client.network.Sync().InProgress());
         // The next QSO was asked for, no answer came; now the heartbeat goes out again.
         client.network.ClockTick();
         const QByteArray heartbeat =
@@ -869,6 +869,148 @@ private slots:
                 .toHex();
         QVERIFY2(said.startsWith("AUTH[" + hmac + "];STATION[A];ADD[65535%"), said.constData());
         QVERIFY(!said.contains(QString("Полевой день 7").toUtf8()));
+    }
+
+    // The same three QSOs in another order at the client (the checksums agree, so no heartbeat
+    // tells): a deletion by position meets another QSO at the receiver, which deletes nothing; the
+    // client's operator is asked at once and takes the server's log.
+    void aDeletionWhereTheOrdersDiffer_data()
+    {
+        QTest::addColumn<bool>("byServer");
+        QTest::addColumn<bool>("sameOrder");
+        QTest::newRow("the client deletes") << false << false;
+        QTest::newRow("the server deletes") << true << false;
+        QTest::newRow("the same order: deleted everywhere") << true << true;
+    }
+
+    void aDeletionWhereTheOrdersDiffer()
+    {
+        QFETCH(bool, byServer);
+        QFETCH(bool, sameOrder);
+        auto server = Server();
+        TTeamStation client(m_port, "A");
+        const TQso a = Qso("DL1ABC", 1), b = Qso("JA1AA", 2), c = Qso("K1AR", 3);
+        for (const TQso &q : {a, b, c})
+            server->station.book.Append(q);
+        for (const TQso &q : sameOrder ? QList<TQso>{a, b, c} : QList<TQso>{b, a, c})
+            client.station.book.Append(q);
+        QCOMPARE(client.station.book.Checksum(), server->station.book.Checksum());
+        QVERIFY(Join(client, *server));
+        QSignalSpy crc(&client.network, &TNetwork::CrcError);
+        QSignalSpy finished(&client.network, &TNetwork::ReceptionFinished);
+        TTeamStation &deleter = byServer ? *server : client;
+        TTeamStation &receiver = byServer ? client : *server;
+        const QStringList receiverHad = receiver.Calls();
+        const QString deleted = deleter.station.book.Qso(1).CALS;
+        client.network.SetIgnoreNextCrcError(true); // as when the entry window has just come up
+        deleter.station.book.Delete(1);
+        if (sameOrder) {
+            QTRY_COMPARE(receiver.Calls().size(), 2);
+            QVERIFY(Equal(client, *server));
+            QTest::qWait(100);
+            QCOMPARE(crc.size(), 0);
+            return;
+        }
+        QTRY_COMPARE(crc.size(), 1);
+        // Nothing was deleted there, least of all the QSO at that position.
+        QCOMPARE(receiver.Calls(), receiverHad);
+        QVERIFY(!deleter.Calls().contains(deleted));
+
+        // The question comes at once, even just after the window came up; the operator takes
+        // the server's log.
+        TScriptedPrompts prompts;
+        prompts.confirmAnswers = {true, true};
+        client.network.SyncDialog(prompts);
+        QCOMPARE(prompts.shown.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(finished[0][0].toBool(), true);
+        QVERIFY(Equal(client, *server));
+        const QStringList serverLog =
+            byServer ? QStringList{"JA1AA", "K1AR"} : QStringList{"DL1ABC", "JA1AA", "K1AR"};
+        QCOMPARE(server->Calls(), serverLog);
+        QCOMPARE(client.network.Sync().Current(), TNetSync::State::Idle);
+    }
+
+    // On the wire: a change names the QSO it was made on after its "]"; a server that finds
+    // another QSO there answers the sender alone with "ERRCRC[DEL]" and relays nothing; a peer
+    // that names nothing is served as always.
+    void aPositionalChangeNamesItsQso()
+    {
+        auto server = Server();
+        for (int i = 0; i < 3; ++i)
+            server->station.book.Append(Numbered(i));
+        TRawPeer one, two;
+        QVERIFY(one.Connect(m_port));
+        QVERIFY(two.Connect(m_port));
+        QTRY_COMPARE(server->network.ClientCount(), 2);
+        const auto nameOf = [&](int guid) {
+            return "CRC=" + ChecksumText(quint32(server->station.book.Qso(guid).CRC32)).toUtf8();
+        };
+
+        // The server's own changes as its clients receive them.
+        const QByteArray second = nameOf(2);
+        server->station.book.Delete(2);
+        QTRY_COMPARE(one.received, "DEL[2]" + second + ";");
+        one.received.clear();
+        const QByteArray first = nameOf(1);
+        TQso edited = server->station.book.Qso(1);
+        edited.RXNR = "599 15";
+        server->station.book.Replace(1, edited);
+        QTRY_VERIFY(one.received.endsWith("]" + first + ";"));
+        QVERIFY(one.received.startsWith("EDIT[1%"));
+        one.received.clear();
+        const QByteArray moved = nameOf(2); // the QSO the new one goes before
+        server->station.book.Insert(2, Numbered(7));
+        QTRY_VERIFY(one.received.endsWith("]" + moved + ";"));
+        QVERIFY(one.received.startsWith("INS[2%"));
+        one.received.clear();
+        server->station.book.Insert(4, Numbered(8));
+        QTRY_VERIFY(one.received.endsWith("]CRC=NONE;"));
+        QVERIFY(one.received.startsWith("INS[4%"));
+
+        // A client's deletion that names another QSO than the server's at that position.
+        one.received.clear();
+        two.received.clear();
+        const QStringList before = server->Calls();
+        one.Send("DEL[1]" + nameOf(2) + ";");
+        QTRY_COMPARE(one.received, QByteArray("ERRCRC[DEL];"));
+        QCOMPARE(server->Calls(), before);
+        // The right one: deleted, answered, and relayed with the name it came with.
+        const QByteArray named = "DEL[1]" + nameOf(1) + ";";
+        one.Send(named);
+        QTRY_COMPARE(two.received, named + ";");
+        QTRY_COMPARE(one.received, "ERRCRC[DEL];OK[DEL]" + named.mid(6) + ";");
+        QCOMPARE(server->Calls(), before.mid(1));
+        // A peer that names nothing is served as always.
+        one.received.clear();
+        one.Send("DEL[1];");
+        QTRY_COMPARE(one.received, QByteArray("OK[DEL];;"));
+        QCOMPARE(server->Calls(), before.mid(2));
+    }
+
+    // The network keeps its own clock: with no window ticking it, a client greets its server
+    // with heartbeats, and comes back by itself after the server dropped it.
+    void theHeartbeatKeepsItsOwnClock()
+    {
+        m_port = FreePort();
+        QTcpServer fake;
+        QVERIFY(fake.listen(QHostAddress::LocalHost, m_port));
+        TTeamStation client(m_port, "A");
+        client.station.book.Append(Numbered(1));
+        client.network.SetClockInterval(20);
+        client.network.StartNetwork(TNetwork::ModeClient, "127.0.0.1");
+        QVERIFY(fake.waitForNewConnection(5000));
+        QTcpSocket *peer = fake.nextPendingConnection();
+        const QByteArray heartbeat =
+            "EHLO[" + client.network.Handler().ChecksumText().toUtf8() + "];";
+        QByteArray said;
+        QTRY_VERIFY((said += peer->readAll()).count(heartbeat) >= 3);
+        peer->abort();
+        QTRY_VERIFY(fake.hasPendingConnections()); // reconnected on its own clock
+        peer = fake.nextPendingConnection();
+        said.clear();
+        QTRY_VERIFY((said += peer->readAll()).contains(heartbeat));
+        client.network.SetClockInterval(0);
     }
 };
 

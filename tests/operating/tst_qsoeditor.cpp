@@ -56,7 +56,7 @@ private slots:
     void insertStartsFromTheQsoAtThePosition()
     {
         TQsoEditor editor(m_station->book, m_station->holder, m_station->s.prompts);
-        QSignalSpy sent(&editor, &TQsoEditor::NetSend);
+        QSignalSpy sent(&m_station->book, &TLogBook::LogChanged);
         const TQso fifth = Log().SelectQso(5);
         editor.BeginInsert(5);
         QVERIFY(editor.InsertMode());
@@ -82,7 +82,10 @@ private slots:
         QCOMPARE(Log().SelectQso(6).CALS, fifth.CALS);
         QCOMPARE(Log().SelectQso(6).MULTI, quint16(1));
         QCOMPARE(Log().SelectQso(7).MULTI, quint16(0));
-        QCOMPARE(sent.size(), 0); // no team
+        // One change, which the team (when there is one) hears of from the log book.
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0][0].value<TLogChange>().kind, TLogChange::Kind::Inserted);
+        QCOMPARE(sent[0][0].value<TLogChange>().guid, 5);
         QVERIFY(m_station->s.prompts.shown.isEmpty());
     }
 
@@ -168,7 +171,7 @@ private slots:
     void deleteAsksAndGivesTheMultipliersBack()
     {
         TQsoEditor editor(m_station->book, m_station->holder, m_station->s.prompts);
-        QSignalSpy sent(&editor, &TQsoEditor::NetSend);
+        QSignalSpy sent(&m_station->book, &TLogBook::LogChanged);
         TScriptedPrompts &prompts = m_station->s.prompts;
 
         // Cancel changes nothing.
@@ -184,13 +187,15 @@ private slots:
         QVERIFY(editor.DeleteQso(13));
         QCOMPARE(Log().QsoCount(), 12);
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.first().first().toString(), QStringLiteral("DEL[13]"));
+        QCOMPARE(sent.first().first().value<TLogChange>().kind, TLogChange::Kind::Deleted);
+        QCOMPARE(sent.first().first().value<TLogChange>().guid, 13);
         QCOMPARE(m_station->Log(Fresh("ZS1XYZ", 28020, "59938")).MULTI, quint16(2));
 
         // The repeat of DL1ABC on 20 m (line 7) brought nothing: its deletion takes nothing away.
         prompts.confirmAnswers = {true};
         QVERIFY(editor.DeleteQso(7));
-        QCOMPARE(sent.last().first().toString(), QStringLiteral("DEL[7]"));
+        QCOMPARE(sent.last().first().value<TLogChange>().kind, TLogChange::Kind::Deleted);
+        QCOMPARE(sent.last().first().value<TLogChange>().guid, 7);
         QCOMPARE(m_station->Log(Fresh("DL2XYZ", 14030, "59914")).MULTI, quint16(0));
 
         // Nothing at the position: no question.
@@ -203,15 +208,23 @@ private slots:
     {
         QVERIFY(m_station->Load("cq.xml", "CQ-WW-CW", {{"NetworkMode", "1"}}).isEmpty());
         TQsoEditor editor(m_station->book, m_station->holder, m_station->s.prompts);
-        QSignalSpy sent(&editor, &TQsoEditor::NetSend);
+        // The team hears of the editor's changes from the log book, once each (the network turns
+        // them into INS and EDIT).
+        QSignalSpy sent(&m_station->book, &TLogBook::LogChanged);
         editor.BeginInsert(2);
         QVERIFY(editor.Save(Typed(editor, "OH2XYZ", "599 15")));
         QVERIFY(editor.BeginEdit(4));
         QVERIFY(editor.Save(Typed(editor, "UA9CDC", "599 17")));
         QCOMPARE(sent.size(), 2);
-        QCOMPARE(sent[0].first().toString(), "INS[" + Log().QsoToNetText(2) + "]");
-        QVERIFY(sent[0].first().toString().contains("%OH2XYZ%"));
-        QCOMPARE(sent[1].first().toString(), "EDIT[" + Log().QsoToNetText(4) + "]");
+        const TLogChange inserted = sent[0].first().value<TLogChange>();
+        QCOMPARE(inserted.kind, TLogChange::Kind::Inserted);
+        QCOMPARE(inserted.guid, 2);
+        QCOMPARE(inserted.after, Log().SelectQso(2));
+        QCOMPARE(inserted.after.CALS, QStringLiteral("OH2XYZ"));
+        const TLogChange edited = sent[1].first().value<TLogChange>();
+        QCOMPARE(edited.kind, TLogChange::Kind::Replaced);
+        QCOMPARE(edited.guid, 4);
+        QCOMPARE(edited.after, Log().SelectQso(4));
         QVERIFY(m_station->Load("cq.xml", "CQ-WW-CW", {{"NetworkMode", "0"}}).isEmpty());
     }
 };

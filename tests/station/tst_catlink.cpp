@@ -11,10 +11,45 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 
 namespace {
 
 const QByteArray NoAnswer;
+
+// A radio without a port: what it reads can be changed from the test, and it counts the reads and
+// notes the thread they come on.
+struct TCountingRadio
+{
+    std::atomic<int> frequency{140250};
+    std::atomic<int> mode{1};
+    std::atomic<int> reads{0};
+    std::atomic<QThread *> readOn{nullptr};
+};
+
+class TCountingRig : public TCatRig
+{
+public:
+    explicit TCountingRig(TCountingRadio &radio)
+        : m_radio(radio)
+    {}
+    bool OpenCatPort(const QString &, QString &) override { return true; }
+    void Close() override {}
+    int ReadCatFrequency() override
+    {
+        m_radio.readOn = QThread::currentThread();
+        ++m_radio.reads;
+        return m_radio.frequency;
+    }
+    int ReadCatMode() override { return m_radio.mode; }
+    void SetCatFrequency(int) override {}
+    bool CatOn() const override { return true; }
+    bool PortLost() const override { return false; }
+
+private:
+    TCountingRadio &m_radio;
+};
 
 bool IsIcom(const QString &trx)
 {
@@ -218,6 +253,7 @@ private slots:
         TRadioResponder radio(char(0xFD), true);
         QVERIFY(radio.Start(End("radio")));
         TCatControl cat;
+        cat.SetPollInterval(0); // only the polls of this test
         QSignalSpy opened(&cat, &TCatControl::Opened);
         QSignalSpy readings(&cat, &TCatControl::Reading);
         cat.Start(QStringLiteral("Icom 746"), End("pc"));
@@ -300,6 +336,48 @@ private slots:
         QVERIFY(cat.CatOn());
         QCOMPARE(readings.last(), (QList<QVariant>{70123, 1, true}));
         QCOMPARE(lost.size(), 1);
+    }
+
+    // Nobody asks: the link reads the radio on its own clock, on its own thread, and tells a
+    // reading only when it differs from the last one told.
+    void theLinkReadsOnItsOwnClock()
+    {
+        TCountingRadio radio;
+        TCatControl cat([&radio](const QString &, const TCatPortSettings &) {
+            return std::make_unique<TCountingRig>(radio);
+        });
+        cat.SetPollInterval(20);
+        QSignalSpy readings(&cat, &TCatControl::Reading);
+        cat.Start(QStringLiteral("Icom 746"), QStringLiteral("/dev/ttyUSB0"));
+        QTRY_COMPARE(readings.size(), 1);
+        QCOMPARE(readings[0], (QList<QVariant>{140250, 1, true}));
+        QVERIFY(radio.readOn.load() != nullptr);
+        QVERIFY(radio.readOn.load() != QThread::currentThread());
+        // The radio stays where it is: read again and again, told once.
+        const int reads = radio.reads;
+        QTRY_VERIFY(radio.reads >= reads + 5);
+        QCoreApplication::processEvents();
+        QCOMPARE(readings.size(), 1);
+        // Tuned: told at once, once.
+        radio.frequency = 70123;
+        QTRY_COMPARE(readings.size(), 2);
+        QCOMPARE(readings[1], (QList<QVariant>{70123, 1, true}));
+        radio.mode = 3;
+        QTRY_COMPARE(readings.size(), 3);
+        QCOMPARE(readings[2], (QList<QVariant>{70123, 3, true}));
+        const int later = radio.reads;
+        QTRY_VERIFY(radio.reads >= later + 5);
+        QCoreApplication::processEvents();
+        QCOMPARE(readings.size(), 3);
+        // Its clock stopped, it reads only when asked.
+        cat.SetPollInterval(0);
+        QTest::qWait(200); // a read under way ends
+        const int stopped = radio.reads;
+        QTest::qWait(200); // ten ticks of the clock that was
+
+        QCOMPARE(radio.reads.load(), stopped);
+        cat.Poll();
+        QTRY_COMPARE(radio.reads.load(), stopped + 1);
     }
 
     // Beyond the built-in list come the radios of the Hamlib library.

@@ -248,7 +248,8 @@ private slots:
 
     void deleteAsksFirst()
     {
-        QSignalSpy sent(m_form.get(), &TLogQsoForm::NetSend);
+        // What the team hears of: the log book's change (the network sends it on).
+        QSignalSpy sent(&m_station->book, &TLogBook::LogChanged);
         ClickLine(Memo(), 3);
         Prompts().confirmAnswers = {false};
         Click(m_form.get(), "btRemove");
@@ -266,7 +267,10 @@ private slots:
         QCOMPARE(DocumentLines(Memo())[2], QsoLineText(Log().SelectQso(3)));
         QVERIFY(!RedMarkBeside(Memo(), 6)); // the repeat of DL1ABC moved up from line 7
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.first().first().toString(), QStringLiteral("DEL[3]"));
+        const TLogChange deleted = sent.first().first().value<TLogChange>();
+        QCOMPARE(deleted.kind, TLogChange::Kind::Deleted);
+        QCOMPARE(deleted.guid, 3);
+        QVERIFY(!deleted.remote);
         // Zone 17 and UA9 on 20 m count again.
         TQso again = Log().SelectQso(1);
         again.CALS = "UA9CXX";
