@@ -133,7 +133,9 @@ private slots:
                 // Right of the text, inside the padding.
                 const QColor background =
                     button->grab().toImage().pixelColor(button->width() - 4, button->height() / 2);
-                if (background == TCwGenForm::NextColour)
+                // The style shades the colour: its hue, and colour at all, tell.
+                if (background.hsvSaturation() > 100 &&
+                    qAbs(background.hsvHue() - TCwGenForm::NextColour.hsvHue()) < 10)
                     buttons << i;
             }
             return buttons;
