@@ -16,6 +16,7 @@
 #include "NewQsoForm.h"
 #include "QsoClock.h"
 #include "RulesHolder.h"
+#include "SerialPort.h"
 #include "TestStation.h"
 
 #include <QApplication>
