@@ -7,7 +7,7 @@
 # after five restarts, each where it was.
 #
 # A first start on an empty program folder; a CW contest chosen from the keyboard; one QSO logged
-# with the keyboard alone; the File menu opened with Alt+F; Alt+F4 on the log view; a transceiver
+# with the keyboard alone, and three more in Run with Enter alone; the File menu opened with Alt+F; Alt+F4 on the log view; a transceiver
 # named in the setup dialog with the keyboard alone, and kept by a second Save although that port
 # does not exist; a second copy on the same folder refused; the
 # tool bar closed, after which the program must end within a few seconds with the QSO stored and
@@ -177,6 +177,14 @@ sleep 0.5
 type_text dl1abc
 key Return
 key Return
+# Three more in Run with Enter alone: Enter on the empty call box calls CQ, Enter on the call sends
+# the exchange, Enter on the exchange the other station gave sends TU and logs the QSO.
+for call in sp2abc ja2xyz lu1aa; do
+    key Return
+    type_text "$call"
+    key Return
+    key Return
+done
 
 # The File menu from the keyboard, closed again with Escape.
 before=$(xdotool search --onlyvisible --class kordvex | wc -l)
@@ -265,8 +273,10 @@ key alt+F4
 wait_for 10 bash -c "! kill -0 $kordvex" || fail "the program still runs after the tool bar closed"
 
 # The QSO is in the log, on CW; every window kept its place.
-stored=$(sqlite3 "$home/data/kordvexbase.db" "SELECT CALS || ' ' || MODE || ' ' || RXNR FROM LOG")
-[ "$stored" = "DL1ABC 1 599 14" ] || fail "the log holds '$stored' instead of DL1ABC on CW"
+stored=$(sqlite3 "$home/data/kordvexbase.db" "SELECT GROUP_CONCAT(CALS || ' ' || MODE || ' ' || RXNR,
+    ', ') FROM (SELECT CALS, MODE, RXNR FROM LOG ORDER BY GUID)")
+[ "$stored" = "DL1ABC 1 599 14, SP2ABC 1 599 15, JA2XYZ 1 599 25, LU1AA 1 599 13" ] ||
+    fail "the log holds '$stored' instead of DL1ABC and three QSOs in Run, on CW"
 for section in MAIN NEWQSO LOG BOARD CWGEN; do
     grep -q "^\[$section\]" "$home/kordvex.ini" || fail "kordvex.ini has no section $section"
 done
@@ -371,7 +381,7 @@ key alt+F4
 wait_for 10 bash -c "! kill -0 $kordvex" || fail "the program still runs after the tool bar closed"
 stored=$(sqlite3 "$home/data/kordvexbase.db" \
     "SELECT GROUP_CONCAT(CALS || ':' || FREQ, ' ') FROM (SELECT CALS, FREQ FROM LOG ORDER BY DT, rowid)")
-[ "$stored" = "DL1ABC:1860 UA1AA:14025 DL2ABC:7012 UA3AA:14025 ZL1AA:14030 OK1AA:14050" ] ||
+[ "$stored" = "DL1ABC:1860 SP2ABC:1860 JA2XYZ:1860 LU1AA:1860 UA1AA:14025 DL2ABC:7012 UA3AA:14025 ZL1AA:14030 OK1AA:14050" ] ||
     fail "the log holds '$stored' instead of the radio's frequencies"
 # A team of two: the server on 127.0.0.1, a client made from a copy of the station.
 client_home=$work/client

@@ -136,9 +136,12 @@ bool TStation::Start()
             TSetupServices setup;
             setup.trxNames = CatTrxNames();
             auto *dialog = new TSetupForm(m_config, m_rules, m_ini, m_prompts, setup, owner);
-            if (m_newQsoForm)
+            if (m_newQsoForm) {
                 QObject::connect(dialog, &TSetupForm::NetworkUpdate, m_newQsoForm.get(),
                                  &TNewQsoForm::NetworkUpdate);
+                QObject::connect(dialog, &TSetupForm::EnterSendsUpdate, m_newQsoForm.get(),
+                                 &TNewQsoForm::LoadEnterSends);
+            }
             return dialog;
         };
     }
@@ -406,6 +409,10 @@ void TStation::CreateCwWindow()
                      [this, cw] { cw->SetMyCall(m_rules.Rules().MyCall()); });
     // The entry window's CW requests, and the cut-number switches both windows use.
     QObject::connect(entry, &TNewQsoForm::CwRequested, cw, &TCwGenForm::CwRequest);
+    // Enter's messages, and the buttons of those it sends next.
+    QObject::connect(entry, &TNewQsoForm::MessagesRequested, cw, &TCwGenForm::SendMessages);
+    QObject::connect(entry, &TNewQsoForm::NextMessagesChanged, cw, &TCwGenForm::ShowNext);
+    cw->ShowNext(entry->NextMessages());
     QObject::connect(cw, &TCwGenForm::CutNumbersChanged, entry, &TNewQsoForm::SetCutNumbers);
     entry->SetCutNumbers(cw->Messages().CutNumbers());
     // Nothing keyed, and why: in the entry window's status line too, where the operator looks.

@@ -146,6 +146,17 @@ QString TQsoEntry::ExchangeProblem(const TEntryTexts &texts) const
     return rules.ExchangeProblem(q);
 }
 
+bool TQsoEntry::ExchangeComplete(const TEntryTexts &texts) const
+{
+    const QString typed = texts.rxnr.trimmed().toUpper();
+    if (typed.isEmpty() || typed == RstText())
+        return false;
+    const QString &mask = m_rules.Rules().RxMask();
+    if (!mask.isEmpty() && typed.size() < mask.size())
+        return false;
+    return ExchangeProblem(texts).isEmpty();
+}
+
 std::optional<TQso> TQsoEntry::LogQso(const TEntryTexts &texts)
 {
     TQso q = InitQso(texts);

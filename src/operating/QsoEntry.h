@@ -75,6 +75,9 @@ public:
     // Why the exchange typed so far cannot be what the contest asks for (a zone out of range,
     // letters where a zone belongs); empty when it can, or when nothing is typed.
     QString ExchangeProblem(const TEntryTexts &texts) const;
+    // Whether the exchange typed is all the contest asks for: more than the report offered, the
+    // whole of the contest's mask, and nothing that cannot be.
+    bool ExchangeComplete(const TEntryTexts &texts) const;
     // "prefix , continent , country" of a call, as the status line shows it; empty for none.
     QString CountryLine(const QString &call) const;
     // Enter on the exchange: the QSO normalised, scored and appended to the log. Nothing when

@@ -68,14 +68,14 @@ TCwMessages::TCwMessages(QObject *parent)
     m_repeatTimer.setInterval(RepeatMs);
     connect(&m_repeatTimer, &QTimer::timeout, this, &TCwMessages::RepeatStep);
     // What a new station starts with, until the operator writes its own: CQ, the exchange, TU,
-    // the station's call, again, a question; F10 calls CQ over and over.
+    // the station's call, the worked call, a question, again; F10 calls CQ over and over.
     const char *const defaults[Count] = {"CQ {MYCALL} TEST",
                                          "{CALL} {MYNR}",
                                          "TU {MYCALL} TEST",
                                          "{MYCALL}",
-                                         "AGN",
-                                         "?",
                                          "{CALL}",
+                                         "?",
+                                         "AGN?",
                                          "NR?",
                                          "{MYNR} {MYNR}",
                                          "CQ {MYCALL} {MYCALL} TEST"};
@@ -255,6 +255,27 @@ void TCwMessages::Request(int n, const TQso &prepared, const QString &entryText)
         text = MessageOfCaption(entryText);
     }
     HandOver(ExpandMacros(text), n > 0);
+}
+
+void TCwMessages::SendMessages(const QList<int> &messages, const TQso &prepared)
+{
+    m_prepared = prepared;
+    if (!m_keyer || prepared.MODE != CwMode)
+        return;
+    QStringList texts;
+    for (const int i : messages) {
+        if (i < 1 || i > Count)
+            continue;
+        if (i == 10) {
+            m_repeat = true;
+            m_keyer->SetRepeat(true);
+        }
+        const QString text = ExpandMacros(Message(i)).trimmed();
+        if (!text.isEmpty())
+            texts << text;
+    }
+    if (!texts.isEmpty())
+        HandOver(texts.join(QLatin1Char(' ')), true);
 }
 
 void TCwMessages::RepeatStep()

@@ -32,6 +32,7 @@ public:
     static constexpr int RepeatMs = 2500;
     static constexpr int DefaultSpeed = 12;
     static inline const QString TestText = QStringLiteral("VVV TEST");
+    static constexpr int CwMode = 1; // the index of CW in the mode list
 
     explicit TCwMessages(QObject *parent = nullptr);
 
@@ -74,6 +75,11 @@ public:
     void Request(int n, const TQso &prepared, const QString &entryText);
     // Esc: stop sending and end the repeat loop.
     void Escape();
+    // Several messages handed over as one text, in this order with a blank between them, so that
+    // none waiting behind a text being sent takes the place of another; prepared as for Request.
+    // An empty message is left out; message 10 starts the repeat loop as its key does. Only for a
+    // QSO on CW: the phone modes are not keyed.
+    void SendMessages(const QList<int> &messages, const TQso &prepared);
 
 signals:
     // What the window shows as the text being sent.

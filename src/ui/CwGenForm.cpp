@@ -25,6 +25,7 @@ const QString Section = QStringLiteral("CWGEN");
 // The width of a message button: room for a message of some thirty characters.
 constexpr int ButtonWidth = 220;
 const char *const Hints[] = {"INSERT", "{[", "}]", "?/"};
+const QString ButtonStyle = QStringLiteral("text-align: left; padding: 2px 6px;");
 
 QFrame *Indicator(QWidget *parent, const char *name)
 {
@@ -93,7 +94,7 @@ TCwGenForm::TCwGenForm(TConfigStore &config, TIniStore &ini, TPrompts &prompts, 
     for (int i = 1; i <= TCwMessages::Count; ++i) {
         auto *button = new QPushButton(this);
         button->setObjectName(QStringLiteral("btF%1").arg(i));
-        button->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 6px;"));
+        button->setStyleSheet(ButtonStyle);
         button->setFixedWidth(ButtonWidth);  // a long message is cut short, the window stays
         button->setFocusPolicy(Qt::NoFocus); // the keys belong to the window
         button->installEventFilter(this);
@@ -244,6 +245,30 @@ void TCwGenForm::CwRequest(const TDataMessage &message, const QString &entryText
     if (message.Param > 0 && !CanSend())
         return;
     m_messages->Request(message.Param, message.Qso, entryText);
+}
+
+void TCwGenForm::SendMessages(const QList<int> &messages, const TQso &prepared)
+{
+    if (prepared.MODE != TCwMessages::CwMode)
+        return;
+    // Said here only: in the entry window the status line keeps the country of the call.
+    if (!m_keyer)
+        return ShowStatus(m_notSent);
+    m_messages->SendMessages(messages, prepared);
+}
+
+void TCwGenForm::ShowNext(const QList<int> &messages)
+{
+    for (int i = 1; i <= TCwMessages::Count; ++i) {
+        QPushButton *button = m_buttons[size_t(i - 1)];
+        const bool next = messages.contains(i);
+        if (button->property("next").toBool() == next)
+            continue;
+        button->setProperty("next", next);
+        button->setStyleSheet(
+            ButtonStyle +
+            (next ? QStringLiteral(" background: %1;").arg(NextColour.name()) : QString()));
+    }
 }
 
 void TCwGenForm::btCwMSGClick(int i)

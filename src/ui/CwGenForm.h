@@ -3,6 +3,7 @@
 #include "CutNumbers.h"
 #include "DataMessage.h"
 
+#include <QColor>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -45,6 +46,13 @@ public:
     void SetMyCall(const QString &call);
     // A request of the entry window (code 7): n and the QSO it prepared.
     void CwRequest(const TDataMessage &message, const QString &entryText);
+
+    // Messages Enter sends from the entry window, as one text; keyed only for a CW QSO (phone
+    // modes would take them to a voice keyer). Without a keyer only this window says why.
+    void SendMessages(const QList<int> &messages, const TQso &prepared);
+    // The buttons of the messages Enter sends next stand out.
+    void ShowNext(const QList<int> &messages);
+    static inline const QColor NextColour = QColor(255, 215, 0);
 
     void btCwMSGClick(int i);
     void btTestClick();

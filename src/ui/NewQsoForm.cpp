@@ -3,6 +3,7 @@
 #include "CallLookup.h"
 #include "CatControl.h"
 #include "ConfigStore.h"
+#include "CwMessages.h"
 #include "EntryControls.h"
 #include "Errors.h"
 #include "FormState.h"
@@ -33,12 +34,15 @@ const QString BandPositionKey = QStringLiteral("UpDownBand.Position");
 const QString ModePositionKey = QStringLiteral("UpDownMode.Position");
 const QString BandCaptionKey = QStringLiteral("stBand.Caption");
 const QString ModeCaptionKey = QStringLiteral("stMode.Caption");
+const QString RunKey = QStringLiteral("EsmRun");
 constexpr auto StoredGeometry = FormState::Left | FormState::Top;
 
 const QColor Silver(192, 192, 192);
 const QColor RepeatBackground(255, 0, 0);
 const QColor RepeatText(255, 255, 0);
 const QColor WriteLogClockColour(0, 128, 128);
+const QColor RunColour(0, 128, 0);
+const QColor SearchColour(0, 0, 160);
 
 bool IsEnter(int key)
 {
@@ -65,6 +69,7 @@ TNewQsoForm::TNewQsoForm(TRulesHolder &rules, TLogBook &log, TCallLookup &lookup
     BuildControls();
     resize(sizeHint()); // compact: the operator's eyes stay on the call box
     RestoreFormState();
+    LoadEnterSends();
 
     m_clockTimer = new QTimer(this);
     m_clockTimer->setObjectName(QStringLiteral("ClockTimer"));
@@ -101,6 +106,7 @@ void TNewQsoForm::BuildControls()
     SetColours(*m_rxEd, Qt::black, Silver);
     m_rxEd->setMinimumWidth(130);
     connect(m_rxEd, &QLineEdit::textEdited, this, &TNewQsoForm::ShowExchangeProblem);
+    connect(m_rxEd, &QLineEdit::textChanged, this, &TNewQsoForm::ShowNextMessages);
 
     m_txEd = new QLineEdit(QStringLiteral("599 001"), this);
     m_txEd->setObjectName(QStringLiteral("TxEd"));
@@ -134,6 +140,16 @@ void TNewQsoForm::BuildControls()
         text->setFont(BoldFont(13));
         text->setMinimumWidth(48);
     }
+    m_stRunSp = StaticText(this, "stRunSp", QStringLiteral("RUN"));
+    m_stRunSp->setTextFormat(Qt::PlainText);
+    m_stRunSp->setFont(BoldFont(13));
+    m_stRunSp->setAlignment(Qt::AlignCenter);
+    m_stRunSp->setMinimumWidth(m_stRunSp->fontMetrics().horizontalAdvance(QStringLiteral("S&P")) +
+                               10);
+    m_stRunSp->setToolTip(QStringLiteral("Alt+R: RUN (зову CQ) / S&P (отвечаю другим).\n"
+                                         "Enter ведёт связь и передаёт сообщения; "
+                                         "Ctrl+Enter: без передачи."));
+    m_stRunSp->installEventFilter(this);
 
     m_lbFreq = YellowOnBlack(NamedLabel(this, "lbFreq", QStringLiteral("00000.0")));
     m_lbMode = YellowOnBlack(NamedLabel(this, "lbMode", QString()));
@@ -175,6 +191,8 @@ void TNewQsoForm::BuildControls()
     status->addWidget(m_upDownMode);
     status->addWidget(m_stMode);
     status->addSpacing(6);
+    status->addWidget(m_stRunSp);
+    status->addSpacing(6);
     status->addWidget(m_lbFreq);
     status->addWidget(m_lbMode);
     status->addStretch();
@@ -210,6 +228,9 @@ void TNewQsoForm::RestoreFormState()
     const QVariant modeCaption = m_ini.Value(Section, ModeCaptionKey);
     if (modeCaption.isValid())
         m_stMode->setText(modeCaption.toString());
+    const QVariant run = m_ini.Value(Section, RunKey);
+    if (run.isValid())
+        m_enterSends.SetRun(run.toBool());
 }
 
 void TNewQsoForm::SaveFormState()
@@ -218,6 +239,7 @@ void TNewQsoForm::SaveFormState()
     m_ini.SetValue(Section, ModePositionKey, m_upDownMode->Position());
     m_ini.SetValue(Section, BandCaptionKey, m_stBand->text());
     m_ini.SetValue(Section, ModeCaptionKey, m_stMode->text());
+    m_ini.SetValue(Section, RunKey, m_enterSends.Run());
     FormState::Save(*this, m_ini, Section, StoredGeometry);
 }
 
@@ -347,6 +369,7 @@ void TNewQsoForm::ReOpen()
         ModeChanged();
     }
     ShowNetworkState();
+    ShowWorking(); // a log typed in after the contest keys nothing
 }
 
 void TNewQsoForm::NetworkUpdate()
@@ -505,6 +528,7 @@ void TNewQsoForm::ShowCatReading(int frequency, int mode)
         m_upDownMode->SetPosition(m_entry.Mode());
         RefreshTxText();
         FollowModeInReport();
+        ShowWorking();
     }
     m_stMode->setText(ModeName(mode));
     m_lbMode->setText(ModeName(mode));
@@ -538,6 +562,7 @@ void TNewQsoForm::ModeChanged()
     emit BandModeChanged();
     RefreshTxText();
     FollowModeInReport();
+    ShowWorking();
 }
 
 void TNewQsoForm::FollowModeInReport()
@@ -563,6 +588,9 @@ void TNewQsoForm::FollowModeInReport()
 void TNewQsoForm::CW(int n)
 {
     const TDataMessage message = m_entry.CwRequest(n, Texts());
+    // The call went out by its key: a call changed after it goes out again before TU.
+    if ((m_enterSends.CarriesCall(n) || n == 13) && !message.Qso.CALS.isEmpty())
+        m_enterSends.CallSent(message.Qso.CALS);
     emit CwRequested(message, m_entry.EntryText());
 }
 
@@ -595,10 +623,17 @@ void TNewQsoForm::NewQso()
     m_callEd->setFocus();
     ShowCallAsRepeat(false);
     m_entry.ResetClock();
+    m_enterSends.QsoDone();
 }
 
 bool TNewQsoForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn)
+        ShowNextMessages();
+    if (watched == m_stRunSp && event->type() == QEvent::MouseButtonPress) {
+        ToggleRun();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
@@ -652,6 +687,9 @@ bool TNewQsoForm::FormKeyDown(QKeyEvent *event)
             m_entry.ModeUp();
             ModeChanged();
             return true; // Alt+F4 must not close the window
+        case Qt::Key_R:
+            ToggleRun();
+            return true;
         default:
             return false;
         }
@@ -706,7 +744,11 @@ bool TNewQsoForm::FormKeyDown(QKeyEvent *event)
 bool TNewQsoForm::CallEdKeyDown(QKeyEvent *event)
 {
     if (IsEnter(event->key())) {
-        CallEntered();
+        // Ctrl+Enter does what Enter does without sending.
+        if (EnterSendsOn() && !(event->modifiers() & Qt::ControlModifier))
+            EnterInCallBox();
+        else
+            CallEntered();
         return true;
     }
     if (event->key() == Qt::Key_Space) {
@@ -741,11 +783,11 @@ void TNewQsoForm::TakeSpot(const QString &call, int frequency)
     }
 }
 
-void TNewQsoForm::CallEntered()
+bool TNewQsoForm::CallEntered()
 {
     const std::optional<TCallCheck> check = m_entry.CheckCall(Texts());
     if (!check)
-        return;
+        return false;
     // Enter once more on a call already shown as a repeat: the operator works it all the same.
     const bool warnedBefore = check->repeatGuid > 0 && m_repeatCall == check->call;
     if (check->completed) {
@@ -767,8 +809,10 @@ void TNewQsoForm::CallEntered()
     ShowExchangeProblem();
     // A repeat keeps the operator at the call, the caret at its end, to correct it; a second
     // Enter goes on to the exchange.
-    if (focusWidget() == m_callEd && (check->repeatGuid == 0 || warnedBefore))
+    const bool goesOn = check->repeatGuid == 0 || warnedBefore;
+    if (focusWidget() == m_callEd && goesOn)
         m_rxEd->setFocus();
+    return goesOn;
 }
 
 void TNewQsoForm::CallTextChanged(const QString &text)
@@ -781,6 +825,7 @@ void TNewQsoForm::CallTextChanged(const QString &text)
     // The country follows the call as it is typed; an empty box shows none.
     m_countryLine = m_entry.CountryLine(text.trimmed());
     m_lbDxccInfo->setText(m_countryLine);
+    ShowNextMessages();
 }
 
 bool TNewQsoForm::RxEdKeyDown(QKeyEvent *event)
@@ -791,7 +836,11 @@ bool TNewQsoForm::RxEdKeyDown(QKeyEvent *event)
         return true;
     }
     if (IsEnter(event->key())) {
-        LogQso();
+        // Ctrl+Enter logs without sending: TU went out by hand.
+        if (EnterSendsOn() && !(event->modifiers() & Qt::ControlModifier))
+            EnterInExchangeBox();
+        else
+            LogQso();
         return true;
     }
     return false;
@@ -816,13 +865,14 @@ bool TNewQsoForm::RxEdKeyPress(QKeyEvent *event)
     return true;
 }
 
-void TNewQsoForm::LogQso()
+bool TNewQsoForm::LogQso()
 {
     std::optional<TQso> stored;
     if (!RunShowingFailure(m_prompts, [&] { stored = m_entry.LogQso(Texts()); }))
-        return;
+        return false;
     if (!stored)
-        return;
+        return false;
+    m_enterSends.QsoDone();
     m_callEd->clear();
     m_rxEd->setText(m_entry.RstText());
     m_rxEd->end(false);
@@ -831,4 +881,91 @@ void TNewQsoForm::LogQso()
     m_callEd->setFocus();
     ShowCallAsRepeat(false);
     m_entry.ResetClock();
+    return true;
+}
+
+void TNewQsoForm::LoadEnterSends()
+{
+    m_enterSends.SetSettings(TEnterSendsSettings::Load(m_config));
+    ShowWorking();
+}
+
+void TNewQsoForm::ToggleRun()
+{
+    m_enterSends.ToggleRun();
+    ShowWorking();
+}
+
+bool TNewQsoForm::EnterSendsOn() const
+{
+    // A log typed in after the contest keys nothing: Enter only logs.
+    return m_rules.Rules().WriteLogMode() == 0 && m_enterSends.On(m_entry.Mode());
+}
+
+void TNewQsoForm::ShowWorking()
+{
+    const bool run = m_enterSends.Run();
+    m_stRunSp->setText(run ? QStringLiteral("RUN") : QStringLiteral("S&P"));
+    // Grey while Enter sends nothing in this mode: the way of working is still the operator's.
+    const QColor text = EnterSendsOn() ? QColor(Qt::white) : Silver;
+    SetColours(*m_stRunSp, text, run ? RunColour : SearchColour);
+    ShowNextMessages();
+}
+
+TEnterSituation TNewQsoForm::Situation(bool inExchangeBox) const
+{
+    const TEntryTexts texts = Texts();
+    TEnterSituation situation;
+    situation.inExchangeBox = inExchangeBox;
+    situation.call = texts.call.trimmed();
+    situation.exchangeComplete = inExchangeBox && m_entry.ExchangeComplete(texts);
+    return situation;
+}
+
+void TNewQsoForm::SendOnEnter(const QList<int> &messages)
+{
+    if (messages.isEmpty())
+        return;
+    const TQso prepared = InitQso();
+    for (const int n : messages)
+        if (m_enterSends.CarriesCall(n) && !prepared.CALS.isEmpty())
+            m_enterSends.CallSent(prepared.CALS);
+    emit MessagesRequested(messages, prepared);
+}
+
+void TNewQsoForm::EnterInCallBox()
+{
+    if (m_callEd->text().trimmed().isEmpty()) {
+        SendOnEnter(m_enterSends.Messages(Situation(false)));
+        return;
+    }
+    // A repeat is looked at before anything goes out; the second Enter works it.
+    if (!CallEntered())
+        return;
+    SendOnEnter(m_enterSends.Messages(Situation(false)));
+    ShowNextMessages();
+}
+
+void TNewQsoForm::EnterInExchangeBox()
+{
+    const TEnterSituation situation = Situation(true);
+    // Sent before the QSO is stored: the message goes out at once, with the call and the number
+    // of this QSO.
+    SendOnEnter(m_enterSends.Messages(situation));
+    if (situation.exchangeComplete)
+        LogQso();
+}
+
+void TNewQsoForm::ShowNextMessages()
+{
+    QList<int> next;
+    QWidget *box = focusWidget();
+    // Only what is keyed: on phone the CW window has nothing to show.
+    if (m_entry.Mode() == TCwMessages::CwMode && EnterSendsOn() &&
+        (box == m_callEd || box == m_rxEd))
+        next = m_enterSends.Messages(Situation(box == m_rxEd));
+    if (next == m_nextMessages)
+        return;
+    m_nextMessages = next;
+    emit NextMessagesChanged(next);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataMessage.h"
+#include "EnterSends.h"
 #include "QsoEntry.h"
 #include "SideQuestion.h"
 
@@ -35,6 +36,10 @@ public:
     ~TNewQsoForm() override;
 
     TQsoEntry &Entry() { return m_entry; }
+    // Enter walks the QSO: Run or S&P, and the messages it sends.
+    const TEnterSends &EnterSends() const { return m_enterSends; }
+    // What Enter would key now (function-key numbers), as the CW window was told.
+    const QList<int> &NextMessages() const { return m_nextMessages; }
 
     // Set-up when the window is first shown: caption, write-log clock, the exchange to send.
     void FormCreate();
@@ -79,6 +84,10 @@ public slots:
     void TakeSpot(const QString &call, int frequency);
     // One line in the status line (the country line): a port that did not open, CW not sent.
     void ShowStatus(const QString &text);
+    // The settings of Enter that sends messages, read anew (the setup dialog stored them).
+    void LoadEnterSends();
+    // Run <-> S&P (Alt+R, or a click on the indicator).
+    void ToggleRun();
 
 public:
     static inline const QString RadioSilentIndicator = QStringLiteral("нет ответа");
@@ -100,6 +109,11 @@ signals:
     void CatPollRequested();
     // The call box's text changed (typed, completed or cleared).
     void CallTyped(const QString &text);
+    // Enter asks for these messages (function-key numbers) as one text, with the QSO as typed
+    // so far; for the QSO's mode: keyed on CW, for a voice keyer on phone.
+    void MessagesRequested(const QList<int> &messages, const TQso &prepared);
+    // What Enter would send now, for the CW window to show; empty when it sends nothing.
+    void NextMessagesChanged(const QList<int> &messages);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -119,8 +133,16 @@ private:
     bool RxEdKeyDown(QKeyEvent *event);
     bool RxEdKeyPress(QKeyEvent *event);
     void NewQso();
-    void CallEntered();
-    void LogQso();
+    // True when the QSO goes on to the exchange (no repeat to look at first).
+    bool CallEntered();
+    bool LogQso(); // true when stored
+    void EnterInCallBox();
+    void EnterInExchangeBox();
+    bool EnterSendsOn() const;
+    TEnterSituation Situation(bool inExchangeBox) const;
+    void SendOnEnter(const QList<int> &messages);
+    void ShowNextMessages();
+    void ShowWorking();
     void BandChanged();
     void ModeChanged();
     void ShowCallAsRepeat(bool repeat);
@@ -163,6 +185,9 @@ private:
     QLabel *m_lbPodturText = nullptr;
     QLabel *m_lbPodtur = nullptr;
     QTimer *m_clockTimer = nullptr;
-    QString m_repeatCall; // the call shown as a repeat, while it stands in the box
+    QLabel *m_stRunSp = nullptr;
+    TEnterSends m_enterSends;
+    QList<int> m_nextMessages; // what the CW window was told Enter sends next
+    QString m_repeatCall;      // the call shown as a repeat, while it stands in the box
     bool m_radioSilent = false;
 };

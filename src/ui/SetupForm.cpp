@@ -2,12 +2,14 @@
 
 #include "CatProtocol.h"
 #include "ConfigStore.h"
+#include "EnterSends.h"
 #include "FormState.h"
 #include "IniStore.h"
 #include "Prompts.h"
 #include "RulesHolder.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFileInfo>
@@ -202,6 +204,34 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
     networkLayout->addStretch();
     pages->addTab(network, QStringLiteral("СЕТЬ"));
 
+    // Enter that walks a QSO and sends the messages of these keys.
+    auto *esm = new QWidget;
+    auto *esmForm = new QFormLayout(esm);
+    m_esmCw = new QCheckBox(QStringLiteral("Enter передаёт сообщения на CW"), esm);
+    m_esmCw->setObjectName(QStringLiteral("cbEsmCw"));
+    m_esmPhone = new QCheckBox(QStringLiteral("Enter ведёт связь на SSB (без передачи)"), esm);
+    m_esmPhone->setObjectName(QStringLiteral("cbEsmSsb"));
+    esmForm->addRow(m_esmCw);
+    esmForm->addRow(m_esmPhone);
+    QStringList functionKeys;
+    for (int key = 1; key <= TEnterSendsSettings::LastKey; ++key)
+        functionKeys << QStringLiteral("F%1").arg(key);
+    const std::pair<const char *, QString> esmKeys[] = {
+        {"cbEsmCq", QStringLiteral("CQ:")},
+        {"cbEsmExchange", QStringLiteral("Обмен:")},
+        {"cbEsmTu", QStringLiteral("TU:")},
+        {"cbEsmMyCall", QStringLiteral("Мой позывной:")},
+        {"cbEsmHisCall", QStringLiteral("Его позывной:")},
+        {"cbEsmAgain", QStringLiteral("Повторите (AGN?):")}};
+    for (const auto &[name, caption] : esmKeys) {
+        m_esmKeys << Choice(esm, name, functionKeys);
+        AddRow(esmForm, caption, m_esmKeys.last());
+    }
+    esmForm->addRow(new QLabel(QStringLiteral("Alt+R: RUN / S&P. Ctrl+Enter: записать связь без "
+                                              "передачи."),
+                               esm));
+    pages->addTab(esm, QStringLiteral("Enter"));
+
     auto *ok = new QPushButton(QStringLiteral("Сохранить"), this);
     ok->setObjectName(QStringLiteral("btOK"));
     ok->setDefault(true); // Enter saves
@@ -230,7 +260,10 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
                            m_catChet, m_stopBit, m_trx,      m_cwPort};
     for (QAbstractButton *radio : m_network->findChildren<QAbstractButton *>())
         chain << radio;
-    chain << m_ipv4 << m_networkTrx << m_user << m_pass << m_teamKey << ok << cancel;
+    chain << m_ipv4 << m_networkTrx << m_user << m_pass << m_teamKey << m_esmCw << m_esmPhone;
+    for (QComboBox *box : std::as_const(m_esmKeys))
+        chain << box;
+    chain << ok << cancel;
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
     m_catPort->setFocus();
@@ -296,6 +329,13 @@ void TSetupForm::FormCreate()
     FillText(m_pass, QStringLiteral("NetworkPass"), QStringLiteral("wvkq"));
     FillText(m_teamKey, QStringLiteral("NetworkKey"), QString());
     rgNetworkClick();
+
+    const TEnterSendsSettings esm = TEnterSendsSettings::Load(m_config);
+    m_esmCw->setChecked(esm.onCw);
+    m_esmPhone->setChecked(esm.onPhone);
+    const int keys[] = {esm.cq, esm.exchange, esm.tu, esm.myCall, esm.hisCall, esm.again};
+    for (qsizetype k = 0; k < m_esmKeys.size(); ++k)
+        m_esmKeys[k]->setCurrentIndex(keys[k] - 1);
 
     // What the dialog shows now, and which keys are stored at all: Save compares with it.
     for (const auto &[key, value] : ShownValues()) {
@@ -371,6 +411,7 @@ void TSetupForm::TurnPage(int step)
     // The keyboard goes on with the first control of the page.
     QWidget *first = page == 0   ? static_cast<QWidget *>(m_catPort)
                      : page == 1 ? static_cast<QWidget *>(m_cwPort)
+                     : page == 3 ? static_cast<QWidget *>(m_esmCw)
                                  : m_network->ChosenButton();
     if (first)
         first->setFocus(Qt::TabFocusReason);
@@ -387,7 +428,7 @@ QList<std::pair<QString, QString>> TSetupForm::ShownValues() const
     const QString catPort = PortText(m_catPort);
     // A model without a port to reach it is no link.
     const QString trx = catPort == NoPort ? NoPort : m_trx->itemText(m_trx->currentIndex());
-    return {
+    QList<std::pair<QString, QString>> values{
         {QStringLiteral("CatPortName"), catPort},
         {QStringLiteral("CatPortSpeed"), m_catSpeed->currentText()},
         {QStringLiteral("CatPortBits"), QString::number(m_catBits->currentIndex())},
@@ -402,6 +443,13 @@ QList<std::pair<QString, QString>> TSetupForm::ShownValues() const
         {QStringLiteral("NetworkPass"), m_pass->text()},
         {QStringLiteral("NetworkKey"), m_teamKey->text()},
     };
+    TEnterSendsSettings esm;
+    esm.onCw = m_esmCw->isChecked();
+    esm.onPhone = m_esmPhone->isChecked();
+    int *keys[] = {&esm.cq, &esm.exchange, &esm.tu, &esm.myCall, &esm.hisCall, &esm.again};
+    for (qsizetype k = 0; k < m_esmKeys.size(); ++k)
+        *keys[k] = m_esmKeys[k]->currentIndex() + 1;
+    return values + esm.Values();
 }
 
 QStringList TSetupForm::ChangesForNextStart(const QMap<QString, QString> &changed) const
@@ -447,6 +495,7 @@ bool TSetupForm::btOKClick()
     // open their ports, at the next start.
     m_rules.Rules().SetNetwork(mode, m_ipv4->text(), m_networkTrx->text());
     emit NetworkUpdate();
+    emit EnterSendsUpdate();
     accept();
     QMap<QString, QString> operatorChanges;
     for (auto it = changed.cbegin(); it != changed.cend(); ++it)

@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QLineEdit;
@@ -82,6 +83,8 @@ protected:
 signals:
     // The network settings were stored and are in the rules: the network must start anew.
     void NetworkUpdate();
+    // The settings of Enter that sends messages were stored: they apply at once.
+    void EnterSendsUpdate();
 
 private:
     void FormCreate();
@@ -120,7 +123,10 @@ private:
     QLineEdit *m_networkTrx;
     QLineEdit *m_user;
     QLineEdit *m_pass;
-    QLineEdit *m_teamKey;           // the team's shared word: shown masked, stored, never logged
+    QLineEdit *m_teamKey; // the team's shared word: shown masked, stored, never logged
+    QCheckBox *m_esmCw;
+    QCheckBox *m_esmPhone;
+    QList<QComboBox *> m_esmKeys;   // CQ, exchange, TU, my call, his call, again: "F1" ... "F12"
     QMap<QString, QString> m_shown; // as the dialog opened
     QSet<QString> m_stored;         // the keys the configuration held
 };

@@ -251,6 +251,39 @@ private slots:
         QCOMPARE(t.entry.ExchangeProblem(Typed("DL1ABC")), QString()); // nothing typed yet
     }
 
+    // What Enter that sends messages takes for the whole exchange: more than the report, the
+    // whole mask, and nothing the contest cannot read.
+    void completeExchange_data()
+    {
+        QTest::addColumn<QString>("contest");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("rxnr");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("nothing") << "PLAIN" << 1 << "" << false;
+        QTest::newRow("blanks") << "PLAIN" << 1 << "   " << false;
+        QTest::newRow("the report offered") << "PLAIN" << 1 << "599" << false;
+        QTest::newRow("the report and a blank") << "PLAIN" << 1 << "599 " << false;
+        QTest::newRow("report and number") << "PLAIN" << 1 << "5997" << true;
+        QTest::newRow("the number alone") << "PLAIN" << 1 << "7" << true;
+        QTest::newRow("the SSB report") << "PLAIN" << 0 << "59" << false;
+        QTest::newRow("short of the mask") << "ENTRY" << 1 << "599M" << false;
+        QTest::newRow("the mask filled") << "ENTRY" << 1 << "599MA" << true;
+        QTest::newRow("a zone") << "CW_ZONES" << 1 << "59914" << true;
+        QTest::newRow("a zone out of range") << "CW_ZONES" << 1 << "59945" << false;
+        QTest::newRow("no zone after the report") << "CW_ZONES" << 1 << "14" << false;
+    }
+    void completeExchange()
+    {
+        QFETCH(QString, contest);
+        QFETCH(int, mode);
+        QFETCH(QString, rxnr);
+        QFETCH(bool, complete);
+        TEntryStation t(contest);
+        t.entry.SetBand(3);
+        t.entry.SetMode(mode);
+        QCOMPARE(t.entry.ExchangeComplete(Typed("DL1ABC", rxnr)), complete);
+    }
+
     void loggingAQso()
     {
         TEntryStation t("ENTRY", {{"NetworkTrx", "OP1"}});

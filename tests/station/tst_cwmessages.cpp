@@ -2,6 +2,7 @@
 #include "CwMessages.h"
 #include "Errors.h"
 #include "KeyerFakes.h"
+#include "MorseReader.h"
 #include "TestStation.h"
 
 #include <QSignalSpy>
@@ -124,12 +125,15 @@ private slots:
         TCwMessages messages;
         messages.LoadSettings(*s.config); // nothing stored: the defaults
         QCOMPARE(messages.Speed(), TCwMessages::DefaultSpeed);
-        // A new station calls CQ, gives the exchange, thanks, and asks again with its macros.
+        // A new station calls CQ, gives the exchange, thanks, gives either call and asks again
+        // with its macros, on the keys Enter sends them from.
         QCOMPARE(messages.Message(1), QStringLiteral("CQ {MYCALL} TEST"));
         QCOMPARE(messages.Message(2), QStringLiteral("{CALL} {MYNR}"));
         QCOMPARE(messages.Message(3), QStringLiteral("TU {MYCALL} TEST"));
-        QCOMPARE(messages.Message(5), QStringLiteral("AGN"));
+        QCOMPARE(messages.Message(4), QStringLiteral("{MYCALL}"));
+        QCOMPARE(messages.Message(5), QStringLiteral("{CALL}"));
         QCOMPARE(messages.Message(6), QStringLiteral("?"));
+        QCOMPARE(messages.Message(7), QStringLiteral("AGN?"));
         QCOMPARE(messages.Message(16), QString());
         messages.SetMessage(1, "cq {mycall} test");
         messages.SetMessage(16, "?");
@@ -230,6 +234,33 @@ private slots:
         // 0 stops and shows nothing.
         st.messages.Request(0, prepared, {});
         QCOMPARE(shown.last().first().toString(), QString());
+    }
+
+    // Several messages go as one text: behind a text being sent, none takes the place of another
+    // waiting there. A QSO on phone is not keyed.
+    void severalMessagesAsOneText()
+    {
+        TCwStation st;
+        st.messages.SetMessage(1, "E");
+        st.messages.SetMessage(5, "{CALL}");
+        st.messages.SetMessage(3, "TU");
+        st.messages.SetMessage(6, "");
+        TQso prepared;
+        prepared.CALS = "K1A";
+        prepared.MODE = TCwMessages::CwMode;
+        TLatch latch;
+        st.clock.At(40, [&] { latch.Wait(); }); // in the E
+        st.messages.SendMessage(1);
+        latch.WaitUntilReached();
+        st.messages.SendMessages({5, 6, 3}, prepared);
+        latch.Open();
+        QVERIFY(st.keyer.WaitUntilIdle(5000));
+        QCOMPARE(ReadMorse(st.port.Changes()), QStringList{"E K1A TU"});
+        const int changes = int(st.port.Changes().size());
+        prepared.MODE = 0;
+        st.messages.SendMessages({3}, prepared);
+        QVERIFY(st.keyer.WaitUntilIdle(5000));
+        QCOMPARE(st.port.Changes().size(), changes);
     }
 
     // Without a CW port nothing is sent, and nothing fails.

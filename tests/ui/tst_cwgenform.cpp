@@ -116,6 +116,46 @@ private slots:
         QCOMPARE(notSent.at(0).at(0).toString(), TCwGenForm::NotSentText + problem);
     }
 
+    // The buttons of what Enter sends next stand out, the others do not; Enter's messages without
+    // a keyer are said here only, so that the entry window keeps the country in its status line.
+    void whatEnterSendsNext()
+    {
+        TTestStation s;
+        s.prompts.shown.clear();
+        TIniStore ini(s.folders.programFolder + "kordvex.ini");
+        TCwGenForm form(*s.config, ini, s.prompts);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto marked = [&] {
+            QList<int> buttons;
+            for (int i = 1; i <= TCwMessages::Count; ++i) {
+                auto *button = Child<QPushButton>(&form, qPrintable(QString("btF%1").arg(i)));
+                // Right of the text, inside the padding.
+                const QColor background =
+                    button->grab().toImage().pixelColor(button->width() - 4, button->height() / 2);
+                // The style shades the colour: its hue, and colour at all, tell.
+                if (background.hsvSaturation() > 100 &&
+                    qAbs(background.hsvHue() - TCwGenForm::NextColour.hsvHue()) < 10)
+                    buttons << i;
+            }
+            return buttons;
+        };
+        QCOMPARE(marked(), QList<int>());
+        form.ShowNext({2});
+        QCOMPARE(marked(), QList<int>{2});
+        form.ShowNext({5, 3});
+        QCOMPARE(marked(), (QList<int>{3, 5}));
+        form.ShowNext({});
+        QCOMPARE(marked(), QList<int>());
+
+        QSignalSpy notSent(&form, &TCwGenForm::CwNotSent);
+        TQso prepared;
+        prepared.MODE = TCwMessages::CwMode;
+        form.SendMessages({1}, prepared);
+        QCOMPARE(notSent.size(), 0);
+        QVERIFY(Child<QLabel>(&form, "lbStatus")->text().startsWith(TCwGenForm::NotSentText));
+    }
+
     // Long messages are cut on their buttons, not widening the window; a right click edits the
     // message of the button under the mouse.
     void longMessagesAndTheEditor()

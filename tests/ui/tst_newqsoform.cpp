@@ -931,7 +931,7 @@ private slots:
         QTRY_COMPARE(Text("stBand"), QStringLiteral(" 40M"));
         QCOMPARE(Text("lbFreq"), QStringLiteral("7012.3 "));
         QCOMPARE(Rules().CurBand(), 2);
-        Work("DL1ABC", "14");
+        Work("DL1ABC", "59914"); // the whole exchange: Enter on CW asks again for less
         QCOMPARE(Log().QsoCount(), 1);
         QCOMPARE(Log().SelectQso(1).FREQ, 7012);
         QCOMPARE(Log().SelectQso(1).MODE, 1);

@@ -11,6 +11,7 @@
 #include "WidgetChild.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFile>
@@ -121,10 +122,11 @@ private slots:
         auto form = st.NewForm();
         QCOMPARE(form->windowTitle(), QStringLiteral("Настройка программы"));
         auto *pages = Child<QTabWidget>(form.get(), "PageControl");
-        QCOMPARE(pages->count(), 3);
+        QCOMPARE(pages->count(), 4);
         QCOMPARE(pages->tabText(0), QStringLiteral("CAT"));
         QCOMPARE(pages->tabText(1), QStringLiteral("CW"));
         QCOMPARE(pages->tabText(2), QStringLiteral("СЕТЬ"));
+        QCOMPARE(pages->tabText(3), QStringLiteral("Enter"));
 
         struct Expected
         {
@@ -591,6 +593,43 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
                         Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(pages->currentIndex(), 1);
+    }
+
+    // Enter that sends messages: on for CW and off for phone at first, the usual keys; what is
+    // stored is shown, and a Save applies it at once.
+    void enterSendsPage()
+    {
+        TSetupStation st;
+        const QStringList boxes{"cbEsmCq",     "cbEsmExchange", "cbEsmTu",
+                                "cbEsmMyCall", "cbEsmHisCall",  "cbEsmAgain"};
+        auto shownKeys = [&](TSetupForm *form) {
+            QStringList keys;
+            for (const QString &name : boxes)
+                keys << Child<QComboBox>(form, qPrintable(name))->currentText();
+            return keys;
+        };
+        {
+            auto form = st.NewForm();
+            QVERIFY(Child<QCheckBox>(form.get(), "cbEsmCw")->isChecked());
+            QVERIFY(!Child<QCheckBox>(form.get(), "cbEsmSsb")->isChecked());
+            QCOMPARE(shownKeys(form.get()), (QStringList{"F1", "F2", "F3", "F4", "F5", "F7"}));
+            auto *tu = Child<QComboBox>(form.get(), "cbEsmTu");
+            QCOMPARE(Caption(form.get(), tu)->text(), QStringLiteral("TU:"));
+            QCOMPARE(tu->count(), 12);
+            QSignalSpy applied(form.get(), &TSetupForm::EnterSendsUpdate);
+            tu->setCurrentIndex(8);
+            Child<QCheckBox>(form.get(), "cbEsmCw")->setChecked(false);
+            QVERIFY(form->btOKClick());
+            QCOMPARE(applied.size(), 1);
+        }
+        QCOMPARE(st.s.config->ConfigGet("EsmKeyTu"), QStringLiteral("9"));
+        QCOMPARE(st.s.config->ConfigGet("EsmCw"), QStringLiteral("0"));
+        QCOMPARE(st.s.config->ConfigGet("EsmKeyAgain"), QStringLiteral("7"));
+        auto form = st.NewForm();
+        QVERIFY(!Child<QCheckBox>(form.get(), "cbEsmCw")->isChecked());
+        QCOMPARE(shownKeys(form.get()), (QStringList{"F1", "F2", "F9", "F4", "F5", "F7"}));
+        // No word of a restart: it works at once.
+        QVERIFY(st.s.prompts.shown.isEmpty());
     }
 
     // The team key: shown only for a server and a client, masked, stored as typed and shown
