@@ -3,7 +3,7 @@
 // 500 ms in the middle of the text and a thread of ordinary priority keeps one core busy. Every
 // edge is compared with its ideal moment, which the same keyer gives on a clock whose time passes
 // only when it waits. Three ways: as an ordinary user (no real-time priority) with the wait that
-// sleeps until shortly before each edge and watches the clock for the rest; the same with sleeping
+// sleeps until 1 ms before each edge and watches the clock for the rest; the same with sleeping
 // only; and with real-time priority where the system grants it.
 // Usage: bench_keyer [runs]
 
@@ -142,6 +142,7 @@ int main(int argc, char *argv[])
     });
     TOrdinaryClock ordinary;
     const std::vector<double> userSpin = Errors(ordinary, expected, runs);
+
     TOrdinaryClock sleepOnly(0);
     const std::vector<double> userSleep = Errors(sleepOnly, expected, runs);
     const bool realTime = RealTimeGranted();
@@ -157,7 +158,7 @@ int main(int argc, char *argv[])
                 qPrintable(Text), Wpm, double(expected.back()) / 1e6, runs, expected.size());
     std::printf("| way of waiting | median error ms | 99th percentile ms | largest error ms "
                 "|\n|---|---:|---:|---:|\n");
-    Row("ordinary user: sleep, then watch the clock for the last 2 ms", userSpin);
+    Row("ordinary user: sleep, then watch the clock for the last 1 ms", userSpin);
     Row("ordinary user: sleep to the edge only", userSleep);
     if (realTime)
         Row("real-time priority: sleep, then watch the clock", rt);

@@ -1,24 +1,26 @@
 // From F1 to the keyer's device, with the window thread blocked for 500 ms right after the key:
-// the first text byte at a simulated WinKeyer on a pseudo-terminal pair (socat), and cwdaemon's
-// datagram at a UDP socket on 127.0.0.1. The keyers hand the text over on their own threads, so
+// the first text byte at a simulated WinKeyer on the master side of a pseudo-terminal (the keyer
+// opens its slave side as it would a serial port), and cwdaemon's datagram at a UDP socket on
+// 127.0.0.1. The keyers hand the text over on their own threads, so
 // the blocked window must not delay it.
 // Usage: bench_keyers [presses]
 
 #include "BenchSupport.h"
 #include "CwDaemonKeyer.h"
 #include "CwMessages.h"
-#include "RadioResponder.h"
 #include "WinKeyer.h"
 #include "WinKeyerSim.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QThread>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <netinet/in.h>
+#include <pty.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <thread>
 
 namespace {
@@ -103,8 +105,8 @@ void Report(const char *what, const std::vector<double> &delays, int presses)
 {
     std::vector<double> sorted = delays;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("| %s | %zu of %d | %.3f | %.3f |\n", what, delays.size(), presses, Median(delays),
-                sorted.empty() ? 0.0 : sorted.back());
+    std::printf("| %s | %zu of %d | %.3f | %.3f | %.3f |\n", what, delays.size(), presses,
+                Median(delays), Percentile(delays, 0.95), sorted.empty() ? 0.0 : sorted.back());
 }
 
 } // namespace
@@ -113,16 +115,22 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int presses = argc > 1 ? atoi(argv[1]) : 20;
-    QTemporaryDir dir;
-    TPtyPair pair;
-    if (!pair.Start(dir.filePath("pc"), dir.filePath("wk"))) {
-        std::fprintf(stderr, "socat did not start\n");
+    int master = -1;
+    int slave = -1;
+    char slaveName[256] = {};
+    if (::openpty(&master, &slave, slaveName, nullptr, nullptr) != 0) {
+        std::fprintf(stderr, "no pseudo-terminal\n");
         return 1;
     }
+    termios raw{};
+    ::tcgetattr(master, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(master, TCSANOW, &raw);
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
     TWinKeyerSim chip(23, 5);
-    chip.Start(dir.filePath("wk"));
+    chip.Start(master);
     TWinKeyerSettings settings;
-    settings.port = dir.filePath("pc");
+    settings.port = QString::fromLocal8Bit(slaveName);
     TWinKeyer winKeyer(settings, 30);
     winKeyer.Begin();
     for (int i = 0; i < 300 && winKeyer.State() != TKeyerState::Ready; ++i)
@@ -138,8 +146,13 @@ int main(int argc, char *argv[])
     const std::vector<double> daemonDelays = Press(
         daemon, presses, [&] { return ear.TextNs(); }, [&] { ear.Arm(); });
 
+    double load[1] = {0};
+    ::getloadavg(load, 1);
+    std::printf("load average during the run: %.1f on %d cores\n\n", load[0],
+                QThread::idealThreadCount());
     std::printf("| from F1 (window thread blocked 500 ms after it) | arrived | median ms | "
-                "largest ms |\n|---|---:|---:|---:|\n");
+                "95th percentile ms | largest ms |\n|---|---:|---:|---:|---:|\n");
+    ::close(slave);
     Report("first text byte at the WinKeyer's port", chipDelays, presses);
     Report("cwdaemon's text datagram at 127.0.0.1", daemonDelays, presses);
     return 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -105,6 +106,8 @@ bool TCwGenerator::WaitUntilIdle(int timeoutMs) const
 
 void TCwGenerator::Run()
 {
+    // Sleeps end when asked, not up to 50 us later as the system's default slack lets them.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     if (m_clock.RealTime())
         AskForRealTimePriority();
     while (true) {

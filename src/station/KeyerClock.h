@@ -23,7 +23,7 @@ class TMonotonicClock : public TKeyerClock
 {
 public:
     // How long before a deadline the sleep ends and the watching starts.
-    static constexpr qint64 DefaultSpinNs = 2000000;
+    static constexpr qint64 DefaultSpinNs = 1000000;
 
     explicit TMonotonicClock(qint64 spinNs = DefaultSpinNs)
         : m_spinNs(spinNs)

@@ -10,6 +10,7 @@
 #include "KeyerClock.h"
 #include "Prompts.h"
 #include "SerialPort.h"
+#include "TextKeyer.h"
 #include "WinKeyer.h"
 
 #include <QCheckBox>
@@ -233,8 +234,16 @@ void TCwGenForm::AttachKeyer(std::unique_ptr<TKeyer> keyer, const QString &name)
     m_keyer = std::move(keyer);
     connect(m_keyer.get(), &TKeyer::PttChanged, this, [this](bool on) { ShowLine(m_ptt, on); });
     connect(m_keyer.get(), &TKeyer::KeyChanged, this, [this](bool on) { ShowLine(m_key, on); });
-    connect(m_keyer.get(), &TKeyer::PortFailed, this,
-            [this](const QString &text) { m_prompts.Inform(text); });
+    if (qobject_cast<TTextKeyer *>(m_keyer.get()))
+        // A keyer chip, daemon or radio that does not answer a text: said where the operator
+        // looks, as a port that did not open, not in a box at every message.
+        connect(m_keyer.get(), &TKeyer::PortFailed, this, [this](const QString &text) {
+            ShowStatus(NotSentText + text);
+            emit CwNotSent(NotSentText + text);
+        });
+    else
+        connect(m_keyer.get(), &TKeyer::PortFailed, this,
+                [this](const QString &text) { m_prompts.Inform(text); });
     connect(m_keyer.get(), &TKeyer::StateChanged, this, &TCwGenForm::ShowKeyerState);
     m_messages->SetKeyer(m_keyer.get());
     // The keyers that talk to a device start talking now that every report has its listener.

@@ -30,7 +30,12 @@ public:
 
     bool Start(const QString &device)
     {
-        m_fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        return Start(::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK));
+    }
+    // On a descriptor of the caller's (the master side of a pseudo-terminal); closed by Stop.
+    bool Start(int fd)
+    {
+        m_fd = fd;
         if (m_fd < 0)
             return false;
         m_thread = std::thread([this] { Run(); });

@@ -217,6 +217,30 @@ private slots:
         QVERIFY(form.Keyer()->WaitUntilIdle(2000));
     }
 
+    // A daemon that is not running: the window says so in its state and status line, and a
+    // message asked for says why nothing was keyed, without a box.
+    void aDaemonThatIsNotRunning()
+    {
+        QUdpSocket probe;
+        QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+        const QString address = "127.0.0.1:" + QString::number(probe.localPort());
+        probe.close();
+        TTestStation s;
+        s.prompts.shown.clear();
+        s.config->ConfigSet("CwKeyer", "2");
+        s.config->ConfigSet("CwDaemonAddr", address);
+        TIniStore ini(s.folders.programFolder + "kordvex.ini");
+        TCwGenForm form(*s.config, ini, s.prompts);
+        QSignalSpy notSent(&form, &TCwGenForm::CwNotSent);
+        QTRY_COMPARE_WITH_TIMEOUT(Child<QLabel>(&form, "lbKeyerState")->text(),
+                                  QStringLiteral("не отвечает"), 5000);
+        QVERIFY(Child<QLabel>(&form, "lbStatus")->text().contains(address));
+        form.btCwMSGClick(1);
+        QTRY_COMPARE_WITH_TIMEOUT(notSent.size(), 1, 5000);
+        QVERIFY(notSent.first().first().toString().startsWith(TCwGenForm::NotSentText));
+        QVERIFY(s.prompts.Texts().isEmpty());
+    }
+
     void f1ThroughTheRadiosKeyer()
     {
         QTemporaryDir dir;
