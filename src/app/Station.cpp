@@ -419,6 +419,9 @@ void TStation::CreateCwWindow()
     QObject::connect(cw, &TCwGenForm::CwNotSent, entry, &TNewQsoForm::ShowStatus);
     if (!cw->PortProblem().isEmpty())
         entry->ShowStatus(cw->PortProblem());
+    // The radio's own keyer, when it is the one chosen, goes through the CAT link.
+    if (m_cat)
+        cw->UseCat(*m_cat);
     cw->show();
 }
 

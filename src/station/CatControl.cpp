@@ -180,3 +180,30 @@ void TCatControl::SetCatFrequency(int frequency)
             m_rig->SetCatFrequency(frequency);
     });
 }
+
+void TCatControl::SendMorse(const QString &text)
+{
+    Post([this, text] {
+        if (m_rig && !m_lost && m_rig->SendMorse(text))
+            return;
+        const QString problem = m_rig ? QStringLiteral("Радио не передает CW по CAT")
+                                      : QStringLiteral("Нет связи с радио по CAT");
+        Report([this, problem] { emit MorseRefused(problem); });
+    });
+}
+
+void TCatControl::StopMorse()
+{
+    Post([this] {
+        if (m_rig && !m_lost)
+            m_rig->StopMorse();
+    });
+}
+
+void TCatControl::SetKeyerSpeed(int wpm)
+{
+    Post([this, wpm] {
+        if (m_rig && !m_lost)
+            m_rig->SetKeyerSpeed(wpm);
+    });
+}

@@ -51,6 +51,11 @@ public:
     void Poll();
     // Moves the radio (100 Hz units; 0 is ignored).
     void SetCatFrequency(int frequency);
+    // The radio's own keyer (from any thread): a piece of text, stop, the speed. A radio that
+    // cannot is answered by MorseRefused.
+    void SendMorse(const QString &text);
+    void StopMorse();
+    void SetKeyerSpeed(int wpm);
     // The last state the link reported.
     bool CatOn() const { return m_catOn; }
     bool Busy() const { return m_busy.load(); }
@@ -66,6 +71,8 @@ signals:
     void Reading(int frequency, int mode, bool catOn);
     // The port went away; it is being opened again.
     void PortLost(const QString &text);
+    // The radio did not take a text for its keyer: why.
+    void MorseRefused(const QString &problem);
 
 private:
     void PollOnThread();

@@ -173,3 +173,25 @@ void TCatLink::SetCatFrequency(int frequency)
     m_port->Discard();
     m_port->Write(IcomSetFrequencyFrame(m_trx.address, frequency));
 }
+
+bool TCatLink::SendMorse(const QString &text)
+{
+    if (!PortReady() || m_trx.protocol != TCatProtocol::Kenwood)
+        return false;
+    const QByteArray piece = text.left(MorsePiece).toLatin1().leftJustified(MorsePiece, ' ');
+    return m_port->Write("KY " + piece + ";");
+}
+
+bool TCatLink::StopMorse()
+{
+    if (!PortReady() || m_trx.protocol != TCatProtocol::Kenwood)
+        return false;
+    return m_port->Write("KY0;");
+}
+
+bool TCatLink::SetKeyerSpeed(int wpm)
+{
+    if (!PortReady() || m_trx.protocol != TCatProtocol::Kenwood)
+        return false;
+    return m_port->Write("KS" + QByteArray::number(wpm).rightJustified(3, '0') + ";");
+}

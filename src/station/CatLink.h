@@ -37,6 +37,12 @@ public:
     void SetCatFrequency(int frequency) override;
     bool CatOn() const override { return m_catOn; }
     bool PortLost() const override;
+    // The Kenwood radios' keyer: "KY " + the text filled with blanks to 24 characters + ";",
+    // "KY0;" to stop, "KS" + three digits of WPM + ";" for the speed. The Icom radios of the list
+    // have none here.
+    bool SendMorse(const QString &text) override;
+    bool StopMorse() override;
+    bool SetKeyerSpeed(int wpm) override;
 
 private:
     // A CI-V read: the echo, then the answer; 0 when there is none.

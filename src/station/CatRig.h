@@ -31,4 +31,11 @@ public:
     virtual bool CatOn() const = 0;
     // The port went away (an adapter pulled out): it must be opened again.
     virtual bool PortLost() const = 0;
+
+    // The radio's own keyer, where the radio and its driver have one: text to key (a piece of at
+    // most MorsePiece characters), stop at once, the keyer's speed. False when it cannot.
+    static constexpr int MorsePiece = 24;
+    virtual bool SendMorse(const QString &) { return false; }
+    virtual bool StopMorse() { return false; }
+    virtual bool SetKeyerSpeed(int) { return false; }
 };

@@ -4,8 +4,10 @@
 #include "Morse.h"
 #include "SerialPort.h"
 
+#include <algorithm>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -23,7 +25,7 @@ void AskForRealTimePriority()
 } // namespace
 
 TCwGenerator::TCwGenerator(TSerialPort &port, TKeyerClock &clock, int wpm, QObject *parent)
-    : QObject(parent)
+    : TKeyer(parent)
     , m_port(port)
     , m_clock(clock)
     , m_speed(wpm)
@@ -58,6 +60,13 @@ QString TCwGenerator::CurrentText() const
 {
     const std::lock_guard lock(m_mutex);
     return m_current;
+}
+
+void TCwGenerator::SetTiming(const TMorseTiming &timing, int pttLeadMs)
+{
+    const std::lock_guard lock(m_mutex);
+    m_timing = timing;
+    m_pttLeadMs = std::clamp(pttLeadMs, 0, 250);
 }
 
 void TCwGenerator::SetSpeed(int wpm)
@@ -97,6 +106,8 @@ bool TCwGenerator::WaitUntilIdle(int timeoutMs) const
 
 void TCwGenerator::Run()
 {
+    // Sleeps end when asked, not up to 50 us later as the system's default slack lets them.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     if (m_clock.RealTime())
         AskForRealTimePriority();
     while (true) {
@@ -115,9 +126,9 @@ void TCwGenerator::Run()
     }
 }
 
-void TCwGenerator::WaitDots(qint64 &moment, int dots, int dotMs)
+void TCwGenerator::Wait(qint64 &moment, qint64 ns)
 {
-    moment += qint64(dots) * dotMs * NsPerMs;
+    moment += ns;
     m_clock.SleepUntil(moment);
 }
 
@@ -155,35 +166,40 @@ void TCwGenerator::Send()
 {
     int speed = 0;
     QString text;
+    TMorseTiming timing;
+    int leadMs = 0;
     {
         const std::lock_guard lock(m_mutex);
         m_startRequested = false;
         speed = m_speed;
         text = m_current;
+        timing = m_timing;
+        leadMs = m_pttLeadMs;
     }
     qint64 moment = m_clock.NowNs();
     if (!text.isEmpty()) {
+        emit StateChanged(TKeyerState::Sending, QString());
         if (!SetPtt(true))
             return Fail();
-        moment += PttLeadMs * NsPerMs;
-        m_clock.SleepUntil(moment);
+        Wait(moment, leadMs * NsPerMs);
     }
     while (!text.isEmpty() && !Stopped()) {
         const QChar c = text.at(0);
-        const int dot = DotMilliseconds(speed);
+        const qint64 dot = DotNanoseconds(speed);
+        const char *pattern = MorsePattern(c);
         if (c == QLatin1Char(' ')) {
             if (!Stopped())
-                WaitDots(moment, 4, dot);
-        } else if (const char *pattern = MorsePattern(c)) {
+                Wait(moment, timing.CharacterNs(c, dot));
+        } else if (pattern) {
             for (const char *element = pattern; *element && !Stopped(); ++element) {
                 if (!SetKey(true))
                     return Fail();
                 // The element is keyed whole, also when a stop comes meanwhile.
-                WaitDots(moment, *element == '-' ? 3 : 1, dot);
+                Wait(moment, timing.OnNs(dot, *element == '-'));
                 if (!SetKey(false))
                     return Fail();
                 if (!Stopped())
-                    WaitDots(moment, 1, dot);
+                    Wait(moment, timing.GapNs(dot));
             }
         }
         {
@@ -198,8 +214,13 @@ void TCwGenerator::Send()
             speed = m_speed; // a new speed counts from here on
         }
         emit TextChanged(text);
-        if (!Stopped())
-            WaitDots(moment, 3, DotMilliseconds(speed));
+        if (!Stopped() && c != QLatin1Char(' ')) {
+            // The rest of the gap to the next character: what the elements' gaps left of it (all
+            // of it for a character without a pattern).
+            const qint64 newDot = DotNanoseconds(speed);
+            const qint64 charGap = qint64(2 + std::clamp(timing.extraCharSpace, 0, 6)) * newDot;
+            Wait(moment, pattern ? charGap : charGap + newDot);
+        }
     }
     if (!SetPtt(false))
         return Fail();
@@ -211,6 +232,7 @@ void TCwGenerator::Send()
         repeat = m_repeat;
         m_startRequested = false; // a start asked for while sending is not kept
     }
+    emit StateChanged(TKeyerState::Ready, QString());
     if (Stopped())
         emit TextChanged(QString());
     else if (repeat)

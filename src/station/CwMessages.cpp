@@ -1,8 +1,8 @@
 #include "CwMessages.h"
 
 #include "ConfigStore.h"
-#include "CwGenerator.h"
 #include "Errors.h"
+#include "Keyer.h"
 #include "QtSerialPort.h"
 
 #include <algorithm>
@@ -143,19 +143,36 @@ void TCwMessages::SaveSettings(TConfigStore &config) const
 
 void TCwMessages::SetSpeed(int wpm)
 {
-    m_speed = std::clamp(wpm, 10, 30);
+    m_speed = std::clamp(wpm, TKeyer::MinWpm, TKeyer::MaxWpm);
     if (m_keyer)
         m_keyer->SetSpeed(m_speed);
 }
 
-void TCwMessages::SetKeyer(TCwGenerator *keyer)
+void TCwMessages::SetKeyer(TKeyer *keyer)
 {
+    if (m_keyer) {
+        disconnect(m_keyer, nullptr, this, nullptr);
+        disconnect(m_keyer, nullptr, &m_repeatTimer, nullptr);
+    }
     m_keyer = keyer;
     if (!m_keyer)
         return;
     m_keyer->SetSpeed(m_speed);
-    connect(m_keyer, &TCwGenerator::TextChanged, this, &TCwMessages::TextShown);
-    connect(m_keyer, &TCwGenerator::RepeatRequested, &m_repeatTimer, qOverload<>(&QTimer::start));
+    connect(m_keyer, &TKeyer::TextChanged, this, &TCwMessages::TextShown);
+    connect(m_keyer, &TKeyer::RepeatRequested, &m_repeatTimer, qOverload<>(&QTimer::start));
+    // The operator who takes the paddle ends the CQ loop as Esc would.
+    connect(m_keyer, &TKeyer::PaddleBreak, this, [this](bool on) {
+        if (on) {
+            m_repeat = false;
+            m_repeatTimer.stop();
+            if (m_keyer)
+                m_keyer->SetRepeat(false);
+        }
+    });
+    connect(m_keyer, &TKeyer::SpeedReported, this, [this](int wpm) {
+        m_speed = std::clamp(wpm, TKeyer::MinWpm, TKeyer::MaxWpm);
+        emit SpeedReported(m_speed);
+    });
 }
 
 QString TCwMessages::GetCwCommand(const QString &text) const
@@ -188,7 +205,7 @@ void TCwMessages::HandOver(const QString &text, bool start)
 {
     if (!m_keyer)
         return;
-    const QString cut = text.left(TCwGenerator::MaxText);
+    const QString cut = text.left(TKeyer::MaxText);
     if (!m_keyer->CurrentText().isEmpty()) {
         // Sending: after what is being sent, instead of what was waiting there.
         m_keyer->QueueText(QLatin1Char(' ') + cut);

@@ -11,7 +11,7 @@
 #include <memory>
 
 class TConfigStore;
-class TCwGenerator;
+class TKeyer;
 class TSerialPort;
 
 // Opens the CW port by name (any device path, or "..." and empty for none): 9600 baud, 8N1, no flow
@@ -57,8 +57,9 @@ public:
     // The station call for {MYCALL}.
     void SetMyCall(const QString &call) { m_myCall = call; }
 
-    // The keyer, when the CW port is open; null otherwise.
-    void SetKeyer(TCwGenerator *keyer);
+    // The keyer, whichever it is, when there is one; null otherwise.
+    void SetKeyer(TKeyer *keyer);
+    TKeyer *Keyer() const { return m_keyer; }
     bool CanSend() const { return m_keyer != nullptr; }
     bool Repeating() const { return m_repeat; }
     bool RepeatTimerRunning() const { return m_repeatTimer.isActive(); }
@@ -84,6 +85,8 @@ public:
 signals:
     // What the window shows as the text being sent.
     void TextShown(const QString &text);
+    // The keyer's own speed knob was turned: the speed the window shows.
+    void SpeedReported(int wpm);
 
 private:
     QString GetCwCommand(const QString &text) const;
@@ -96,7 +99,7 @@ private:
     TCutNumbers m_cut;
     QString m_myCall;
     TQso m_prepared;
-    TCwGenerator *m_keyer = nullptr;
+    TKeyer *m_keyer = nullptr;
     bool m_repeat = false;
     QTimer m_repeatTimer;
 };

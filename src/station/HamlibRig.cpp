@@ -207,3 +207,32 @@ void THamlibRig::SetCatFrequency(int frequency)
         return;
     Result(rig_set_freq(m_rig, RIG_VFO_CURR, freq_t(frequency) * 100));
 }
+
+bool THamlibRig::SendMorse(const QString &text)
+{
+    if (!m_open || !m_rig->caps->send_morse)
+        return false;
+    const int code = rig_send_morse(m_rig, RIG_VFO_CURR, text.toLatin1().constData());
+    Result(code);
+    return code == RIG_OK;
+}
+
+bool THamlibRig::StopMorse()
+{
+    if (!m_open || !m_rig->caps->stop_morse)
+        return false;
+    const int code = rig_stop_morse(m_rig, RIG_VFO_CURR);
+    Result(code);
+    return code == RIG_OK;
+}
+
+bool THamlibRig::SetKeyerSpeed(int wpm)
+{
+    if (!m_open || !rig_has_set_level(m_rig, RIG_LEVEL_KEYSPD))
+        return false;
+    value_t value{};
+    value.i = wpm;
+    const int code = rig_set_level(m_rig, RIG_VFO_CURR, RIG_LEVEL_KEYSPD, value);
+    Result(code);
+    return code == RIG_OK;
+}

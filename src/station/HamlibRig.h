@@ -38,6 +38,9 @@ public:
     void SetCatFrequency(int frequency) override;
     bool CatOn() const override { return m_catOn; }
     bool PortLost() const override;
+    bool SendMorse(const QString &text) override;
+    bool StopMorse() override;
+    bool SetKeyerSpeed(int wpm) override;
 
 private:
     // Notes what a call's result says about the link.

@@ -12,10 +12,18 @@ qint64 TMonotonicClock::NowNs() const
 
 void TMonotonicClock::SleepUntil(qint64 momentNs)
 {
-    timespec deadline{};
-    deadline.tv_sec = time_t(momentNs / 1000000000);
-    deadline.tv_nsec = long(momentNs % 1000000000);
-    // A signal may wake the wait early; the deadline stays the same.
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    const qint64 wake = momentNs - m_spinNs;
+    if (NowNs() < wake) {
+        timespec deadline{};
+        deadline.tv_sec = time_t(wake / 1000000000);
+        deadline.tv_nsec = long(wake % 1000000000);
+        // A signal may wake the wait early; the deadline stays the same.
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+        }
+    }
+    while (NowNs() < momentNs) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
     }
 }

@@ -25,9 +25,37 @@ const char *MorsePattern(QChar c)
     return nullptr;
 }
 
+qint64 DotNanoseconds(int wpm)
+{
+    return 1200000000LL / std::clamp(wpm, 10, 50);
+}
+
 int DotMilliseconds(int wpm)
 {
-    static constexpr std::array<int, 21> dots = {60, 58, 56, 54, 52, 50, 48, 44, 40, 38, 36,
-                                                 34, 32, 31, 30, 29, 28, 26, 24, 22, 20};
-    return dots[size_t(std::clamp(wpm, 10, 30) - 10)];
+    return int((DotNanoseconds(wpm) + 500000) / 1000000);
+}
+
+qint64 TMorseTiming::OnNs(qint64 dotNs, bool dash) const
+{
+    const qint64 extra = dotNs * (std::clamp(weight, 25, 75) - 50) / 50;
+    return (dash ? 3 * dotNs : dotNs) + extra;
+}
+
+qint64 TMorseTiming::GapNs(qint64 dotNs) const
+{
+    return 2 * dotNs - OnNs(dotNs, false);
+}
+
+qint64 TMorseTiming::CharacterNs(QChar c, qint64 dotNs) const
+{
+    const qint64 charGap = qint64(2 + std::clamp(extraCharSpace, 0, 6)) * dotNs;
+    if (c == QLatin1Char(' '))
+        return 4 * dotNs;
+    const char *pattern = MorsePattern(c);
+    if (!pattern)
+        return charGap + dotNs;
+    qint64 total = charGap;
+    for (const char *element = pattern; *element; ++element)
+        total += OnNs(dotNs, *element == '-') + GapNs(dotNs);
+    return total;
 }

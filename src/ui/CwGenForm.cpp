@@ -1,6 +1,8 @@
 #include "CwGenForm.h"
 
+#include "CatKeyer.h"
 #include "ConfigStore.h"
+#include "CwDaemonKeyer.h"
 #include "CwGenerator.h"
 #include "CwMessages.h"
 #include "FormState.h"
@@ -8,6 +10,8 @@
 #include "KeyerClock.h"
 #include "Prompts.h"
 #include "SerialPort.h"
+#include "TextKeyer.h"
+#include "WinKeyer.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -48,6 +52,7 @@ TCwGenForm::TCwGenForm(TConfigStore &config, TIniStore &ini, TPrompts &prompts, 
     , m_clock(std::make_unique<TMonotonicClock>())
     , m_msg(new QLabel(QStringLiteral(" ..."), this))
     , m_portName(new QLabel(QStringLiteral("..."), this))
+    , m_keyerState(new QLabel(this))
     , m_ptt(Indicator(this, "ShPTT"))
     , m_key(Indicator(this, "ShCW"))
     , m_wpm(new QSpinBox(this))
@@ -65,7 +70,8 @@ TCwGenForm::TCwGenForm(TConfigStore &config, TIniStore &ini, TPrompts &prompts, 
     bold.setBold(true);
     m_portName->setFont(bold);
     m_wpm->setObjectName(QStringLiteral("SpWPM"));
-    m_wpm->setRange(10, 30);
+    m_wpm->setRange(TKeyer::MinWpm, TKeyer::MaxWpm);
+    m_keyerState->setObjectName(QStringLiteral("lbKeyerState"));
     m_wpm->setValue(TCwMessages::DefaultSpeed);
     ShowLine(m_ptt, false);
     ShowLine(m_key, false);
@@ -81,6 +87,7 @@ TCwGenForm::TCwGenForm(TConfigStore &config, TIniStore &ini, TPrompts &prompts, 
         top->addWidget(l);
     };
     top->addWidget(m_portName);
+    top->addWidget(m_keyerState);
     label("lbPTT", QStringLiteral("PTT"));
     top->addWidget(m_ptt);
     label("lbCW", QStringLiteral("CW"));
@@ -128,6 +135,7 @@ TCwGenForm::TCwGenForm(TConfigStore &config, TIniStore &ini, TPrompts &prompts, 
     layout->addWidget(m_status);
 
     connect(m_messages.get(), &TCwMessages::TextShown, m_msg, &QLabel::setText);
+    connect(m_messages.get(), &TCwMessages::SpeedReported, m_wpm, &QSpinBox::setValue);
     FormCreate();
     connect(m_wpm, &QSpinBox::valueChanged, this, [this](int wpm) { m_messages->SetSpeed(wpm); });
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -154,31 +162,112 @@ void TCwGenForm::FormCreate()
     m_cut[2]->setChecked(cut.zeroToT);
     ShowCaptions();
 
-    const QString name = m_config.ConfigGet(QStringLiteral("CwPortName"));
+    m_keyerSettings = KeyerSettingsOf(m_config);
+    const TKeyerSettings &k = m_keyerSettings;
+    const bool portNamed = !k.port.trimmed().isEmpty() && k.port != QLatin1String("...");
     m_notSent = NotSentText + QStringLiteral("не выбран CW порт (Настройка, страница CW).");
-    if (name == TConfigStore::Absent || name == TConfigStore::Failed)
-        return;
-    QString problem;
-    m_port = OpenCwPort(name, problem);
-    if (!m_port) {
-        // Said in the window's status line, not in a box before the windows are up.
-        if (!problem.isEmpty()) {
-            m_portProblem = problem;
-            m_notSent = NotSentText + problem;
-            ShowStatus(m_notSent);
+    switch (k.kind) {
+    case TKeyerKind::SerialLines: {
+        const QString name = m_config.ConfigGet(QStringLiteral("CwPortName"));
+        if (name == TConfigStore::Absent || name == TConfigStore::Failed)
+            return;
+        QString problem;
+        m_port = OpenCwPort(name, problem);
+        if (!m_port) {
+            // Said in the window's status line, not in a box before the windows are up.
+            if (!problem.isEmpty()) {
+                m_portProblem = problem;
+                m_notSent = NotSentText + problem;
+                ShowStatus(m_notSent);
+            }
+            return;
         }
+        auto keyer = std::make_unique<TCwGenerator>(*m_port, *m_clock, m_messages->Speed());
+        keyer->SetName(name);
+        keyer->SetTiming(TMorseTiming{k.weight, k.extraCharSpace}, k.pttLeadMs);
+        AttachKeyer(std::move(keyer), name);
+        ShowKeyerState(TKeyerState::Ready, QString());
         return;
     }
+    case TKeyerKind::WinKeyer: {
+        if (!portNamed)
+            return;
+        TWinKeyerSettings settings;
+        settings.port = k.port;
+        settings.weight = k.weight;
+        settings.pttLeadMs = k.pttLeadMs;
+        settings.pttTailMs = k.pttTailMs;
+        settings.sidetoneHz = k.sidetoneHz;
+        settings.potMinWpm = TKeyer::MinWpm;
+        settings.potRangeWpm = TKeyer::MaxWpm - TKeyer::MinWpm;
+        auto keyer = std::make_unique<TWinKeyer>(settings, m_messages->Speed());
+        const QString name = keyer->Name();
+        AttachKeyer(std::move(keyer), name);
+        return;
+    }
+    case TKeyerKind::CwDaemon: {
+        auto keyer = std::make_unique<TCwDaemonKeyer>(k.daemonAddress, m_messages->Speed(),
+                                                      k.weight, k.pttLeadMs);
+        const QString name = keyer->Name();
+        AttachKeyer(std::move(keyer), name);
+        return;
+    }
+    case TKeyerKind::RadioCat:
+        // The CAT link comes from the entry window's side (UseCat).
+        m_notSent = NotSentText + QStringLiteral("нет связи с радио по CAT.");
+        return;
+    }
+}
+
+void TCwGenForm::UseCat(TCatControl &cat)
+{
+    if (m_keyerSettings.kind != TKeyerKind::RadioCat || m_keyer)
+        return;
+    auto keyer = std::make_unique<TCatKeyer>(cat, m_messages->Speed());
+    const QString name = keyer->Name();
+    AttachKeyer(std::move(keyer), name);
+}
+
+void TCwGenForm::AttachKeyer(std::unique_ptr<TKeyer> keyer, const QString &name)
+{
     m_notSent.clear();
     m_portName->setText(name);
-    m_keyer = std::make_unique<TCwGenerator>(*m_port, *m_clock, m_messages->Speed());
-    connect(m_keyer.get(), &TCwGenerator::PttChanged, this,
-            [this](bool on) { ShowLine(m_ptt, on); });
-    connect(m_keyer.get(), &TCwGenerator::KeyChanged, this,
-            [this](bool on) { ShowLine(m_key, on); });
-    connect(m_keyer.get(), &TCwGenerator::PortFailed, this,
-            [this](const QString &text) { m_prompts.Inform(text); });
+    m_keyer = std::move(keyer);
+    connect(m_keyer.get(), &TKeyer::PttChanged, this, [this](bool on) { ShowLine(m_ptt, on); });
+    connect(m_keyer.get(), &TKeyer::KeyChanged, this, [this](bool on) { ShowLine(m_key, on); });
+    if (qobject_cast<TTextKeyer *>(m_keyer.get()))
+        // A keyer chip, daemon or radio that does not answer a text: said where the operator
+        // looks, as a port that did not open, not in a box at every message.
+        connect(m_keyer.get(), &TKeyer::PortFailed, this, [this](const QString &text) {
+            ShowStatus(NotSentText + text);
+            emit CwNotSent(NotSentText + text);
+        });
+    else
+        connect(m_keyer.get(), &TKeyer::PortFailed, this,
+                [this](const QString &text) { m_prompts.Inform(text); });
+    connect(m_keyer.get(), &TKeyer::StateChanged, this, &TCwGenForm::ShowKeyerState);
     m_messages->SetKeyer(m_keyer.get());
+    // The keyers that talk to a device start talking now that every report has its listener.
+    if (auto *textKeyer = qobject_cast<TTextKeyer *>(m_keyer.get()))
+        textKeyer->Begin();
+}
+
+void TCwGenForm::ShowKeyerState(TKeyerState state, const QString &detail)
+{
+    // A keyer may know more of itself once it has talked to its device (a chip's version).
+    if (m_keyer)
+        m_portName->setText(m_keyer->Name());
+    m_keyerState->setText(KeyerStateText(state));
+    m_keyerState->setToolTip(detail);
+    const bool bad = state == TKeyerState::NotAnswering;
+    m_keyerState->setStyleSheet(bad ? QStringLiteral("color: #b00000;") : QString());
+    // A keyer that does not answer is said in the status line, as a port that did not open.
+    if (bad)
+        ShowStatus(NotSentText + (detail.isEmpty() ? m_portName->text() : detail));
+    else if (m_status->isVisible() && !m_portProblem.isEmpty())
+        return;
+    else
+        ShowStatus(QString());
 }
 
 void TCwGenForm::SaveCwSettings()

@@ -2,6 +2,8 @@
 
 #include "CutNumbers.h"
 #include "DataMessage.h"
+#include "Keyer.h"
+#include "KeyerSettings.h"
 
 #include <QColor>
 #include <QWidget>
@@ -13,8 +15,8 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class TCatControl;
 class TConfigStore;
-class TCwGenerator;
 class TCwMessages;
 class TIniStore;
 class TKeyerClock;
@@ -34,7 +36,12 @@ public:
     ~TCwGenForm() override; // keeps the settings and the position
 
     TCwMessages &Messages() { return *m_messages; }
-    bool PortOpen() const { return m_port != nullptr; }
+    // Whether a keyer is there to key (the line keyer's port opened, or another keyer chosen).
+    bool PortOpen() const { return m_keyer != nullptr; }
+    TKeyer *Keyer() const { return m_keyer.get(); }
+    const TKeyerSettings &KeyerSettings() const { return m_keyerSettings; }
+    // The CAT link, for the radio's keyer when that is the one chosen.
+    void UseCat(TCatControl &cat);
     // Why the CW port named in the settings could not be opened; empty when it was, or when
     // none is named.
     QString PortProblem() const { return m_portProblem; }
@@ -79,6 +86,8 @@ private:
     bool CanSend();
     void CutNumbersClicked();
     bool FormKeyDown(QKeyEvent *event);
+    void AttachKeyer(std::unique_ptr<TKeyer> keyer, const QString &name);
+    void ShowKeyerState(TKeyerState state, const QString &detail);
 
     TConfigStore &m_config;
     TIniStore &m_ini;
@@ -86,9 +95,11 @@ private:
     std::unique_ptr<TCwMessages> m_messages;
     std::unique_ptr<TKeyerClock> m_clock;
     std::unique_ptr<TSerialPort> m_port;
-    std::unique_ptr<TCwGenerator> m_keyer;
+    std::unique_ptr<TKeyer> m_keyer;
+    TKeyerSettings m_keyerSettings;
     QLabel *m_msg;
     QLabel *m_portName;
+    QLabel *m_keyerState;
     QFrame *m_ptt;
     QFrame *m_key;
     QSpinBox *m_wpm;

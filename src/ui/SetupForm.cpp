@@ -5,6 +5,7 @@
 #include "EnterSends.h"
 #include "FormState.h"
 #include "IniStore.h"
+#include "KeyerSettings.h"
 #include "Prompts.h"
 #include "RulesHolder.h"
 
@@ -23,6 +24,7 @@
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -70,6 +72,15 @@ QComboBox *TrxChoice(QWidget *parent, const char *name)
             box->setCurrentIndex(index);
         box->setEditText(box->itemText(box->currentIndex()));
     });
+    return box;
+}
+
+QSpinBox *Number(QWidget *parent, const char *name, int low, int high, const QString &suffix)
+{
+    auto *box = new QSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setRange(low, high);
+    box->setSuffix(suffix);
     return box;
 }
 
@@ -173,9 +184,30 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
     pages->addTab(cat, QStringLiteral("CAT"));
 
     auto *cw = new QWidget;
-    auto *cwForm = new QFormLayout(cw);
+    auto *cwForm = m_cwFields = new QFormLayout(cw);
+    m_keyer = Choice(cw, "cbKeyer", KeyerKindNames());
     m_cwPort = PortChoice(cw, "cbCwPort");
+    m_cwDaemon = Edit(cw, "edCwDaemon");
+    m_cwDaemon->setToolTip(QStringLiteral("Адрес и порт cwdaemon, обычно 127.0.0.1:6789"));
+    m_cwWeight = Number(cw, "spCwWeight", 25, 75, QString());
+    m_cwWeight->setToolTip(QStringLiteral("Вес: 50 - точка равна паузе"));
+    m_cwCharSpace = Number(cw, "spCwCharSpace", 0, 6, QStringLiteral(" точ."));
+    m_cwCharSpace->setToolTip(
+        QStringLiteral("Точки сверх обычных трех между знаками (1 - как в старых версиях)"));
+    m_cwPttLead = Number(cw, "spCwPttLead", 0, 250, QStringLiteral(" мс"));
+    m_cwPttTail = Number(cw, "spCwPttTail", 0, 250, QStringLiteral(" мс"));
+    m_cwSidetone = Number(cw, "spCwSidetone", 0, 4000, QStringLiteral(" Гц"));
+    m_cwSidetone->setSingleStep(50);
+    m_cwSidetone->setSpecialValueText(QStringLiteral("нет"));
+    AddRow(cwForm, QStringLiteral("Ключ:"), m_keyer);
     AddRow(cwForm, QStringLiteral("COM порт:"), m_cwPort);
+    AddRow(cwForm, QStringLiteral("cwdaemon:"), m_cwDaemon);
+    AddRow(cwForm, QStringLiteral("Вес:"), m_cwWeight);
+    AddRow(cwForm, QStringLiteral("Пауза между знаками:"), m_cwCharSpace);
+    AddRow(cwForm, QStringLiteral("Задержка PTT:"), m_cwPttLead);
+    AddRow(cwForm, QStringLiteral("Хвост PTT:"), m_cwPttTail);
+    AddRow(cwForm, QStringLiteral("Самоконтроль:"), m_cwSidetone);
+    // The serial keyer's lines, as the keying interface is wired.
     cwForm->addRow(new QLabel(QStringLiteral("PTT:"), cw));
     cwForm->addRow(new QLabel(QStringLiteral("CW:"), cw));
     pages->addTab(cw, QStringLiteral("CW"));
@@ -246,6 +278,7 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
     }
     connect(cancel, &QPushButton::clicked, this, &TSetupForm::btCancelClick);
     connect(m_network, &TRadioGroup::ItemChosen, this, &TSetupForm::rgNetworkClick);
+    connect(m_keyer, &QComboBox::currentIndexChanged, this, &TSetupForm::cbKeyerChange);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -256,8 +289,9 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
     layout->addLayout(buttons);
 
     // The keyboard walks the controls in the order they are seen, page by page.
-    QList<QWidget *> chain{pages,     m_catPort, m_catSpeed, m_catBits,
-                           m_catChet, m_stopBit, m_trx,      m_cwPort};
+    QList<QWidget *> chain{pages,      m_catPort,     m_catSpeed,  m_catBits,   m_catChet,
+                           m_stopBit,  m_trx,         m_keyer,     m_cwPort,    m_cwDaemon,
+                           m_cwWeight, m_cwCharSpace, m_cwPttLead, m_cwPttTail, m_cwSidetone};
     for (QAbstractButton *radio : m_network->findChildren<QAbstractButton *>())
         chain << radio;
     chain << m_ipv4 << m_networkTrx << m_user << m_pass << m_teamKey << m_esmCw << m_esmPhone;
@@ -310,6 +344,15 @@ void TSetupForm::FormCreate()
     const QStringList ports = m_services.portNames ? m_services.portNames() : QStringList();
     FillPorts(m_catPort, ports, QStringLiteral("CatPortName"));
     FillPorts(m_cwPort, ports, QStringLiteral("CwPortName"));
+    const TKeyerSettings keyer = KeyerSettingsOf(m_config);
+    m_keyer->setCurrentIndex(int(keyer.kind));
+    m_cwDaemon->setText(keyer.daemonAddress);
+    m_cwWeight->setValue(keyer.weight);
+    m_cwCharSpace->setValue(keyer.extraCharSpace);
+    m_cwPttLead->setValue(keyer.pttLeadMs);
+    m_cwPttTail->setValue(keyer.pttTailMs);
+    m_cwSidetone->setValue(keyer.sidetoneHz);
+    cbKeyerChange();
 
     SelectText(m_catSpeed, QStringLiteral("CatPortSpeed"));
     SelectIndex(m_catBits, QStringLiteral("CatPortBits"), 4);
@@ -393,6 +436,22 @@ void TSetupForm::FillText(QLineEdit *edit, const QString &key, const QString &fa
     edit->setText(Stored(key).value_or(fallback));
 }
 
+void TSetupForm::cbKeyerChange()
+{
+    const auto kind = TKeyerKind(m_keyer->currentIndex());
+    const bool lines = kind == TKeyerKind::SerialLines;
+    const bool chip = kind == TKeyerKind::WinKeyer;
+    const bool daemon = kind == TKeyerKind::CwDaemon;
+    // The radio's keyer has its weight, delays and tone in the radio's own menu.
+    m_cwFields->setRowVisible(m_cwPort, lines || chip);
+    m_cwFields->setRowVisible(m_cwDaemon, daemon);
+    m_cwFields->setRowVisible(m_cwWeight, lines || chip || daemon);
+    m_cwFields->setRowVisible(m_cwCharSpace, lines);
+    m_cwFields->setRowVisible(m_cwPttLead, lines || chip || daemon);
+    m_cwFields->setRowVisible(m_cwPttTail, chip);
+    m_cwFields->setRowVisible(m_cwSidetone, chip);
+}
+
 void TSetupForm::rgNetworkClick()
 {
     const int mode = m_network->ItemIndex();
@@ -408,9 +467,11 @@ void TSetupForm::TurnPage(int step)
     const int count = m_pages->count();
     const int page = (m_pages->currentIndex() + step + count) % count;
     m_pages->setCurrentIndex(page);
-    // The keyboard goes on with the first control of the page.
+    // The keyboard goes on with the first control of the page (on the CW page the port, which
+    // most stations change, or the keyer when the chosen one has no port).
+    QWidget *cwFirst = m_cwPort->isVisibleTo(m_pages) ? static_cast<QWidget *>(m_cwPort) : m_keyer;
     QWidget *first = page == 0   ? static_cast<QWidget *>(m_catPort)
-                     : page == 1 ? static_cast<QWidget *>(m_cwPort)
+                     : page == 1 ? cwFirst
                      : page == 3 ? static_cast<QWidget *>(m_esmCw)
                                  : m_network->ChosenButton();
     if (first)
@@ -436,6 +497,13 @@ QList<std::pair<QString, QString>> TSetupForm::ShownValues() const
         {QStringLiteral("CatPortStop"), QString::number(m_stopBit->currentIndex())},
         {QStringLiteral("CatTRXName"), trx},
         {QStringLiteral("CwPortName"), PortText(m_cwPort)},
+        {QStringLiteral("CwKeyer"), QString::number(m_keyer->currentIndex())},
+        {QStringLiteral("CwDaemonAddr"), m_cwDaemon->text().trimmed()},
+        {QStringLiteral("CwWeight"), QString::number(m_cwWeight->value())},
+        {QStringLiteral("CwCharSpace"), QString::number(m_cwCharSpace->value())},
+        {QStringLiteral("CwPttLead"), QString::number(m_cwPttLead->value())},
+        {QStringLiteral("CwPttTail"), QString::number(m_cwPttTail->value())},
+        {QStringLiteral("CwSidetone"), QString::number(m_cwSidetone->value())},
         {QStringLiteral("NetworkMode"), QString::number(m_network->ItemIndex())},
         {QStringLiteral("NetworkIpSrv"), m_ipv4->text()},
         {QStringLiteral("NetworkTrx"), m_networkTrx->text()},
@@ -466,6 +534,9 @@ QStringList TSetupForm::ChangesForNextStart(const QMap<QString, QString> &change
         what << QStringLiteral("связь с трансивером (CAT)");
     if (any({"CwPortName"}))
         what << QStringLiteral("порт CW");
+    if (any({"CwKeyer", "CwDaemonAddr", "CwWeight", "CwCharSpace", "CwPttLead", "CwPttTail",
+             "CwSidetone"}))
+        what << QStringLiteral("ключ CW");
     // The log on a SQL server is reached once, at start: entering or leaving that mode, and its
     // address and login.
     const int mode = m_network->ItemIndex();

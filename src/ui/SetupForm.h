@@ -15,6 +15,7 @@ class QComboBox;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class TConfigStore;
 class TIniStore;
@@ -89,6 +90,8 @@ signals:
 private:
     void FormCreate();
     void rgNetworkClick();
+    // Shows the keyer settings that the chosen keyer needs.
+    void cbKeyerChange();
     void TurnPage(int step);
     std::optional<QString> Stored(const QString &name) const;
     void FillPorts(QComboBox *box, const QStringList &ports, const QString &key);
@@ -117,6 +120,14 @@ private:
     QComboBox *m_stopBit;
     QComboBox *m_trx;
     QComboBox *m_cwPort;
+    QComboBox *m_keyer;
+    QFormLayout *m_cwFields;
+    QLineEdit *m_cwDaemon;
+    QSpinBox *m_cwWeight;
+    QSpinBox *m_cwCharSpace;
+    QSpinBox *m_cwPttLead;
+    QSpinBox *m_cwPttTail;
+    QSpinBox *m_cwSidetone;
     TRadioGroup *m_network;
     QFormLayout *m_networkFields;
     QLineEdit *m_ipv4;

@@ -53,40 +53,98 @@ private slots:
         QCOMPARE(found ? QString::fromLatin1(found) : QString(), pattern);
     }
 
+    // PARIS words per minute: a dot of 1200 / WPM ms, speeds outside 10 to 50 taken as the
+    // nearest end.
+    void dotLengths_data()
+    {
+        QTest::addColumn<int>("wpm");
+        QTest::addColumn<qint64>("dotNs");
+        QTest::newRow("10") << 10 << qint64(120000000);
+        QTest::newRow("13") << 13 << qint64(92307692);
+        QTest::newRow("20") << 20 << qint64(60000000);
+        QTest::newRow("25") << 25 << qint64(48000000);
+        QTest::newRow("50") << 50 << qint64(24000000);
+        QTest::newRow("5 is 10") << 5 << qint64(120000000);
+        QTest::newRow("60 is 50") << 60 << qint64(24000000);
+    }
     void dotLengths()
     {
-        const int dots[] = {60, 58, 56, 54, 52, 50, 48, 44, 40, 38, 36,
-                            34, 32, 31, 30, 29, 28, 26, 24, 22, 20};
-        for (int wpm = 10; wpm <= 30; ++wpm)
-            QCOMPARE(DotMilliseconds(wpm), dots[wpm - 10]);
-        QCOMPARE(DotMilliseconds(5), 60);
-        QCOMPARE(DotMilliseconds(40), 20);
+        QFETCH(int, wpm);
+        QFETCH(qint64, dotNs);
+        QCOMPARE(DotNanoseconds(wpm), dotNs);
+        QCOMPARE(DotMilliseconds(wpm), int((dotNs + 500000) / 1000000));
     }
 
-    // Every line change at its moment (milliseconds after the start), 20 WPM (a dot of 36 ms).
+    // The word PARIS with the gap to the next word is 50 dots, whatever the speed; so a minute
+    // at n WPM holds n of them. Weighting moves time between an element and its gap only.
+    void parisIsFiftyDots_data()
+    {
+        QTest::addColumn<int>("weight");
+        QTest::newRow("even") << 50;
+        QTest::newRow("heavy") << 65;
+        QTest::newRow("light") << 35;
+    }
+    void parisIsFiftyDots()
+    {
+        QFETCH(int, weight);
+        TMorseTiming timing;
+        timing.weight = weight;
+        for (const int wpm : {10, 20, 33, 50}) {
+            const qint64 dot = DotNanoseconds(wpm);
+            qint64 total = 0;
+            for (const QChar c : QStringLiteral("PARIS "))
+                total += timing.CharacterNs(c, dot);
+            QCOMPARE(total, 50 * dot);
+        }
+        TMorseTiming wider;
+        wider.extraCharSpace = 1; // the old feel: 4 dots between characters
+        QCOMPARE(wider.CharacterNs(QLatin1Char('E'), 1000), qint64(5000));
+    }
+
+    // Every line change at its moment (milliseconds after the start), 20 WPM (a dot of 60 ms).
     void keying_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<int>("extraCharSpace");
+        QTest::addColumn<int>("pttLeadMs");
         QTest::addColumn<QStringList>("changes");
-        QTest::newRow("E") << "E" << QStringList{"0 RTS 1", "30 DTR 1", "66 DTR 0", "210 RTS 0"};
-        // Each T keys 108 ms; between the dashes the line is off 36 + 108 ms.
-        QTest::newRow("TT") << "TT" << QStringList{"0 RTS 1",   "30 DTR 1",  "138 DTR 0",
-                                                   "282 DTR 1", "390 DTR 0", "534 RTS 0"};
-        // Nothing to key: the PTT lead, then 3 dots for the character.
-        QTest::newRow("only #") << "#" << QStringList{"0 RTS 1", "138 RTS 0"};
-        // A leading blank: 4 dots and 3 dots of silence before the first character.
+        QTest::newRow("E") << "E" << 50 << 0 << 30
+                           << QStringList{"0 RTS 1", "30 DTR 1", "90 DTR 0", "270 RTS 0"};
+        // Each T keys 180 ms; between the dashes the line is off 3 dots.
+        QTest::newRow("TT") << "TT" << 50 << 0 << 30
+                            << QStringList{"0 RTS 1",   "30 DTR 1",  "210 DTR 0",
+                                           "390 DTR 1", "570 DTR 0", "750 RTS 0"};
+        // Nothing to key: the PTT lead, then a character gap.
+        QTest::newRow("only #") << "#" << 50 << 0 << 30 << QStringList{"0 RTS 1", "210 RTS 0"};
+        // A leading blank: 4 dots of silence before the first character.
         QTest::newRow("leading blank")
-            << " E" << QStringList{"0 RTS 1", "282 DTR 1", "318 DTR 0", "462 RTS 0"};
-        QTest::newRow("word gap: 11 dots in all")
-            << "E E" << QStringList{"0 RTS 1",   "30 DTR 1",  "66 DTR 0",
-                                    "462 DTR 1", "498 DTR 0", "642 RTS 0"};
-        QTest::newRow("empty") << "" << QStringList{"0 RTS 0"};
+            << " E" << 50 << 0 << 30
+            << QStringList{"0 RTS 1", "270 DTR 1", "330 DTR 0", "510 RTS 0"};
+        QTest::newRow("word gap: 7 dots")
+            << "E E" << 50 << 0 << 30 << QStringList{"0 RTS 1",   "30 DTR 1",  "90 DTR 0",
+                                                     "510 DTR 1", "570 DTR 0", "750 RTS 0"};
+        QTest::newRow("empty") << "" << 50 << 0 << 30 << QStringList{"0 RTS 0"};
+        // Weight 60: each element a fifth of a dot longer, its gap as much shorter.
+        QTest::newRow("weight 60")
+            << "EE" << 60 << 0 << 30 << QStringList{"0 RTS 1",   "30 DTR 1",  "102 DTR 0",
+                                                    "270 DTR 1", "342 DTR 0", "510 RTS 0"};
+        // One dot more between characters, and so between words.
+        QTest::newRow("character space +1")
+            << "E E" << 50 << 1 << 30 << QStringList{"0 RTS 1",   "30 DTR 1",  "90 DTR 0",
+                                                     "570 DTR 1", "630 DTR 0", "870 RTS 0"};
+        QTest::newRow("PTT lead 50 ms")
+            << "E" << 50 << 0 << 50 << QStringList{"0 RTS 1", "50 DTR 1", "110 DTR 0", "290 RTS 0"};
     }
     void keying()
     {
         QFETCH(QString, text);
+        QFETCH(int, weight);
+        QFETCH(int, extraCharSpace);
+        QFETCH(int, pttLeadMs);
         QFETCH(QStringList, changes);
         TKeyerRun run;
+        run.keyer.SetTiming(TMorseTiming{weight, extraCharSpace}, pttLeadMs);
         QSignalSpy rest(&run.keyer, &TCwGenerator::TextChanged);
         run.keyer.SetCurrentText(text);
         run.keyer.Start();
@@ -100,7 +158,7 @@ private slots:
     }
 
     // A faster speed counts from the next character; the gap after the current one already uses
-    // it.
+    // it (the element's own gap does not).
     void speedChangeDuringAText()
     {
         TKeyerRun run;
@@ -108,8 +166,8 @@ private slots:
         run.keyer.SetCurrentText("EE");
         run.keyer.Start();
         QVERIFY(run.keyer.WaitUntilIdle(5000));
-        QCOMPARE(run.port.Changes(), (QStringList{"0 RTS 1", "30 DTR 1", "66 DTR 0", "162 DTR 1",
-                                                  "182 DTR 0", "262 RTS 0"}));
+        QCOMPARE(run.port.Changes(), (QStringList{"0 RTS 1", "30 DTR 1", "90 DTR 0", "230 DTR 1",
+                                                  "270 DTR 0", "390 RTS 0"}));
     }
 
     // A stop during a dash: the dash is finished, nothing more is keyed, PTT drops at once and
@@ -125,7 +183,7 @@ private slots:
         run.keyer.Start();
         QVERIFY(run.keyer.WaitUntilIdle(5000));
         QCOMPARE(run.port.Changes(),
-                 (QStringList{"0 RTS 1", "30 DTR 1", "138 DTR 0", "138 RTS 0"}));
+                 (QStringList{"0 RTS 1", "30 DTR 1", "210 DTR 0", "210 RTS 0"}));
         QCOMPARE(run.keyer.CurrentText(), QString());
         QCOMPARE(rest.last().first().toString(), QString());
         QCOMPARE(repeat.size(), 0); // a stopped text is not repeated
@@ -140,8 +198,8 @@ private slots:
         run.keyer.SetCurrentText("E");
         run.keyer.Start();
         QVERIFY(run.keyer.WaitUntilIdle(5000));
-        QCOMPARE(run.port.Changes(), (QStringList{"0 RTS 1", "30 DTR 1", "66 DTR 0", "210 DTR 1",
-                                                  "318 DTR 0", "462 RTS 0"}));
+        QCOMPARE(run.port.Changes(), (QStringList{"0 RTS 1", "30 DTR 1", "90 DTR 0", "270 DTR 1",
+                                                  "450 DTR 0", "630 RTS 0"}));
     }
 
     void repeatIsAskedForAfterANormalEnd()

@@ -167,8 +167,9 @@ private slots:
         st.clock.At(50, [&] { st.messages.SendMessage(3); });
         st.messages.SendMessage(1);
         QVERIFY(st.keyer.WaitUntilIdle(5000));
-        QCOMPARE(st.port.Changes(), (QStringList{"0 RTS 1", "30 DTR 1", "66 DTR 0", "462 DTR 1",
-                                                 "570 DTR 0", "714 RTS 0"}));
+        // At 20 WPM a dot is 60 ms: E, its character gap, the blank's 4 dots, then T.
+        QCOMPARE(st.port.Changes(), (QStringList{"0 RTS 1", "30 DTR 1", "90 DTR 0", "510 DTR 1",
+                                                 "690 DTR 0", "870 RTS 0"}));
     }
 
     // Esc during a text: keying stops, the display is emptied, the repeat loop ends.
@@ -186,7 +187,7 @@ private slots:
         latch.Open();
         QVERIFY(st.keyer.WaitUntilIdle(5000));
         QCoreApplication::processEvents();
-        QCOMPARE(st.port.Changes(), (QStringList{"0 RTS 1", "30 DTR 1", "138 DTR 0", "138 RTS 0"}));
+        QCOMPARE(st.port.Changes(), (QStringList{"0 RTS 1", "30 DTR 1", "210 DTR 0", "210 RTS 0"}));
         QCOMPARE(shown.last().first().toString(), QString());
         QVERIFY(!st.messages.Repeating());
         QVERIFY(!st.messages.RepeatTimerRunning());
@@ -275,7 +276,9 @@ private slots:
         messages.Request(1, {}, {});
         messages.Escape();
         messages.SetSpeed(35);
-        QCOMPARE(messages.Speed(), 30);
+        QCOMPARE(messages.Speed(), 35);
+        messages.SetSpeed(60);
+        QCOMPARE(messages.Speed(), 50);
         QVERIFY(!messages.Repeating());
         QCOMPARE(shown.size(), 1); // Esc empties the display
     }

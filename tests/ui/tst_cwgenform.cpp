@@ -1,19 +1,26 @@
 // The CW generator window offscreen: captions, the message editor, the switches and the speed
 // stored, Esc, and a CW port that cannot be opened. Keying itself is tested on the keyer.
 
+#include "CatControl.h"
+#include "CatLink.h"
 #include "ConfigStore.h"
 #include "CwGenForm.h"
 #include "CwMessages.h"
 #include "IniStore.h"
+#include "RadioResponder.h"
 #include "TestStation.h"
 #include "WidgetChild.h"
+#include "WinKeyerSim.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QNetworkDatagram>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 
 class TestCwGenForm : public QObject
 {
@@ -176,6 +183,137 @@ private slots:
         QCOMPARE(form.width(), width);
         QVERIFY(f9->text().endsWith(QChar(0x2026)));
         QCOMPARE(f9->toolTip(), "F9:" + longText);
+    }
+
+    // F1 through the keyer chosen in the setup: the station's CQ reaches the device, the window
+    // names the keyer and its state, Esc stops it.
+    void f1ThroughAWinKeyer()
+    {
+        QTemporaryDir dir;
+        TPtyPair pair;
+        QVERIFY2(pair.Start(dir.filePath("pc"), dir.filePath("wk")), "socat did not start");
+        TWinKeyerSim chip(31, 40);
+        QVERIFY(chip.Start(dir.filePath("wk")));
+        TTestStation s;
+        s.config->ConfigSet("CwKeyer", "1");
+        s.config->ConfigSet("CwPortName", dir.filePath("pc"));
+        TIniStore ini(s.folders.programFolder + "kordvex.ini");
+        TCwGenForm form(*s.config, ini, s.prompts);
+        form.SetMyCall("R3AB");
+        form.show();
+        QVERIFY(form.PortOpen());
+        auto *state = Child<QLabel>(&form, "lbKeyerState");
+        QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("готов"), 5000);
+        QCOMPARE(Child<QLabel>(&form, "lbPortName")->text(), "WinKeyer v3.1 " + dir.filePath("pc"));
+        QTest::keyClick(&form, Qt::Key_F1);
+        QTRY_VERIFY(chip.Received().endsWith("CQ R3AB TEST"));
+        QTRY_COMPARE(state->text(), QStringLiteral("передает"));
+        QTRY_VERIFY(!chip.Sent().isEmpty());
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QTRY_VERIFY(chip.Received().endsWith(Bytes({0x0A})));
+        QTRY_COMPARE(state->text(), QStringLiteral("готов"));
+        QCOMPARE(Child<QLabel>(&form, "lbMSG")->text(), QString());
+        QVERIFY(chip.Sent().size() < 4); // stopped within a character or so
+    }
+
+    void f1ThroughCwdaemon()
+    {
+        QUdpSocket daemon;
+        QVERIFY(daemon.bind(QHostAddress::LocalHost, 0));
+        TTestStation s;
+        s.config->ConfigSet("CwKeyer", "2");
+        s.config->ConfigSet("CwDaemonAddr", "127.0.0.1:" + QString::number(daemon.localPort()));
+        s.config->ConfigSet("CwSpeedWPM", "12");
+        TIniStore ini(s.folders.programFolder + "kordvex.ini");
+        TCwGenForm form(*s.config, ini, s.prompts);
+        form.SetMyCall("R3AB");
+        QCOMPARE(Child<QLabel>(&form, "lbPortName")->text(),
+                 "cwdaemon 127.0.0.1:" + QString::number(daemon.localPort()));
+        QList<QByteArray> datagrams;
+        auto receive = [&](int count) {
+            for (int i = 0; i < 500 && datagrams.size() < count; ++i) {
+                daemon.waitForReadyRead(10);
+                while (daemon.hasPendingDatagrams())
+                    datagrams << daemon.receiveDatagram().data();
+            }
+            return datagrams.size() >= count;
+        };
+        QVERIFY(receive(3)); // weighting, PTT delay, speed
+        QCOMPARE(datagrams.at(2), QByteArray("\x1b"
+                                             "212"));
+        QTRY_COMPARE(Child<QLabel>(&form, "lbKeyerState")->text(), QStringLiteral("готов"));
+        QTest::keyClick(&form, Qt::Key_F1);
+        QVERIFY(receive(4));
+        QCOMPARE(datagrams.at(3), QByteArray("CQ R3AB TEST"));
+        // The speed box speaks for every keyer.
+        Child<QSpinBox>(&form, "SpWPM")->setValue(45);
+        QVERIFY(receive(5));
+        QCOMPARE(datagrams.at(4), QByteArray("\x1b"
+                                             "245"));
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QVERIFY(receive(6));
+        QCOMPARE(datagrams.at(5), QByteArray("\x1b"
+                                             "4"));
+        QVERIFY(form.Keyer()->WaitUntilIdle(2000));
+    }
+
+    // A daemon that is not running: the window says so in its state and status line, and a
+    // message asked for says why nothing was keyed, without a box.
+    void aDaemonThatIsNotRunning()
+    {
+        QUdpSocket probe;
+        QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+        const QString address = "127.0.0.1:" + QString::number(probe.localPort());
+        probe.close();
+        TTestStation s;
+        s.prompts.shown.clear();
+        s.config->ConfigSet("CwKeyer", "2");
+        s.config->ConfigSet("CwDaemonAddr", address);
+        TIniStore ini(s.folders.programFolder + "kordvex.ini");
+        TCwGenForm form(*s.config, ini, s.prompts);
+        QSignalSpy notSent(&form, &TCwGenForm::CwNotSent);
+        QTRY_COMPARE_WITH_TIMEOUT(Child<QLabel>(&form, "lbKeyerState")->text(),
+                                  QStringLiteral("не отвечает"), 5000);
+        QVERIFY(Child<QLabel>(&form, "lbStatus")->text().contains(address));
+        form.btCwMSGClick(1);
+        QTRY_COMPARE_WITH_TIMEOUT(notSent.size(), 1, 5000);
+        QVERIFY(notSent.first().first().toString().startsWith(TCwGenForm::NotSentText));
+        QVERIFY(s.prompts.Texts().isEmpty());
+    }
+
+    void f1ThroughTheRadiosKeyer()
+    {
+        QTemporaryDir dir;
+        TPtyPair pair;
+        QVERIFY2(pair.Start(dir.filePath("pc"), dir.filePath("radio")), "socat did not start");
+        TRadioResponder radio(';', false);
+        QVERIFY(radio.Start(dir.filePath("radio")));
+        TCatControl cat([](const QString &trx, const TCatPortSettings &) {
+            auto link = std::make_unique<TCatLink>();
+            link->SetSettleWaits(0, 0, 0);
+            link->LoadTrx(trx);
+            return std::unique_ptr<TCatRig>(std::move(link));
+        });
+        QSignalSpy opened(&cat, &TCatControl::Opened);
+        cat.Start("Kenwood TS-590", dir.filePath("pc"));
+        QTRY_COMPARE(opened.size(), 1);
+        TTestStation s;
+        s.config->ConfigSet("CwKeyer", "3");
+        s.config->ConfigSet("CwSpeedWPM", "20");
+        TIniStore ini(s.folders.programFolder + "kordvex.ini");
+        TCwGenForm form(*s.config, ini, s.prompts);
+        form.SetMyCall("R3AB");
+        QVERIFY(!form.PortOpen()); // until the CAT link is handed over
+        form.UseCat(cat);
+        QVERIFY(form.PortOpen());
+        QCOMPARE(Child<QLabel>(&form, "lbPortName")->text(), QStringLiteral("Радио по CAT"));
+        QTRY_COMPARE(radio.Requests(), QList<QByteArray>{"KS020;"});
+        QTest::keyClick(&form, Qt::Key_F1);
+        QTRY_COMPARE(radio.Requests().size(), 2);
+        QCOMPARE(radio.Requests().at(1), QByteArray("KY CQ R3AB TEST            ;"));
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QTRY_COMPARE(radio.Requests().size(), 3);
+        QCOMPARE(radio.Requests().at(2), QByteArray("KY0;"));
     }
 };
 

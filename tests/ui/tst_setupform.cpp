@@ -5,6 +5,7 @@
 #include "CallLookup.h"
 #include "CatProtocol.h"
 #include "IniStore.h"
+#include "KeyerSettings.h"
 #include "RulesHolder.h"
 #include "SetupForm.h"
 #include "TestStation.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabWidget>
@@ -181,7 +183,10 @@ private slots:
         for (QLabel *label : pages->widget(1)->findChildren<QLabel *>())
             cwLabels << label->text();
         cwLabels.sort();
-        QCOMPARE(cwLabels, (QStringList{"COM порт:", "CW:", "PTT:"}));
+        // The serial keyer's port and its line labels, then the choice of keyer and its settings.
+        QCOMPARE(cwLabels,
+                 (QStringList{"COM порт:", "CW:", "PTT:", "cwdaemon:", "Вес:", "Задержка PTT:",
+                              "Ключ:", "Пауза между знаками:", "Самоконтроль:", "Хвост PTT:"}));
         auto *ok = Child<QPushButton>(form.get(), "btOK");
         QCOMPARE(ok->text(), QStringLiteral("Сохранить"));
         QVERIFY(ok->isDefault());
@@ -354,6 +359,72 @@ private slots:
         QVERIFY(st.s.prompts.shown.isEmpty());
     }
 
+    // The keyer chosen shows the settings it needs; Save stores them, the next opening and the
+    // keyer read them back.
+    void keyerChoice_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("serial lines")
+            << 0 << QStringList{"cbCwPort", "spCwWeight", "spCwCharSpace", "spCwPttLead"};
+        QTest::newRow("WinKeyer") << 1
+                                  << QStringList{"cbCwPort", "spCwWeight", "spCwPttLead",
+                                                 "spCwPttTail", "spCwSidetone"};
+        QTest::newRow("cwdaemon") << 2 << QStringList{"edCwDaemon", "spCwWeight", "spCwPttLead"};
+        QTest::newRow("radio over CAT") << 3 << QStringList{};
+    }
+    void keyerChoice()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, shown);
+        TSetupStation st;
+        auto form = st.NewForm();
+        QCOMPARE(Child<QComboBox>(form.get(), "cbKeyer")->currentIndex(), 0);
+        QCOMPARE(Child<QLineEdit>(form.get(), "edCwDaemon")->text(),
+                 QStringLiteral("127.0.0.1:6789"));
+        Child<QTabWidget>(form.get(), "PageControl")->setCurrentIndex(1);
+        Child<QComboBox>(form.get(), "cbKeyer")->setCurrentIndex(kind);
+        QStringList visible;
+        for (const char *name : {"cbCwPort", "edCwDaemon", "spCwWeight", "spCwCharSpace",
+                                 "spCwPttLead", "spCwPttTail", "spCwSidetone"})
+            if (form->findChild<QWidget *>(name)->isVisibleTo(form.get()))
+                visible << name;
+        QCOMPARE(visible, shown);
+        Child<QComboBox>(form.get(), "cbCwPort")->setCurrentIndex(2);
+        Child<QLineEdit>(form.get(), "edCwDaemon")->setText("10.0.0.5:7000");
+        Child<QSpinBox>(form.get(), "spCwWeight")->setValue(60);
+        Child<QSpinBox>(form.get(), "spCwCharSpace")->setValue(1);
+        Child<QSpinBox>(form.get(), "spCwPttLead")->setValue(40);
+        Child<QSpinBox>(form.get(), "spCwPttTail")->setValue(70);
+        Child<QSpinBox>(form.get(), "spCwSidetone")->setValue(750);
+        QVERIFY(form->btOKClick());
+        const TKeyerSettings stored = KeyerSettingsOf(*st.s.config);
+        TKeyerSettings expected{
+            TKeyerKind(kind), "/dev/ttyUSB0", "10.0.0.5:7000", 60, 1, 40, 70, 750};
+        QCOMPARE(stored == expected, true);
+        auto again = st.NewForm();
+        QCOMPARE(Child<QComboBox>(again.get(), "cbKeyer")->currentIndex(), kind);
+        QCOMPARE(Child<QSpinBox>(again.get(), "spCwSidetone")->value(), 750);
+    }
+
+    // Stored keyer settings out of their ranges are brought into them; unreadable ones keep the
+    // defaults.
+    void keyerSettingsOutOfRange()
+    {
+        TSetupStation st;
+        st.Store({{"CwKeyer", "9"},
+                  {"CwWeight", "99"},
+                  {"CwCharSpace", "-3"},
+                  {"CwPttLead", "many"},
+                  {"CwSidetone", "12000"}});
+        const TKeyerSettings k = KeyerSettingsOf(*st.s.config);
+        QCOMPARE(int(k.kind), 3);
+        QCOMPARE(k.weight, 75);
+        QCOMPARE(k.extraCharSpace, 0);
+        QCOMPARE(k.pttLeadMs, 30);
+        QCOMPARE(k.sidetoneHz, 4000);
+    }
+
     // Settings read only at start are named after Save; the others are not.
     void whatWaitsForTheNextStart_data()
     {
@@ -363,6 +434,7 @@ private slots:
         QTest::newRow("CAT port") << "cbCatPort" << 1 << "связь с трансивером (CAT).";
         QTest::newRow("CAT speed") << "cbCatSpeed" << 3 << "связь с трансивером (CAT).";
         QTest::newRow("CW port") << "cbCwPort" << 2 << "порт CW.";
+        QTest::newRow("keyer") << "cbKeyer" << 1 << "ключ CW.";
         QTest::newRow("SQL server mode") << "rgNetwork" << 3 << "журнал на SQL сервере.";
         QTest::newRow("server mode") << "rgNetwork" << 1 << "";
     }
