@@ -183,7 +183,7 @@ void TCatControl::SetCatFrequency(int frequency)
 
 void TCatControl::SendMorse(const QString &text)
 {
-    Post([this, text] {
+    m_thread.Post([this, text] {
         if (m_rig && !m_lost && m_rig->SendMorse(text))
             return;
         const QString problem = m_rig ? QStringLiteral("Радио не передает CW по CAT")
@@ -194,7 +194,7 @@ void TCatControl::SendMorse(const QString &text)
 
 void TCatControl::StopMorse()
 {
-    Post([this] {
+    m_thread.Post([this] {
         if (m_rig && !m_lost)
             m_rig->StopMorse();
     });
@@ -202,7 +202,7 @@ void TCatControl::StopMorse()
 
 void TCatControl::SetKeyerSpeed(int wpm)
 {
-    Post([this, wpm] {
+    m_thread.Post([this, wpm] {
         if (m_rig && !m_lost)
             m_rig->SetKeyerSpeed(wpm);
     });
