@@ -5,6 +5,7 @@
 #include "LogBook.h"
 #include "LogStore.h"
 #include "Prompts.h"
+#include "Trace.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
@@ -82,6 +83,10 @@ TNetwork::TNetwork(TLogBook &book, TDatabase &database, quint16 port, QObject *p
         BreakOffReception(QStringLiteral("no answer"));
     });
     connect(&m_handler, &TNetHandler::Problem, this, &TNetwork::Status);
+    // What the status line says of the team link (connections, breaks, refusals) goes to the
+    // trace too; it never holds the team key.
+    connect(this, &TNetwork::Status, this,
+            [](const QString &text) { qCInfo(lcNet).noquote() << text; });
     connect(&m_handler, &TNetHandler::CrcErrorReported, this, [this] {
         // QSOs of ours that the server has not confirmed explain the difference: they go again
         // after a reconnect, and the operator is not asked.
@@ -202,8 +207,11 @@ void TNetwork::Listen()
         m_server = new QTcpServer(this);
         connect(m_server, &QTcpServer::newConnection, this, &TNetwork::Accept);
     }
-    if (!m_server->listen(m_listenAddress, m_port))
+    if (!m_server->listen(m_listenAddress, m_port)) {
+        qCWarning(lcNet).noquote() << "cannot listen on" << m_listenAddress.toString() << m_port
+                                   << m_server->errorString();
         return; // the indicator keeps its colour
+    }
     emit Status(QStringLiteral("Network Accepting connections"));
     m_isServer = true;
     ShowIndicator(TNetColour::Yellow);

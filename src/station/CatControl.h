@@ -77,4 +77,5 @@ private:
     TCatPortSettings m_settings;
     bool m_lost = false;
     qint64 m_lastRetryMs = 0;
+    int m_tracedOn = -1; // what the trace last said of the radio's answers; -1: nothing yet
 };
