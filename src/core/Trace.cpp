@@ -5,13 +5,14 @@
 #include <QMutexLocker>
 #include <atomic>
 
-Q_LOGGING_CATEGORY(lcCat, "kordvex.cat")
-Q_LOGGING_CATEGORY(lcKeyer, "kordvex.keyer")
-Q_LOGGING_CATEGORY(lcNet, "kordvex.net")
-Q_LOGGING_CATEGORY(lcSql, "kordvex.sql")
-Q_LOGGING_CATEGORY(lcCluster, "kordvex.cluster")
-Q_LOGGING_CATEGORY(lcUpdate, "kordvex.update")
-Q_LOGGING_CATEGORY(lcStore, "kordvex.store")
+// Detail (debug) is written only when the trace asks for it.
+Q_LOGGING_CATEGORY(lcCat, "kordvex.cat", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcKeyer, "kordvex.keyer", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcNet, "kordvex.net", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcSql, "kordvex.sql", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcCluster, "kordvex.cluster", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcUpdate, "kordvex.update", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcStore, "kordvex.store", QtInfoMsg)
 
 namespace {
 
