@@ -69,6 +69,9 @@ bool TStation::Start()
 {
     const QString version = ProgramVersion();
     const bool placed = m_ini.Value(QStringLiteral("NEWQSO"), QStringLiteral("Left")).isValid();
+    // A file of an older schema keeps its log as ADIF beside it before it is brought up to date.
+    m_database.SetLogCopyWriter(
+        [this, version](const QString &fileName) { ExportAdif(m_log, fileName, version); });
     m_databaseOpen = m_database.OpenDatabase(m_prompts);
     if (m_databaseOpen) {
         const QString problem = m_rules.LoadContestRules();

@@ -6,6 +6,7 @@
 #include "ReferenceFiles.h"
 #include "Station.h"
 #include "StationLock.h"
+#include "Trace.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -86,11 +87,17 @@ int main(int argc, char *argv[])
         // the one of "Выход".
         QCoreApplication::exit(0);
     });
+    // The trace of the links (CAT, keyer, network, SQL server, cluster, updates) outlives the
+    // station, whose shutdown it records too.
+    TTraceLog trace(folders.dataFolder);
+    trace.Install();
     TStation station(folders, prompts);
     station.SetListenAddress(listenAddress);
     if (const QByteArray server = qgetenv("KORDVEX_UPDATE_URL"); !server.isNull())
         station.SetUpdateServer(QString::fromLocal8Bit(server));
     station.Start();
+    if (station.DatabaseOpen())
+        trace.SetLevel(ParseTraceLevel(station.Config().ConfigText(TTraceLog::LevelKey)));
     station.MainForm().show();
     // A signal taken while a start-up message waited came before the loop that it would stop.
     if (quitAsked)

@@ -1,5 +1,7 @@
 #include "ClusterClient.h"
 
+#include "Trace.h"
+
 TClusterAddress TClusterAddress::Of(const QString &text)
 {
     TClusterAddress address;
@@ -20,6 +22,8 @@ TClusterClient::TClusterClient(QObject *parent)
 {
     qRegisterMetaType<QList<TSpot>>();
     connect(&m_socket, &QTcpSocket::connected, this, [this] {
+        qCInfo(lcCluster).noquote().nospace()
+            << "connected to " << m_socket.peerName() << ":" << m_socket.peerPort();
         m_connected = true;
         emit Connected();
     });
@@ -27,13 +31,18 @@ TClusterClient::TClusterClient(QObject *parent)
         if (!m_connected)
             return;
         m_connected = false;
+        qCInfo(lcCluster).noquote() << "disconnected from" << m_socket.peerName();
         emit Disconnected();
     });
     connect(&m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         // A closed connection is said by Disconnected; any other error (refused, unknown host,
         // time-out) before the connection stood is a failure to connect.
-        if (!m_connected)
+        if (!m_connected) {
+            qCWarning(lcCluster).noquote().nospace()
+                << "cannot connect to " << m_socket.peerName() << ":" << m_socket.peerPort() << ": "
+                << m_socket.errorString();
             emit Failed(m_socket.errorString());
+        }
     });
     connect(&m_socket, &QTcpSocket::readyRead, this, &TClusterClient::Read);
 }

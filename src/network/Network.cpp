@@ -5,6 +5,7 @@
 #include "LogBook.h"
 #include "LogStore.h"
 #include "Prompts.h"
+#include "Trace.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
@@ -80,6 +81,10 @@ TNetwork::TNetwork(TLogBook &book, TDatabase &database, quint16 port, QObject *p
     connect(&m_receptionTimeout, &QTimer::timeout, this,
             [this] { BreakOffReception(QStringLiteral("no answer")); });
     connect(&m_handler, &TNetHandler::Problem, this, &TNetwork::Status);
+    // What the status line says of the team link (connections, breaks, refusals) goes to the
+    // trace too; it never holds the team key.
+    connect(this, &TNetwork::Status, this,
+            [](const QString &text) { qCInfo(lcNet).noquote() << text; });
     connect(&m_handler, &TNetHandler::CrcErrorReported, this, [this](const QString &about) {
         if (about == QLatin1String("EHLO")) {
             // QSOs of ours that the server has not confirmed explain the difference: they go
@@ -222,8 +227,11 @@ void TNetwork::Listen()
         m_server = new QTcpServer(this);
         connect(m_server, &QTcpServer::newConnection, this, &TNetwork::Accept);
     }
-    if (!m_server->listen(m_listenAddress, m_port))
+    if (!m_server->listen(m_listenAddress, m_port)) {
+        qCWarning(lcNet).noquote() << "cannot listen on" << m_listenAddress.toString() << m_port
+                                   << m_server->errorString();
         return; // the indicator keeps its colour
+    }
     emit Status(QStringLiteral("Network Accepting connections"));
     m_isServer = true;
     ShowIndicator(TNetColour::Yellow);

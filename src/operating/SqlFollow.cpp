@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "LogBook.h"
 #include "LogStore.h"
+#include "Trace.h"
 
 #include <QThread>
 
@@ -72,6 +73,7 @@ bool TSqlWorker::Drain()
             }
             if (error.Text() == TSqlServer::Busy)
                 return false; // another station holds the table: the next poll tries again
+            qCWarning(lcSql).noquote() << "a change was refused by the server:" << error.Text();
             emit Refused(change.seq, error.Text());
         }
         m_retrying = false;
@@ -151,8 +153,10 @@ void TSqlWorker::Poll(bool wantLog)
 
 void TSqlWorker::Failed(const QString &text)
 {
-    if (!m_lost)
+    if (!m_lost) {
+        qCWarning(lcSql).noquote() << "the server does not answer:" << text;
         emit Lost(text);
+    }
     m_lost = true;
 }
 

@@ -4,6 +4,7 @@
 #include "CatProtocol.h"
 #include "ConfigStore.h"
 #include "HamlibRig.h"
+#include "Trace.h"
 
 #include <QDateTime>
 #include <QTimer>
@@ -89,6 +90,10 @@ void TCatControl::Start(const QString &storedTrxName, const QString &portName,
         QString problem;
         const bool on = m_rig->OpenCatPort(portName, problem);
         m_told.reset(); // the first reading of a link is always told
+        if (on)
+            qCInfo(lcCat).noquote() << "port" << portName << "opened for" << storedTrxName;
+        else
+            qCWarning(lcCat).noquote() << "port" << portName << "not opened:" << problem;
         if (!on)
             m_rig.reset(); // no link for this run
         if (on && m_pollMs > 0)
@@ -147,8 +152,11 @@ void TCatControl::PollOnThread()
         m_lastRetryMs = now;
         auto rig = m_factory(m_trxName, m_settings);
         QString problem;
-        if (!rig->OpenCatPort(m_portName, problem))
+        if (!rig->OpenCatPort(m_portName, problem)) {
+            qCDebug(lcCat).noquote() << "port" << m_portName << "still not there:" << problem;
             return;
+        }
+        qCInfo(lcCat).noquote() << "port" << m_portName << "opened again";
         m_rig = std::move(rig);
         m_lost = false;
     }
@@ -157,6 +165,8 @@ void TCatControl::PollOnThread()
     if (m_rig->PortLost()) {
         m_rig->Close();
         m_lost = true;
+        qCWarning(lcCat).noquote()
+            << "port" << m_portName << "lost; retrying every" << m_retryMs << "ms";
         m_lastRetryMs = QDateTime::currentMSecsSinceEpoch();
         const QString text = QStringLiteral("Пропал порт CAT ") + m_portName +
                              QStringLiteral(": пробую открыть его снова");
@@ -168,7 +178,16 @@ void TCatControl::PollOnThread()
         });
         return;
     }
-    Tell(frequency, mode, m_rig->CatOn());
+    const bool on = m_rig->CatOn();
+    // Only the changes: a silent radio is said once, not at every poll.
+    if (int(on) != m_tracedOn) {
+        if (on)
+            qCInfo(lcCat).noquote() << "the transceiver answers on" << m_portName;
+        else
+            qCWarning(lcCat).noquote() << "no answer from the transceiver on" << m_portName;
+        m_tracedOn = int(on);
+    }
+    Tell(frequency, mode, on);
 }
 
 void TCatControl::SetCatFrequency(int frequency)

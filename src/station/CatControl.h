@@ -105,6 +105,8 @@ private:
     };
     std::optional<TReading> m_told;
 
+    int m_tracedOn = -1; // what the trace last said of the radio's answers; -1: nothing yet
+
     // Last: it stops first, while what its work uses is still there.
     TWorkerThread<QObject> m_thread;
 };

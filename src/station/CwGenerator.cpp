@@ -3,6 +3,7 @@
 #include "KeyerClock.h"
 #include "Morse.h"
 #include "SerialPort.h"
+#include "Trace.h"
 
 #include <algorithm>
 #include <pthread.h>
@@ -158,6 +159,8 @@ void TCwGenerator::Fail()
         m_queued.clear();
     }
     emit TextChanged(QString());
+    qCWarning(lcKeyer).noquote() << "port stopped answering, sending stopped:"
+                                 << m_port.ErrorText();
     emit PortFailed(QStringLiteral("Порт CW не отвечает, передача остановлена: ") +
                     m_port.ErrorText());
 }

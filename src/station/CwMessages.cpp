@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "Keyer.h"
 #include "QtSerialPort.h"
+#include "Trace.h"
 
 #include <algorithm>
 
@@ -48,6 +49,7 @@ std::unique_ptr<TSerialPort> OpenCwPort(const QString &name, QString &problem)
     auto port = std::make_unique<TQtSerialPort>();
     if (!port->Open(name, 9600)) {
         problem = QStringLiteral("Не открывается порт CW ") + name;
+        qCWarning(lcKeyer).noquote() << "port" << name << "not opened:" << port->ErrorText();
         return nullptr;
     }
     // A port that cannot switch its lines (a pseudo-terminal has none) cannot key: better said now
@@ -55,8 +57,11 @@ std::unique_ptr<TSerialPort> OpenCwPort(const QString &name, QString &problem)
     if (!port->SetDtr(false) || !port->SetRts(false)) {
         problem = QStringLiteral("Не открывается порт CW ") + name + QStringLiteral(": ") +
                   port->ErrorText();
+        qCWarning(lcKeyer).noquote()
+            << "port" << name << "cannot switch its lines:" << port->ErrorText();
         return nullptr;
     }
+    qCInfo(lcKeyer).noquote() << "port" << name << "opened";
     return port;
 }
 

@@ -2,9 +2,11 @@
 
 #include "ConfigStore.h"
 #include "Errors.h"
+#include "Migrations.h"
 #include "Prompts.h"
 #include "ReferenceFiles.h"
 #include "Schema.h"
+#include "Trace.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -135,6 +137,16 @@ bool TDatabase::OpenDatabase(TPrompts &prompts)
         return false;
     }
     if (QFile::exists(m_fileName)) {
+        // Read from the header before anything opens the file: a newer program's database is
+        // left exactly as it is.
+        if (const std::optional<int> version = StoredFileVersion(m_fileName);
+            version && *version > FileSchemaVersion()) {
+            qCWarning(lcStore) << "database" << m_fileName << "of schema" << *version
+                               << "refused; this program knows" << FileSchemaVersion();
+            prompts.Inform(NewerSchemaText(QDir::toNativeSeparators(m_fileName), *version,
+                                           FileSchemaVersion()));
+            return false;
+        }
         const QString fault = CheckExisting();
         if (!fault.isEmpty() && !MoveAside(prompts, fault))
             return false;
@@ -154,8 +166,23 @@ bool TDatabase::OpenDatabase(TPrompts &prompts)
         if (!db.open())
             throw TStoreError(SqlErrorText(db.lastError()));
         SetDurability();
-        EnsureClusterTable();
-        Exec(GuidIndexStatement());
+    } catch (const TKordvexError &error) {
+        if (QSqlDatabase::contains(m_connectionName))
+            Connection().close();
+        prompts.Inform(CannotCheckText + QLatin1Char('\r') + QDir::toNativeSeparators(m_fileName) +
+                       QStringLiteral(": ") + error.Text());
+        return false;
+    }
+    try {
+        Migrate(prompts);
+    } catch (const TKordvexError &error) {
+        Connection().close();
+        prompts.Inform(QStringLiteral("Не могу обновить базу данных ") +
+                       QDir::toNativeSeparators(m_fileName) +
+                       QStringLiteral(" до версии %1: ").arg(FileSchemaVersion()) + error.Text());
+        return false;
+    }
+    try {
         LoadOblastFile(Connection(), m_dataFolder + OblastFileName);
     } catch (const TKordvexError &error) {
         if (QSqlDatabase::contains(m_connectionName))
@@ -275,6 +302,8 @@ bool TDatabase::CreateDatabase(const QString &fileName)
                 ExecOn(db, statement);
             if (!db.commit())
                 throw TStoreError(SqlErrorText(db.lastError()));
+            // A new file takes the same steps as an old one: both end with one schema.
+            MigrateFile(db, FileMigrations());
             // The country tables are filled when the file is first opened: a country file that
             // is refused must not keep the database from being made.
             LoadOblastFile(db, m_dataFolder + OblastFileName);
@@ -298,14 +327,36 @@ void TDatabase::SetDurability()
     ExecOn(Connection(), QStringLiteral("PRAGMA synchronous=FULL"));
 }
 
-void TDatabase::EnsureClusterTable()
+void TDatabase::Migrate(TPrompts &prompts)
 {
-    QSqlQuery query = Exec(QStringLiteral("SELECT COUNT(*) AS CNT FROM sqlite_master WHERE "
-                                          "type=\"table\" AND name=\"CLUSTER\""));
-    if (query.next() && query.value(0).toInt() == 0) {
-        Exec(ClusterTableStatement());
-        Commit();
-    }
+    QString copy;
+    const int found = MigrateFile(Connection(), FileMigrations(), [&](int version) {
+        QSqlQuery count = Exec(QStringLiteral("SELECT COUNT(*) FROM LOG"));
+        if (!count.next())
+            throw TStoreError(QStringLiteral("журнал не читается"));
+        if (count.value(0).toInt() == 0)
+            return;
+        // The log as the older program left it, in a form any logger reads, before the first
+        // step changes the file.
+        if (!m_logCopyWriter)
+            throw TStoreError(QStringLiteral("копия журнала не может быть записана"));
+        copy =
+            m_dataFolder +
+            QStringLiteral("kordvexbase-v%1-%2.adi")
+                .arg(version)
+                .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        m_logCopyWriter(copy);
+        qCInfo(lcStore) << "log of schema" << version << "copied to" << copy;
+    });
+    if (found < FileSchemaVersion())
+        qCInfo(lcStore) << "database" << m_fileName << "brought from schema" << found << "to"
+                        << FileSchemaVersion();
+    if (!copy.isEmpty())
+        prompts.Inform(QStringLiteral("База данных обновлена (версия схемы %1 вместо %2). Копия "
+                                      "журнала до обновления: ")
+                           .arg(FileSchemaVersion())
+                           .arg(found) +
+                       QDir::toNativeSeparators(copy));
 }
 
 void TDatabase::SuspendCommits()

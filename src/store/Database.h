@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 class TPrompts;
 
@@ -29,7 +30,17 @@ public:
     // whole database of this program (empty, damaged, another file) is named to the operator, who
     // may have it renamed aside and a new one made; it is never deleted nor written into. Tells
     // the operator what happened through prompts; false when the database cannot be used.
+    //
+    // A file of an earlier schema is brought to this program's version, one numbered step at a
+    // time (Migrations.h); before the first step a log with QSOs is copied beside it as ADIF. A
+    // file of a newer program is refused and not opened at all.
     bool OpenDatabase(TPrompts &prompts);
+    // Writes the log of the file as it is (opened, not yet changed) into an ADIF file; throws
+    // TKordvexError when it cannot. Without one, a file with QSOs is not brought to a new schema.
+    void SetLogCopyWriter(std::function<void(const QString &fileName)> writer)
+    {
+        m_logCopyWriter = std::move(writer);
+    }
     bool IsOpen() const;
     QString FileName() const { return m_fileName; }
 
@@ -67,7 +78,8 @@ private:
     // Asks the operator, then renames the file (and its journal files) aside; never deletes it.
     bool MoveAside(TPrompts &prompts, const QString &fault);
     bool CreateDatabase(const QString &fileName);
-    void EnsureClusterTable();
+    // Brings the open file to this program's schema; throws TKordvexError with what failed.
+    void Migrate(TPrompts &prompts);
     void RefreshCountryTables(TPrompts &prompts);
     void SetDurability();
     bool BeginAtomic();
@@ -78,6 +90,7 @@ private:
     QString m_fileName;
     bool m_suspended = false;
     int m_atomicDepth = 0;
+    std::function<void(const QString &)> m_logCopyWriter;
 };
 
 // What a failed statement tells the operator: for a full disk, a write error, a read-only or

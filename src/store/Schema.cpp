@@ -22,6 +22,24 @@ QString DeleteTriggerStatement()
                           "GUID - 1 WHERE GUID>OLD.guid; END;");
 }
 
+QStringList OblastTableStatements()
+{
+    return {QStringLiteral("CREATE TABLE IF NOT EXISTS \"CTY_RUS\" ("
+                           "\"rId\" Integer NOT NULL PRIMARY KEY,"
+                           "\"rObl\" char(32),"
+                           "\"rState\" char(2),"
+                           "\"rCQ\" Integer,"
+                           "\"rITU\" Integer,"
+                           "\"rCont\" char(2),"
+                           "\"rUTC\" double,"
+                           "\"rLatitude\" double,"
+                           "\"rLongitude\" double);"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS \"CTY_RUSPREF\" ("
+                           "\"rpId\" Integer NOT NULL PRIMARY KEY AUTOINCREMENT,"
+                           "\"rpObl\" Integer,"
+                           "\"rpPref\" char(6));")};
+}
+
 QStringList SchemaStatements()
 {
     return {
@@ -75,20 +93,8 @@ QStringList SchemaStatements()
                        "\"pLatitude\" double,"
                        "\"pLongitude\" double);"),
         QStringLiteral("CREATE INDEX \"PREFKEY\" ON \"PREF\" (\"pPref\");"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS \"CTY_RUS\" ("
-                       "\"rId\" Integer NOT NULL PRIMARY KEY,"
-                       "\"rObl\" char(32),"
-                       "\"rState\" char(2),"
-                       "\"rCQ\" Integer,"
-                       "\"rITU\" Integer,"
-                       "\"rCont\" char(2),"
-                       "\"rUTC\" double,"
-                       "\"rLatitude\" double,"
-                       "\"rLongitude\" double);"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS \"CTY_RUSPREF\" ("
-                       "\"rpId\" Integer NOT NULL PRIMARY KEY AUTOINCREMENT,"
-                       "\"rpObl\" Integer,"
-                       "\"rpPref\" char(6));"),
+        OblastTableStatements()[0],
+        OblastTableStatements()[1],
         QStringLiteral("CREATE TRIGGER T1 BEFORE INSERT ON LOG WHEN NEW.guid isnull BEGIN insert "
                        "into log (guid,dt,freq,mode,cals,txnr,rxnr,crc32,score,multi,bonus,"
                        "operator,note) values ( (SELECT COUNT(*)+1 FROM LOG),NEW.dt,NEW.freq,"

@@ -5,6 +5,9 @@
 // The statements that create a new database file, in the order they run.
 QStringList SchemaStatements();
 
+// The oblast tables, made where they are missing.
+QStringList OblastTableStatements();
+
 // The CLUSTER table, added to files made before it existed.
 QString ClusterTableStatement();
 

@@ -2,6 +2,8 @@
 
 #include "Errors.h"
 #include "LogStore.h"
+#include "Migrations.h"
+#include "Trace.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -49,11 +51,19 @@ bool TSqlServer::Reconnect()
     if (!db.isValid())
         return false;
     db.close();
-    if (!db.open())
+    if (!db.open()) {
+        qCWarning(lcSql) << "reconnecting to" << db.hostName()
+                         << "failed:" << db.lastError().text();
         return false;
+    }
     QSqlQuery query(db);
     m_reachable =
         query.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    if (m_reachable)
+        qCInfo(lcSql) << "reconnected to" << db.hostName();
+    else
+        qCWarning(lcSql) << "reconnected to" << db.hostName()
+                         << "but the session was refused:" << query.lastError().text();
     return m_reachable;
 }
 
@@ -80,19 +90,25 @@ bool TSqlServer::ConnectSqlServer(const TSqlServerLogin &login, QString &problem
                                         "MYSQL_OPT_WRITE_TIMEOUT=%2")
                              .arg(login.timeoutSeconds)
                              .arg(login.timeoutSeconds + (login.readOnly ? 0 : LockSeconds)));
+    // The trace names the server and the user, never the password.
+    qCInfo(lcSql).nospace().noquote()
+        << "connecting to " << login.host << ":" << login.port << " as " << login.user;
     if (!db.open()) {
         // The server's message names the user and whether a password was used, never the
         // password itself.
         problem = QStringLiteral("Ошибка соединения с базой данных: ") + db.lastError().text();
+        qCWarning(lcSql) << "connection failed:" << db.lastError().text();
         return false;
     }
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")) ||
         !query.exec(QStringLiteral("COMMIT"))) {
         problem = QStringLiteral("Ошибка соединения с базой данных: ") + query.lastError().text();
+        qCWarning(lcSql) << "session refused:" << query.lastError().text();
         db.close();
         return false;
     }
+    qCInfo(lcSql).noquote() << "connected to" << login.host;
     return true;
 }
 
@@ -176,7 +192,7 @@ bool TSqlServer::FindOrCreateTables(const QString &name, QString &problem)
     while (tables.next())
         // A server that folds the letter case of table names lists it in its own case.
         if (tables.value(0).toString().compare(name, Qt::CaseInsensitive) == 0)
-            return true;
+            return Versioned(name, false, problem);
     const QString c = m_call;
     const QStringList statements{
         QStringLiteral(
@@ -206,10 +222,24 @@ bool TSqlServer::FindOrCreateTables(const QString &name, QString &problem)
     for (const QString &sql : statements) {
         if (!create.exec(sql)) {
             problem = QStringLiteral("Ошибка создания таблиц в базе: ") + create.lastError().text();
+            qCWarning(lcSql) << "tables of" << name << "not made:" << create.lastError().text();
             return false;
         }
     }
-    return true;
+    qCInfo(lcSql) << "tables of" << name << "made";
+    return Versioned(name, true, problem);
+}
+
+bool TSqlServer::Versioned(const QString &name, bool created, QString &problem)
+{
+    try {
+        MigrateServerTables(Connection(), name, created);
+        return true;
+    } catch (const TKordvexError &error) {
+        qCWarning(lcSql) << "tables of" << name << "refused:" << error.Text();
+        problem = QStringLiteral("Ошибка проверки наличия таблиц в базе: ") + error.Text();
+        return false;
+    }
 }
 
 quint32 TSqlServer::LastEventId()

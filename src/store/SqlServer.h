@@ -59,7 +59,8 @@ public:
     // password) when it cannot within the time-out.
     bool ConnectSqlServer(const TSqlServerLogin &login, QString &problem);
     // Finds LOG_<call> (whatever letter case the server lists it in) or creates the tables and
-    // triggers. False with the text to show.
+    // triggers, and brings them to this program's schema version (KORDVEX_SCHEMA). False with
+    // the text to show; tables of a newer program are refused and left unchanged.
     bool EnsureSqlTables(const QString &call, QString &problem);
     bool Connected() const;
     // Opens the connection again after it was lost; false while the server does not answer.
@@ -129,6 +130,9 @@ private:
     // wrote as this station's own.
     void Locked(const std::function<void()> &work);
     bool FindOrCreateTables(const QString &name, QString &problem);
+    // Brings the tables found (or made: created) to this program's version; refuses those of a
+    // newer program, unchanged.
+    bool Versioned(const QString &name, bool created, QString &problem);
     void Insert(int guid, const TQso &qso); // inside Locked()
     void Delete(int guid);
     void Erase();

@@ -1,5 +1,6 @@
 #include "UpgradeThread.h"
 
+#include "Trace.h"
 #include "UpdateFiles.h"
 
 #include <QCryptographicHash>
@@ -52,6 +53,8 @@ public:
         connect(m_idle, &QTimer::timeout, this, [this] {
             // Nothing arrived for too long: the server is not answering.
             m_timedOut = true;
+            qCWarning(lcUpdate) << "no answer from the update server within" << m_settings.timeoutMs
+                                << "ms";
             if (m_reply)
                 m_reply->abort();
         });
@@ -137,6 +140,14 @@ private:
         QNetworkReply *reply = TakeReply();
         if (m_listTooLarge || reply->error() != QNetworkReply::NoError ||
             HttpStatus(*reply) != 200) {
+            // The address without any user and password in it.
+            qCWarning(lcUpdate).noquote()
+                << "update list not read from"
+                << m_settings.server.toDisplayString(QUrl::RemoveUserInfo) << ":"
+                << (m_listTooLarge ? QStringLiteral("too large")
+                    : reply->error() != QNetworkReply::NoError
+                        ? reply->errorString()
+                        : QStringLiteral("HTTP status %1").arg(HttpStatus(*reply)));
             Finish();
             return;
         }
@@ -144,10 +155,13 @@ private:
         TUpdateList list;
         QString problem;
         if (!ReadUpdateList(m_list, list, problem)) {
+            qCWarning(lcUpdate).noquote() << "update list refused:" << problem;
             Report([this, problem] { emit m_owner.Status(problem); });
             Finish();
             return;
         }
+        qCInfo(lcUpdate).noquote()
+            << "update list read from" << m_settings.server.toDisplayString(QUrl::RemoveUserInfo);
         Report([this, list] { emit m_owner.ListRead(list); });
     }
 
@@ -266,6 +280,7 @@ private:
         m_path.clear(); // it stays for the install
         const QString name = m_file.name;
         const QByteArray sha256 = m_hash.result();
+        qCInfo(lcUpdate).noquote() << "fetched" << name;
         Report([this, name, sha256] { emit m_owner.FileFetched(name, sha256); });
         NextFile();
     }
@@ -306,6 +321,7 @@ private:
     void LeaveOut(const QString &why)
     {
         DiscardDownload();
+        qCWarning(lcUpdate).noquote() << m_file.name << "left out:" << why;
         const QString text = LeftOut(m_file.name, why);
         Report([this, text] { emit m_owner.Status(text); });
         NextFile();

@@ -320,6 +320,7 @@ private slots:
             TDatabase db(folders);
             QVERIFY(db.OpenDatabase(prompts));
             db.Exec("DROP TABLE CLUSTER");
+            db.Exec("PRAGMA user_version=0"); // as files of that time were
         }
         TScriptedPrompts prompts;
         TDatabase db(folders);
