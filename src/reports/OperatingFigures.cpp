@@ -23,39 +23,78 @@ void TOperatingFigures::CountGap(qint64 from, qint64 to, int sign)
         m_onSeconds += sign * gap;
 }
 
-void TOperatingFigures::Reset(const QList<TQso> &qsos)
+void TOperatingFigures::Reset(const QList<TQso> &qsos, const TIsRepeat &isRepeat)
 {
     m_times.clear();
     m_onSeconds = 0;
     m_breaks = 0;
-    m_counts = {};
     for (const TQso &qso : qsos)
-        Add(qso);
+        AddTime(qso.DT);
+    CountBands(qsos, isRepeat);
 }
 
-void TOperatingFigures::Apply(const TLogChange &change, const QList<TQso> &qsos)
+void TOperatingFigures::Apply(const TLogChange &change, const QList<TQso> &qsos,
+                              const TIsRepeat &isRepeat)
 {
     switch (change.kind) {
     case TLogChange::Kind::Appended:
+        AddTime(change.after.DT);
+        // A QSO at the end changes no other QSO's repeat mark.
+        if (change.rescored.isEmpty()) {
+            if (!change.repeat)
+                ++Cell(change.after);
+            return;
+        }
+        break;
     case TLogChange::Kind::Inserted:
-        Add(change.after);
+        AddTime(change.after.DT);
         break;
     case TLogChange::Kind::Replaced:
-        Remove(change.before);
-        Add(change.after);
+        RemoveTime(change.before.DT);
+        AddTime(change.after.DT);
         break;
     case TLogChange::Kind::Deleted:
-        Remove(change.before);
+        RemoveTime(change.before.DT);
         break;
     case TLogChange::Kind::Reset:
-        Reset(qsos);
-        break;
+        Reset(qsos, isRepeat);
+        return;
     }
+    CountBands(qsos, isRepeat);
 }
 
 void TOperatingFigures::Add(const TQso &qso)
 {
-    const qint64 t = Seconds(qso.DT);
+    AddTime(qso.DT);
+    ++Cell(qso);
+}
+
+void TOperatingFigures::Remove(const TQso &qso)
+{
+    if (m_times.find(Seconds(qso.DT)) == m_times.end())
+        return; // never counted
+    RemoveTime(qso.DT);
+    int &count = Cell(qso);
+    if (count > 0)
+        --count;
+}
+
+int &TOperatingFigures::Cell(const TQso &qso)
+{
+    return m_counts[size_t(BandOfKhz(qso.FREQ) + 1)][size_t(qso.MODE < ModeCount ? qso.MODE : 0)];
+}
+
+void TOperatingFigures::CountBands(const QList<TQso> &qsos, const TIsRepeat &isRepeat)
+{
+    m_counts = {};
+    for (int i = 0; i < qsos.size(); ++i)
+        if (!isRepeat || !isRepeat(i))
+            ++Cell(qsos[i]);
+}
+
+void TOperatingFigures::AddTime(TDateTime dt)
+{
+    const qint64 t = Seconds(dt);
     const auto at = m_times.insert(t);
     const bool hasBefore = at != m_times.begin();
     const auto after = std::next(at);
@@ -67,15 +106,14 @@ void TOperatingFigures::Add(const TQso &qso)
         CountGap(*std::prev(at), t, +1);
     if (hasAfter)
         CountGap(t, *after, +1);
-    ++m_counts[size_t(BandOfKhz(qso.FREQ) + 1)][size_t(qso.MODE < ModeCount ? qso.MODE : 0)];
 }
 
-void TOperatingFigures::Remove(const TQso &qso)
+void TOperatingFigures::RemoveTime(TDateTime dt)
 {
-    const qint64 t = Seconds(qso.DT);
+    const qint64 t = Seconds(dt);
     const auto at = m_times.find(t);
     if (at == m_times.end())
-        return; // never counted
+        return;
     const bool hasBefore = at != m_times.begin();
     const auto after = std::next(at);
     const bool hasAfter = after != m_times.end();
@@ -86,10 +124,6 @@ void TOperatingFigures::Remove(const TQso &qso)
     if (hasBefore && hasAfter)
         CountGap(*std::prev(at), *after, +1);
     m_times.erase(at);
-    int &count =
-        m_counts[size_t(BandOfKhz(qso.FREQ) + 1)][size_t(qso.MODE < ModeCount ? qso.MODE : 0)];
-    if (count > 0)
-        --count;
 }
 
 int TOperatingFigures::Count(int band, int mode) const

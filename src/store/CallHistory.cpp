@@ -54,9 +54,27 @@ TCallHistoryLoad TCallHistory::Parse(const QByteArray &text)
     QHash<QString, QStringList> rows;
     rows.reserve(int(text.size() / 24));
     // For the header in force: the index of each of its fields among all columns, and where the
-    // call is; -1 while there is no header naming a call.
+    // call is; -1 while the header names no call.
     QList<int> order;
     int callField = -1;
+    auto useHeader = [&](const QList<QByteArray> &names) {
+        order.clear();
+        callField = -1;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString name = QString::fromUtf8(names[i]);
+            const QString key = name.toUpper();
+            auto found = columnIndex.constFind(key);
+            if (found == columnIndex.constEnd()) {
+                found = columnIndex.insert(key, int(columns.size()));
+                columns << name;
+            }
+            order << *found;
+            if (key == QLatin1String("CALL") && callField < 0)
+                callField = int(i);
+        }
+    };
+    // Files without any header (the plain "call,exchange" lists) have these two columns.
+    bool headerSeen = false;
     auto skip = [&load](int lineNo) {
         if (load.skipped++ == 0)
             load.firstSkipped = lineNo;
@@ -75,21 +93,13 @@ TCallHistoryLoad TCallHistory::Parse(const QByteArray &text)
             continue;
         const QList<QByteArray> fields = Fields(line);
         if (fields.front().compare("!!Order!!", Qt::CaseInsensitive) == 0) {
-            order.clear();
-            callField = -1;
-            for (qsizetype i = 1; i < fields.size(); ++i) {
-                const QString name = QString::fromUtf8(fields[i]);
-                const QString key = name.toUpper();
-                auto found = columnIndex.constFind(key);
-                if (found == columnIndex.constEnd()) {
-                    found = columnIndex.insert(key, int(columns.size()));
-                    columns << name;
-                }
-                order << *found;
-                if (key == QLatin1String("CALL") && callField < 0)
-                    callField = int(i - 1);
-            }
+            headerSeen = true;
+            useHeader(fields.mid(1));
             continue;
+        }
+        if (!headerSeen) {
+            headerSeen = true;
+            useHeader({"Call", "Exch1"});
         }
         if (callField < 0 || fields.size() > order.size()) {
             skip(lineNo);

@@ -8,12 +8,13 @@
 //   !!Order!!,Call,Name,Loc1,Exch1,CqZone,ITUZone,
 //   DL1ABC,HANS,JO31,14,14,28,
 //
-// The "!!Order!!" line names the columns of the lines after it (a later one changes them); one
+// The "!!Order!!" line names the columns of the lines after it (a later one changes them); a file
+// without one (the plain "call,exchange" lists) has the columns Call and Exch1. One
 // station per line, fields separated by commas, a trailing comma or missing fields at the end
 // are empty fields. Column names compare without regard to case. A line that cannot be a station
 // (no call, a call with other characters than letters, digits and '/', more fields than the
-// header names, a station line before any header) is skipped and counted; it never stops the
-// load. When a call occurs twice the later line wins.
+// header names, a header that names no call) is skipped and counted; it never stops the load. When
+// a call occurs twice the later line wins.
 
 #include <QByteArray>
 #include <QHash>

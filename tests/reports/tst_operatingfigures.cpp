@@ -139,6 +139,43 @@ private slots:
         QCOMPARE(figures.Total(), 5);
     }
 
+    // Repeats take time but count no QSO; a change inside the log may make a repeat count.
+    void repeatsLeftOutOfTheCounts()
+    {
+        QList<TQso> log{At(0), At(1), At(2, 7010)};
+        QList<bool> repeats{false, true, false};
+        auto isRepeat = [&](int i) { return repeats.at(i); };
+        TOperatingFigures figures;
+        figures.Reset(log, isRepeat);
+        QCOMPARE(figures.Count(3, 1), 1);
+        QCOMPARE(figures.Count(2, 1), 1);
+        QCOMPARE(figures.Total(), 3);
+
+        TLogChange change;
+        change.kind = TLogChange::Kind::Appended;
+        change.guid = 4;
+        change.after = At(3, 7020);
+        change.repeat = true;
+        log << change.after;
+        repeats << true;
+        figures.Apply(change, log, isRepeat);
+        QCOMPARE(figures.Count(2, 1), 1);
+        QCOMPARE(figures.OperatingSeconds(), 3 * 60);
+
+        // The first QSO deleted: the second is no repeat any more.
+        change = {};
+        change.kind = TLogChange::Kind::Deleted;
+        change.guid = 1;
+        change.before = log.takeFirst();
+        change.rescored = {1};
+        repeats = {false, false, true};
+        figures.Apply(change, log, isRepeat);
+        QCOMPARE(figures.Count(3, 1), 1);
+        QCOMPARE(figures.Count(2, 1), 1);
+        QCOMPARE(figures.Total(), 3);
+        QCOMPARE(figures.OperatingSeconds(), 2 * 60);
+    }
+
     void text()
     {
         TOperatingFigures figures;

@@ -63,8 +63,16 @@ private slots:
             << QByteArray("!!Order!!,Call,Exch1\nUA3ABC,MO\nUA3ABC,MD\n") << "UA3ABC"
             << "Exch1"
             << "MD" << 1 << 0 << 0;
-        QTest::newRow("lines before any header are skipped")
-            << QByteArray("UA3ABC,MO\n!!Order!!,Call,Exch1\nUA3DX,MD\n") << "UA3ABC"
+        QTest::newRow("no header: call and exchange")
+            << QByteArray("# plain list\nDA0AA,B06\nDA0DOM,\nDA0RC,DARC\n") << "DA0RC"
+            << "Exch1"
+            << "DARC" << 3 << 0 << 0;
+        QTest::newRow("lines before the header: call and exchange")
+            << QByteArray("UA3ABC,MO\n!!Order!!,Exch1,Call\nMD,UA3DX\n") << "UA3ABC"
+            << "Exch1"
+            << "MO" << 2 << 0 << 0;
+        QTest::newRow("no header: a third field is too many")
+            << QByteArray("UA3ABC,MO,16\nUA3DX,MD\n") << "UA3ABC"
             << "Exch1"
             << "" << 1 << 1 << 1;
         QTest::newRow("bad lines skipped, the rest kept")
@@ -125,6 +133,21 @@ private slots:
         QCOMPARE(history.ExchangeOf("DL1ABC"), QStringLiteral("14"));
         history.SetExchangeColumn("Exch1");
         QCOMPARE(history.ExchangeOf("dl1abc"), QStringLiteral("DARC"));
+    }
+
+    // The system's plain list of German DOKs: no header, call and exchange, every line good.
+    void realPlainList()
+    {
+        TCallHistory history;
+        const TCallHistoryLoad load = history.Load(KORDVEX_CALL_HISTORY);
+        QCOMPARE(load.error, QString());
+        QCOMPARE(load.skipped, 0);
+        QVERIFY2(load.stations > 4000, qPrintable(QString::number(load.stations)));
+        history.SetExchangeColumn("Exch1");
+        QCOMPARE(history.ExchangeOf("DA0RC"), QStringLiteral("DARC"));
+        QCOMPARE(history.ExchangeOf("DA0AA"), QStringLiteral("B06"));
+        QVERIFY(history.Contains("DA0DOM"));
+        QCOMPARE(history.ExchangeOf("DA0DOM"), QString());
     }
 
     void loadReplacesAndAFailedLoadKeeps()
