@@ -6,30 +6,57 @@ namespace {
 
 constexpr int LongestCall = 16; // what the log keeps of a call
 
-bool IsCall(const QString &call)
+bool IsBlank(char c)
 {
-    if (call.size() < 2 || call.size() > LongestCall)
-        return false;
-    bool letter = false;
-    for (const QChar c : call) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            letter = true;
-        else if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('/'))
-            return false;
-    }
-    return letter;
+    return c == ' ' || c == '\t' || c == '\r';
 }
 
-// The fields of a line, blanks around each removed; a line ending in a comma has no empty
-// field after it (the files end their lines so).
-QList<QByteArray> Fields(const QByteArray &line)
+// [begin, end) without the blanks around it.
+void Trim(const char *text, qsizetype &begin, qsizetype &end)
 {
-    QList<QByteArray> fields = line.split(',');
-    if (fields.size() > 1 && fields.back().trimmed().isEmpty())
-        fields.removeLast();
-    for (QByteArray &field : fields)
-        field = field.trimmed();
-    return fields;
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+}
+
+// The call in capitals, or empty when the text cannot be a call: 2 to 16 letters, digits and
+// '/', at least one letter.
+QByteArray CallOf(const char *text, qsizetype begin, qsizetype end)
+{
+    const qsizetype size = end - begin;
+    if (size < 2 || size > LongestCall)
+        return {};
+    QByteArray call(text + begin, size);
+    bool letter = false;
+    for (char &c : call) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        if (c >= 'A' && c <= 'Z')
+            letter = true;
+        else if (!(c >= '0' && c <= '9') && c != '/')
+            return {};
+    }
+    return letter ? call : QByteArray();
+}
+
+// The fields of a line as [begin, end) pairs, blanks around each removed; a line ending in a
+// comma has no empty field after it (the files end their lines so).
+void Fields(const char *text, qsizetype begin, qsizetype end,
+            QList<std::pair<qsizetype, qsizetype>> &out)
+{
+    out.clear();
+    qsizetype from = begin;
+    for (qsizetype i = begin; i <= end; ++i) {
+        if (i < end && text[i] != ',')
+            continue;
+        qsizetype b = from, e = i;
+        Trim(text, b, e);
+        out.append({b, e});
+        from = i + 1;
+    }
+    if (out.size() > 1 && out.back().first == out.back().second)
+        out.removeLast();
 }
 
 } // namespace
@@ -51,74 +78,76 @@ TCallHistoryLoad TCallHistory::Parse(const QByteArray &text)
     TCallHistoryLoad load;
     QStringList columns;
     QHash<QString, int> columnIndex;
-    QHash<QString, QStringList> rows;
+    QList<QList<int>> headers;
+    QHash<QByteArray, TRow> rows;
     rows.reserve(int(text.size() / 24));
-    // For the header in force: the index of each of its fields among all columns, and where the
-    // call is; -1 while the header names no call.
-    QList<int> order;
+    const char *data = text.constData();
+    // For the header in force: where the call is; -1 while the header names no call.
     int callField = -1;
-    auto useHeader = [&](const QList<QByteArray> &names) {
-        order.clear();
+    QList<std::pair<qsizetype, qsizetype>> fields;
+    auto useHeader = [&](const QStringList &names) {
+        QList<int> order;
         callField = -1;
         for (qsizetype i = 0; i < names.size(); ++i) {
-            const QString name = QString::fromUtf8(names[i]);
-            const QString key = name.toUpper();
+            const QString key = names[i].toUpper();
             auto found = columnIndex.constFind(key);
             if (found == columnIndex.constEnd()) {
                 found = columnIndex.insert(key, int(columns.size()));
-                columns << name;
+                columns << names[i];
             }
             order << *found;
             if (key == QLatin1String("CALL") && callField < 0)
                 callField = int(i);
         }
+        headers << order;
     };
-    // Files without any header (the plain "call,exchange" lists) have these two columns.
-    bool headerSeen = false;
     auto skip = [&load](int lineNo) {
         if (load.skipped++ == 0)
             load.firstSkipped = lineNo;
     };
+    static const QByteArray headerMark = "!!Order!!";
 
-    qsizetype start = 0;
+    // A byte-order mark that an editor put in front is no part of the first line.
+    qsizetype start = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     int lineNo = 0;
     while (start < text.size()) {
         qsizetype end = text.indexOf('\n', start);
         if (end < 0)
             end = text.size();
-        const QByteArray line = text.mid(start, end - start).trimmed();
+        qsizetype b = start, e = end;
         start = end + 1;
         ++lineNo;
-        if (line.isEmpty() || line.startsWith('#'))
+        Trim(data, b, e);
+        if (b == e || data[b] == '#')
             continue;
-        const QList<QByteArray> fields = Fields(line);
-        if (fields.front().compare("!!Order!!", Qt::CaseInsensitive) == 0) {
-            headerSeen = true;
-            useHeader(fields.mid(1));
+        Fields(data, b, e, fields);
+        const QByteArrayView first(data + fields[0].first, fields[0].second - fields[0].first);
+        if (first.compare(headerMark, Qt::CaseInsensitive) == 0) {
+            QStringList names;
+            for (qsizetype i = 1; i < fields.size(); ++i)
+                names << QString::fromUtf8(data + fields[i].first,
+                                           fields[i].second - fields[i].first);
+            useHeader(names);
             continue;
         }
-        if (!headerSeen) {
-            headerSeen = true;
-            useHeader({"Call", "Exch1"});
-        }
-        if (callField < 0 || fields.size() > order.size()) {
+        // Files without any header (the plain "call,exchange" lists) have these two columns.
+        if (headers.isEmpty())
+            useHeader({QStringLiteral("Call"), QStringLiteral("Exch1")});
+        if (callField < 0 || fields.size() > headers.back().size() || callField >= fields.size()) {
             skip(lineNo);
             continue;
         }
-        const QString call =
-            callField < fields.size() ? QString::fromUtf8(fields[callField]).toUpper() : QString();
-        if (!IsCall(call)) {
+        QByteArray call = CallOf(data, fields[callField].first, fields[callField].second);
+        if (call.isEmpty()) {
             skip(lineNo);
             continue;
         }
-        QStringList row(columns.size());
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            if (!fields[i].isEmpty())
-                row[order[i]] = QString::fromUtf8(fields[i]);
-        rows.insert(call, row);
+        rows.insert(std::move(call), TRow{b, e, int(headers.size() - 1)});
     }
+    m_text = text;
     m_columns = std::move(columns);
     m_columnIndex = std::move(columnIndex);
+    m_headers = std::move(headers);
     m_rows = std::move(rows);
     load.stations = int(m_rows.size());
     return load;
@@ -126,8 +155,10 @@ TCallHistoryLoad TCallHistory::Parse(const QByteArray &text)
 
 void TCallHistory::Clear()
 {
+    m_text.clear();
     m_columns.clear();
     m_columnIndex.clear();
+    m_headers.clear();
     m_rows.clear();
 }
 
@@ -136,11 +167,26 @@ int TCallHistory::ColumnIndex(const QString &column) const
     return m_columnIndex.value(column.trimmed().toUpper(), -1);
 }
 
+bool TCallHistory::Contains(const QString &call) const
+{
+    return m_rows.contains(call.trimmed().toUpper().toLatin1());
+}
+
 QString TCallHistory::Value(const QString &call, const QString &column) const
 {
     const int index = ColumnIndex(column);
     if (index < 0)
         return {};
-    const auto row = m_rows.constFind(call.trimmed().toUpper());
-    return row == m_rows.constEnd() ? QString() : row->value(index);
+    const auto row = m_rows.constFind(call.trimmed().toUpper().toLatin1());
+    if (row == m_rows.constEnd())
+        return {};
+    const qsizetype position = m_headers[row->header].indexOf(index);
+    if (position < 0)
+        return {};
+    QList<std::pair<qsizetype, qsizetype>> fields;
+    Fields(m_text.constData(), row->begin, row->end, fields);
+    if (position >= fields.size())
+        return {};
+    const auto [b, e] = fields[position];
+    return QString::fromUtf8(m_text.constData() + b, e - b);
 }

@@ -46,7 +46,7 @@ public:
     // The columns named by the headers, in the order first named, as they were spelt.
     const QStringList &Columns() const { return m_columns; }
     bool HasColumn(const QString &column) const { return ColumnIndex(column) >= 0; }
-    bool Contains(const QString &call) const { return m_rows.contains(call.toUpper()); }
+    bool Contains(const QString &call) const;
     // The field of a call's line in a column; empty when the call, the column or the field is
     // not there.
     QString Value(const QString &call, const QString &column) const;
@@ -58,10 +58,21 @@ public:
     QString ExchangeOf(const QString &call) const { return Value(call, m_exchangeColumn); }
 
 private:
+    // A station's line: where it lies in the text, and the header its fields follow.
+    struct TRow
+    {
+        qsizetype begin = 0, end = 0;
+        int header = 0;
+    };
+
     int ColumnIndex(const QString &column) const;
 
+    // The file is kept whole and a line split only when one of its fields is asked for: reading
+    // 100,000 stations then costs one hash entry each.
+    QByteArray m_text;
     QStringList m_columns;
-    QHash<QString, int> m_columnIndex;  // upper-case name -> index into m_columns
-    QHash<QString, QStringList> m_rows; // upper-case call -> fields by column index
+    QHash<QString, int> m_columnIndex; // upper-case name -> index into m_columns
+    QList<QList<int>> m_headers;       // per header: field position -> column index
+    QHash<QByteArray, TRow> m_rows;    // upper-case call -> its line
     QString m_exchangeColumn;
 };

@@ -91,6 +91,10 @@ private slots:
             << "UA3ABC"
             << "Exch1"
             << "MO" << 1 << 1 << 2;
+        QTest::newRow("byte-order mark before the header")
+            << QByteArray("\xEF\xBB\xBF!!Order!!,Call,Name,CqZone\nDL1ABC,HANS,14\n") << "DL1ABC"
+            << "CqZone"
+            << "14" << 1 << 0 << 0;
         QTest::newRow("UTF-8 names") << QByteArray("!!Order!!,Call,Name\nUA3ABC,Иван\n") << "UA3ABC"
                                      << "Name" << QStringLiteral("Иван") << 1 << 0 << 0;
     }
