@@ -21,6 +21,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -28,6 +29,15 @@ namespace {
 double Microseconds(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1000.0;
+}
+
+// The processor time this thread has used, in microseconds: on a machine shared with other work
+// the wall time of a short step includes the waits for a processor; this does not.
+double ThreadCpuMicroseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1000.0;
 }
 
 // A call history file of the given size: the calls of the call list first, then made-up ones,
@@ -129,26 +139,40 @@ int main(int argc, char *argv[])
     partial.SetLogCalls(logCalls);
     TScpForm scp(
         partial, [](const QString &) { return false; }, ini);
-    QObject::connect(&form, &TNewQsoForm::CallTyped, &scp, &TScpForm::ShowFor);
+    if (!qEnvironmentVariableIsSet("BENCH_NO_SCP"))
+        QObject::connect(&form, &TNewQsoForm::CallTyped, &scp, &TScpForm::ShowFor);
     form.show();
     scp.show();
     auto *callEd = form.findChild<QLineEdit *>("CallEd");
     auto *worth = form.findChild<QLabel *>("lbWorth");
 
     // Keystrokes in calls of the history, half of them also in the log.
-    std::vector<double> keyTimes;
+    std::vector<double> keyTimes, keyCpuTimes;
     int shown = 0;
     while (int(keyTimes.size()) < keystrokes) {
         callEd->clear();
         const QString call = calls[int(random.bounded(calls.size()))];
         for (const QChar c : call) {
+            const double cpu = ThreadCpuMicroseconds();
             timer.start();
             QTest::keyClick(callEd, c.toLatin1());
             keyTimes.push_back(Microseconds(timer));
+            keyCpuTimes.push_back(ThreadCpuMicroseconds() - cpu);
         }
         shown += worth->text().isEmpty() ? 0 : 1;
     }
-    if (shown == 0) {
+    // The worth alone, without the window: what the rules and the history cost per keystroke.
+    std::vector<double> worthTimes;
+    while (int(worthTimes.size()) < keystrokes) {
+        const QString call = calls[int(random.bounded(calls.size()))];
+        for (qsizetype n = 1; n <= call.size(); ++n) {
+            timer.start();
+            const auto w = form.Entry().Worth({call.left(n), QStringLiteral("599"), "599 16"});
+            worthTimes.push_back(Microseconds(timer));
+            shown += w ? 0 : -1000000;
+        }
+    }
+    if (shown <= 0) {
         std::fprintf(stderr, "no worth was shown\n");
         return 1;
     }
@@ -162,5 +186,9 @@ int main(int argc, char *argv[])
     std::printf("| one keystroke in the call box: check partial and the worth shown | %.0f us | "
                 "%.0f us | %zu |\n",
                 Median(keyTimes), Percentile(keyTimes, 0.99), keyTimes.size());
+    std::printf("| the same keystroke, processor time of the thread | %.0f us | %.0f us | %zu |\n",
+                Median(keyCpuTimes), Percentile(keyCpuTimes, 0.99), keyCpuTimes.size());
+    std::printf("| of which: the worth alone (history, log, rules) | %.0f us | %.0f us | %zu |\n",
+                Median(worthTimes), Percentile(worthTimes, 0.99), worthTimes.size());
     return 0;
 }

@@ -159,6 +159,8 @@ void TNewQsoForm::BuildControls()
     m_lbWorth = NamedLabel(this, "lbWorth", QString());
     m_lbWorth->setFont(BoldFont(11));
     m_lbWorth->setMinimumHeight(m_lbWorth->fontMetrics().height() + 4);
+    // A long worth line must not widen the window at every key: it is cut instead.
+    m_lbWorth->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 4);
