@@ -69,8 +69,15 @@ TNeededForm::TNeededForm(const TRulesHolder &rules, const TLogBook &log, const T
     resize(640, 420);
     FormState::Restore(*this, m_ini, Section, Stored);
 
-    connect(&log, &TLogBook::LogChanged, this, &TNeededForm::Refresh);
-    connect(&rules, &TRulesHolder::RulesReplaced, this, &TNeededForm::Refresh);
+    m_logChanged.setSingleShot(true);
+    m_logChanged.setInterval(0);
+    connect(&m_logChanged, &QTimer::timeout, this, &TNeededForm::Refresh);
+    auto later = [this] {
+        if (isVisible())
+            m_logChanged.start();
+    };
+    connect(&log, &TLogBook::LogChanged, this, later);
+    connect(&rules, &TRulesHolder::RulesReplaced, this, later);
 }
 
 TNeededForm::~TNeededForm()
@@ -99,6 +106,7 @@ bool TNeededForm::eventFilter(QObject *watched, QEvent *event)
 
 void TNeededForm::Refresh()
 {
+    m_logChanged.stop();
     if (!isVisible())
         return;
     try {

@@ -2,6 +2,7 @@
 
 #include "NeededMultipliers.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -16,7 +17,8 @@ class TRulesHolder;
 // The multipliers still needed: a grid with one row per band and, for each multiplier kind of the
 // contest, what is worked there (the zones one by one, the others as a count), and below it the
 // spotted calls that would bring a needed multiplier. It follows the log, the band and the spots
-// by itself while it is shown. Enter or a double-click on a spotted call chooses it.
+// by itself while it is shown (after a change of the log as soon as the program is idle again).
+// Enter or a double-click on a spotted call chooses it.
 class TNeededForm : public QWidget
 {
     Q_OBJECT
@@ -53,6 +55,8 @@ private:
     const TQsoClock &m_clock;
     TIniStore &m_ini;
     std::function<QList<TSpottedCall>()> m_spotSource;
+    // Many changes of the log at once (a log received whole) count once, when they are done.
+    QTimer m_logChanged;
     TNeededMultipliers m_needed;
     QList<TNeededSpot> m_listed; // the list's lines, in order
 

@@ -77,10 +77,10 @@ private slots:
         QCOMPARE(Child<QLabel>(form.get(), "lbBand")->text(),
                  QStringLiteral("Диапазон 20M · Зоны CQ: нужно 39"));
 
-        // A QSO logged elsewhere shows at once.
+        // A QSO logged elsewhere shows as soon as the program is idle.
         t.Log(CwQso("K1ABC", 14020, "599 5", 2));
+        QTRY_COMPARE(Row(grid, 2 + 3)[4], QStringLiteral("+"));
         row20 = Row(grid, 2 + 3);
-        QCOMPARE(row20[4], QStringLiteral("+"));
         QCOMPARE(row20[40], QStringLiteral("2"));
         // A band change (the entry window tells it) moves the count.
         t.Rules().SetCurBand(2);
@@ -119,7 +119,24 @@ private slots:
 
         // Worked: the spot needs nothing more once the spots are counted again.
         t.Log(CwQso("JA1XYZ", 7010, "599 25", 2));
-        QCOMPARE(list->count(), 0);
+        QTRY_COMPARE(list->count(), 0);
+    }
+
+    // A log received whole (many changes in a row) is counted once, after the last change.
+    void manyChangesCountOnce()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        int counted = 0;
+        form->SetSpots([&] {
+            ++counted;
+            return spots;
+        });
+        for (int i = 0; i < 20; ++i)
+            t.Log(CwQso(QStringLiteral("DL%1AA").arg(i), 14010, "599 14", i));
+        QCOMPARE(counted, 0);
+        QTRY_COMPARE(counted, 1);
+        QCOMPARE(Row(form->Grid(), 2 + 3)[40], QStringLiteral("1"));
     }
 
     void hiddenCountsNothing()
