@@ -15,6 +15,7 @@
 #include "LogBackups.h"
 #include "LogQsoForm.h"
 #include "MainForm.h"
+#include "NeededForm.h"
 #include "Network.h"
 #include "NewQsoForm.h"
 #include "Prompts.h"
@@ -29,6 +30,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 
 TStation::TStation(const TFolders &folders, TPrompts &prompts)
@@ -54,6 +56,7 @@ TStation::~TStation()
     m_scpForm.reset();
     m_mainForm.reset();
     m_boardForm.reset();
+    m_neededForm.reset();
     m_clusterForm.reset();
     m_logForm.reset();
     m_cwGenForm.reset();
@@ -177,6 +180,9 @@ bool TStation::Start()
         QObject::connect(m_newQsoForm.get(), &TNewQsoForm::BandModeChanged, board,
                          &TBoardForm::RefreshBoard);
         CreateClusterWindow();
+        CreateNeededWindow();
+        QObject::connect(m_mainForm.get(), &TMainForm::CallHistoryRequested, m_newQsoForm.get(),
+                         [this] { ChooseCallHistory(); });
     }
     if (!placed)
         PlaceWindowsFirstTime();
@@ -187,6 +193,8 @@ bool TStation::Start()
         m_boardForm->show();
     if (m_clusterForm && FormState::WasOpen(m_ini, QStringLiteral("CLUSTER")))
         m_clusterForm->show();
+    if (m_neededForm && FormState::WasOpen(m_ini, QStringLiteral("NEEDED")))
+        m_neededForm->show();
     return m_databaseOpen;
 }
 
@@ -305,6 +313,97 @@ void TStation::CreateClusterWindow()
     QObject::connect(entry, &TNewQsoForm::BandModeChanged, cluster,
                      &TClusterForm::StationBandChanged);
     QObject::connect(&m_book, &TLogBook::LogChanged, cluster, &TClusterForm::StationBandChanged);
+}
+
+void TStation::CreateNeededWindow()
+{
+    m_neededForm = std::make_unique<TNeededForm>(m_rules, m_book, m_clock, m_ini);
+    TNeededForm *needed = m_neededForm.get();
+    TClusterForm *cluster = m_clusterForm.get();
+    needed->SetSpots([cluster] {
+        QList<TSpottedCall> spots;
+        for (const TSpotRow &row : cluster->Store().Spots(TBandFilter{}))
+            spots << TSpottedCall{row.call, row.freq};
+        return spots;
+    });
+    QObject::connect(m_mainForm.get(), &TMainForm::NeededRequested, needed, [needed] {
+        needed->show();
+        needed->raise();
+        needed->activateWindow();
+    });
+    QObject::connect(m_newQsoForm.get(), &TNewQsoForm::BandModeChanged, needed,
+                     &TNeededForm::Refresh);
+    QObject::connect(cluster, &TClusterForm::SpotsStored, needed, &TNeededForm::Refresh);
+    QObject::connect(needed, &TNeededForm::SpotChosen, m_newQsoForm.get(), &TNewQsoForm::TakeSpot);
+}
+
+QString TStation::LoadCallHistory()
+{
+    m_callHistory.Clear();
+    const QString contest = m_config.ConfigText(QStringLiteral("MyContest"));
+    const QString column =
+        m_config.ConfigText(QStringLiteral("CallHistoryColumn_") + contest).trimmed();
+    m_callHistory.SetExchangeColumn(column.isEmpty() ? m_rules.Rules().Contest().HistoryColumn
+                                                     : column);
+    const QString name =
+        m_config.ConfigText(QStringLiteral("CallHistoryFile_") + contest).trimmed();
+    if (name.isEmpty())
+        return {};
+    // Only a plain file name of the data folder: a setting never leads anywhere else.
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.startsWith(QLatin1Char('.')))
+        return QStringLiteral("Файл истории позывных \"%1\" не из папки данных: не загружен.")
+            .arg(name);
+    const TCallHistoryLoad load = m_callHistory.Load(m_folders.dataFolder + name);
+    if (!load.error.isEmpty())
+        return load.error;
+    QString text = QStringLiteral("История позывных %1: станций %2").arg(name).arg(load.stations);
+    if (load.skipped > 0)
+        text += QStringLiteral(", пропущено строк %1 (первая: %2)")
+                    .arg(load.skipped)
+                    .arg(load.firstSkipped);
+    if (m_callHistory.ExchangeColumn().isEmpty())
+        text += QStringLiteral("; столбец для номера не задан");
+    else if (!m_callHistory.HasColumn(m_callHistory.ExchangeColumn()))
+        text += QStringLiteral("; столбца %1 в файле нет").arg(m_callHistory.ExchangeColumn());
+    return text;
+}
+
+void TStation::ChooseCallHistory()
+{
+    const QString file = m_prompts.ChooseOpenFile(
+        m_folders.dataFolder,
+        QStringLiteral("История позывных (*.txt *.csv *.ch *.dat);;Все файлы (*)"));
+    if (file.isEmpty())
+        return;
+    const QFileInfo info(file);
+    if (QDir(info.absolutePath()) != QDir(m_folders.dataFolder)) {
+        m_prompts.Inform(QStringLiteral("Файл истории позывных выбирается в папке данных %1")
+                             .arg(m_folders.dataFolder));
+        return;
+    }
+    const QString contest = m_config.ConfigText(QStringLiteral("MyContest"));
+    // Which column fills the exchange box: the contest file's unless the operator names another.
+    TCallHistory peek;
+    peek.Load(file);
+    const QString contestColumn = m_rules.Rules().Contest().HistoryColumn;
+    QString column = m_config.ConfigText(QStringLiteral("CallHistoryColumn_") + contest).trimmed();
+    const std::optional<QString> answer = m_prompts.AskText(
+        QStringLiteral("История позывных"),
+        QStringLiteral("Столбец, который подставляется в принятый номер (в файле: %1):")
+            .arg(peek.Columns().join(QStringLiteral(", "))),
+        column.isEmpty() ? contestColumn : column);
+    if (!answer)
+        return;
+    column = answer->trimmed();
+    if (!RunShowingFailure(m_prompts, [&] {
+            m_config.ConfigSet(QStringLiteral("CallHistoryFile_") + contest, info.fileName());
+            m_config.ConfigSet(QStringLiteral("CallHistoryColumn_") + contest,
+                               column.compare(contestColumn, Qt::CaseInsensitive) == 0 ? QString()
+                                                                                       : column);
+        }))
+        return;
+    m_prompts.Inform(LoadCallHistory());
 }
 
 void TStation::RestoreMinimisedWindows()
@@ -437,6 +536,14 @@ void TStation::CreateEntryWindow()
     QObject::connect(&m_rules, &TRulesHolder::RulesReplaced, form, [form] {
         form->ReOpen();
         form->RefreshTxText();
+    });
+    // And its own call history file.
+    form->Entry().SetCallHistory(&m_callHistory);
+    if (const QString loaded = LoadCallHistory(); !loaded.isEmpty())
+        form->ShowStatus(loaded);
+    QObject::connect(&m_rules, &TRulesHolder::RulesReplaced, form, [this, form] {
+        if (const QString loaded = LoadCallHistory(); !loaded.isEmpty())
+            form->ShowStatus(loaded);
     });
     m_network = std::make_unique<TNetwork>(m_book, m_database, m_networkPort);
     m_network->SetListenAddress(m_listenAddress);

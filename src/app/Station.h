@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CallHistory.h"
 #include "CallLookup.h"
 #include "ConfigStore.h"
 #include "Database.h"
@@ -29,6 +30,7 @@ class TScpForm;
 class TCwGenForm;
 class TLogQsoForm;
 class TMainForm;
+class TNeededForm;
 class TNewQsoForm;
 class TPrompts;
 
@@ -57,6 +59,15 @@ public:
     TLogBackups *Backups() const { return m_backups.get(); }
     TUpdateForm *UpdateForm() const { return m_updateForm.get(); }
     TScpForm *ScpForm() const { return m_scpForm.get(); }
+    TNeededForm *NeededForm() const { return m_neededForm.get(); }
+    const TCallHistory &CallHistory() const { return m_callHistory; }
+    // Reads the contest's call history file (the setting CallHistoryFile_ and the contest's id)
+    // with the exchange column of the setting CallHistoryColumn_ (and the id), else the contest
+    // file's. What the operator is told of it; empty when the contest has no file.
+    QString LoadCallHistory();
+    // The operator picks the contest's call history file in the data folder and the column that
+    // fills the exchange box.
+    void ChooseCallHistory();
     // The update server for this run instead of the setting UpdateUrl; empty: no check.
     void SetUpdateServer(const QString &url) { m_updateServer = url; }
     // The one update check of this run, with its window low on the screen; the program ends
@@ -86,6 +97,7 @@ private:
     void CreateCwWindow();
     void CreateClusterWindow();
     void CreateScpWindow();
+    void CreateNeededWindow();
     void StartBackups(TBoardForm &board);
     // Opens the transceiver link named in the settings; the entry window follows it.
     void StartCat();
@@ -124,11 +136,13 @@ private:
     std::unique_ptr<TCallPartial> m_callPartial;
     std::unique_ptr<TScpForm> m_scpForm;
     std::optional<QString> m_updateServer;
+    TCallHistory m_callHistory;
     // The windows, declared last: released before the database.
     std::unique_ptr<TNewQsoForm> m_newQsoForm;
     std::unique_ptr<TCwGenForm> m_cwGenForm;
     std::unique_ptr<TLogQsoForm> m_logForm;
     std::unique_ptr<TBoardForm> m_boardForm;
     std::unique_ptr<TClusterForm> m_clusterForm;
+    std::unique_ptr<TNeededForm> m_neededForm;
     std::unique_ptr<TMainForm> m_mainForm;
 };

@@ -1,5 +1,6 @@
 #include "QsoEntry.h"
 
+#include "CallHistory.h"
 #include "CallLookup.h"
 #include "Errors.h"
 #include "LogBook.h"
@@ -128,12 +129,79 @@ std::optional<TCallCheck> TQsoEntry::CheckCall(const TEntryTexts &texts) const
                 check.repeatGuid = guid;
     }
     check.refusal = rules.Refusal(q);
-    check.rxnr = rules.ExpectedRxNr(q) + rules.CorrectRxNr(q);
+    check.rxnr = PrefilledRxNr(q);
     check.countryLine = CountryText(country);
     // Told before the QSO is logged: outside every band it will count nothing.
     if (BandOfKhz(q.FREQ) == NoBand)
         check.countryLine += OutOfBandText(q.FREQ);
     return check;
+}
+
+QString TQsoEntry::PrefilledRxNr(const TQso &qso) const
+{
+    const TRules &rules = m_rules.Rules();
+    const QString known = m_history ? m_history->ExchangeOf(qso.CALS).trimmed() : QString();
+    if (known.isEmpty())
+        return rules.ExpectedRxNr(qso) + rules.CorrectRxNr(qso);
+    const QString report = rules.RstText(qso.MODE);
+    // What the station sent in this contest is newer than any file: its exchange without the
+    // report, which follows the mode worked now.
+    const int last = m_log.Store().FindGuid(QStringLiteral("CALS=:CALS ORDER BY GUID DESC LIMIT 1"),
+                                            {{QStringLiteral("CALS"), qso.CALS}});
+    if (last > 0 && last <= m_log.Count()) {
+        const QString sent = m_log.Qso(last).RXNR.trimmed();
+        const qsizetype blank = sent.indexOf(QLatin1Char(' '));
+        QString rest = sent;
+        for (int mode = 0; mode < ModeCount && blank > 0; ++mode) {
+            const QString rst = rules.RstText(mode);
+            if (!rst.isEmpty() && sent.left(blank) == rst) {
+                rest = sent.mid(blank + 1);
+                break;
+            }
+        }
+        if (!rest.isEmpty())
+            return report + rest;
+    }
+    return report + known;
+}
+
+std::optional<TRules::TQsoWorth> TQsoEntry::Worth(const TEntryTexts &texts) const
+{
+    TQso q = InitQso(texts);
+    if (q.CALS.isEmpty())
+        return std::nullopt;
+    const TRules &rules = m_rules.Rules();
+    if (q.RXNR.isEmpty() || q.RXNR == rules.RstText(m_mode))
+        q.RXNR = PrefilledRxNr(q);
+    return rules.QsoWorth(q);
+}
+
+namespace {
+
+QString PointsText(int points)
+{
+    const int tens = points % 100, ones = points % 10;
+    const char *word = tens >= 11 && tens <= 14 ? "очков"
+                       : ones == 1              ? "очко"
+                       : ones >= 2 && ones <= 4 ? "очка"
+                                                : "очков";
+    return QString::number(points) + QLatin1Char(' ') + QString::fromUtf8(word);
+}
+
+} // namespace
+
+QString WorthText(const TRules::TQsoWorth &worth)
+{
+    switch (worth.kind) {
+    case TRules::TWorth::Repeat:
+        return QStringLiteral("Повтор: ничего не даст");
+    case TRules::TWorth::NewMulti:
+        return QStringLiteral("Новый множитель: ") + worth.newMultis.join(QStringLiteral(", ")) +
+               QStringLiteral(" · ") + PointsText(worth.points);
+    case TRules::TWorth::NewQso:
+        break;
+    }
+    return QStringLiteral("Новая связь: ") + PointsText(worth.points);
 }
 
 QString TQsoEntry::ExchangeProblem(const TEntryTexts &texts) const

@@ -4,11 +4,13 @@
 #include "CutNumbers.h"
 #include "DataMessage.h"
 #include "Qso.h"
+#include "Rules.h"
 
 #include <QString>
 #include <array>
 #include <optional>
 
+class TCallHistory;
 class TCallLookup;
 class TLogBook;
 class TQsoClock;
@@ -36,6 +38,10 @@ struct TCallCheck
 
 // What the status line adds for a frequency (kHz) outside every band.
 QString OutOfBandText(int khz);
+
+// What the entry window says a call would bring before it is logged: "Новый множитель: зона CQ
+// 14, страна DL · 3 очка", "Новая связь: 1 очко", "Повтор: ничего не даст".
+QString WorthText(const TRules::TQsoWorth &worth);
 
 // What a reading of the transceiver changed.
 struct TCatChange
@@ -78,6 +84,13 @@ public:
     // Whether the exchange typed is all the contest asks for: more than the report offered, the
     // whole of the contest's mask, and nothing that cannot be.
     bool ExchangeComplete(const TEntryTexts &texts) const;
+    // What the call typed would bring on this band and mode: with the exchange typed, or while
+    // none is (only a report, or nothing) the exchange the call would be given. The call as typed,
+    // not completed; nothing for an empty call.
+    std::optional<TRules::TQsoWorth> Worth(const TEntryTexts &texts) const;
+    // The stations' exchanges of earlier contests; null: none. A call found there gets its
+    // exchange filled in from it, unless the log already has one from that call.
+    void SetCallHistory(const TCallHistory *history) { m_history = history; }
     // "prefix , continent , country" of a call, as the status line shows it; empty for none.
     QString CountryLine(const QString &call) const;
     // Enter on the exchange: the QSO normalised, scored and appended to the log. Nothing when
@@ -119,6 +132,10 @@ public:
     const QString &EntryText() const { return m_entryText; }
 
 private:
+    // The exchange Enter on the call fills in: the report and what the call history knows of it
+    // (the log's last exchange from the call before that), else what the rules expect.
+    QString PrefilledRxNr(const TQso &qso) const;
+
     TRulesHolder &m_rules;
     TLogBook &m_log;
     const TCallLookup &m_lookup;
@@ -130,4 +147,5 @@ private:
     std::array<std::array<qint32, ModeCount>, BandCount> m_frequencyMemory{};
     TCutNumbers m_cutNumbers;
     QString m_entryText;
+    const TCallHistory *m_history = nullptr;
 };

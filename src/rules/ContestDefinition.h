@@ -36,6 +36,9 @@ struct TContestDefinition
     bool ErmakFlag = false;
     quint8 ScoreFormula = FormulaNone;
     QString WorkModes; // the modes of the contest: "CW", "SSB", "CW/SSB"; empty when not said
+    // The call history column whose field fills the exchange box (history section); empty when
+    // the contest names none.
+    QString HistoryColumn;
     // Who and what may be worked (allow sections): a QSO that fails one of these conditions
     // counts nothing; AllowTexts holds the text of the section of each condition.
     TConditions AllowConditions;

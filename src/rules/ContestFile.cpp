@@ -99,6 +99,9 @@ public:
             m_d.ErmakFlag = true;
         else if (name == QLatin1String("work"))
             m_d.WorkModes = section.Attribute(QStringLiteral("mode")).value_or(m_d.WorkModes);
+        else if (name == QLatin1String("history"))
+            m_d.HistoryColumn =
+                section.Attribute(QStringLiteral("column")).value_or(m_d.HistoryColumn).trimmed();
         // cabrilio belongs to the reports.
     }
 

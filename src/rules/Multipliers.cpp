@@ -141,6 +141,26 @@ std::optional<QString> TMultiItemCUPRF::ValueOf(const TQsoFacts &qso, bool) cons
     return ZoneText(qso.Qso().RXNR);
 }
 
+QString MultiKindName(const TMultiItem &item)
+{
+    if (dynamic_cast<const TMultiItemCQ *>(&item))
+        return QStringLiteral("зона CQ");
+    if (dynamic_cast<const TMultiItemITU *>(&item))
+        return QStringLiteral("зона ITU");
+    if (dynamic_cast<const TMultiItemNewDXCC *>(&item))
+        return QStringLiteral("страна");
+    if (dynamic_cast<const TMultiItemRussian *>(&item))
+        return QStringLiteral("область");
+    if (dynamic_cast<const TMultiItemWPX *>(&item))
+        return QStringLiteral("префикс");
+    if (dynamic_cast<const TMultiItemNewCall *>(&item))
+        return QStringLiteral("позывной");
+    // The exchange kinds: the oblast list of the Russian contests names them best.
+    if (item.ListName() == QLatin1String("OBL"))
+        return QStringLiteral("область");
+    return QStringLiteral("множитель");
+}
+
 std::unique_ptr<TMultiItem> MakeMultiItem(const QString &type, int score)
 {
     if (type == QLatin1String("NEWCALL"))

@@ -128,6 +128,9 @@ public:
     std::optional<QString> ValueOf(const TQsoFacts &qso, bool forRemoval) const override;
 };
 
+// What an item counts, in words for the operator: "зона CQ", "страна", "область" ...
+QString MultiKindName(const TMultiItem &item);
+
 // The item of a TYPE keyword (upper case); nullptr for an unknown keyword.
 std::unique_ptr<TMultiItem> MakeMultiItem(const QString &type, int score);
 

@@ -193,7 +193,7 @@ void TRules::RestoreMulti(const TQso &qso)
         m_contest.BonusList.AddMulti(facts);
 }
 
-TRules::TWorth TRules::SpotWorth(const QString &call, int khz, TDateTime now) const
+TQso TRules::SpotQso(const QString &call, int khz, TDateTime now) const
 {
     TQso q;
     q.DT = now;
@@ -202,12 +202,46 @@ TRules::TWorth TRules::SpotWorth(const QString &call, int khz, TDateTime now) co
     q.MODE = m_curMode;
     q.RXNR = ExpectedRxNr(q) + CorrectRxNr(q);
     q.RXNR = FormatRxNr(q);
-    if (FindRepeat(q) != 0 || !Refusal(q).isEmpty())
-        return TWorth::Repeat;
+    return q;
+}
+
+TRules::TWorth TRules::SpotWorth(const QString &call, int khz, TDateTime now) const
+{
+    return QsoWorth(SpotQso(call, khz, now)).kind;
+}
+
+TRules::TQsoWorth TRules::QsoWorth(const TQso &qso) const
+{
+    TQso q = qso;
+    q.RXNR = FormatRxNr(q);
+    TQsoWorth worth;
+    if (FindRepeat(q) != 0 || !Refusal(q).isEmpty()) {
+        worth.kind = TWorth::Repeat;
+        return worth;
+    }
+    worth.points = QsoScore(q);
+    worth.kind = TWorth::NewQso;
+    if (BandOfKhz(q.FREQ) == NoBand)
+        return worth; // counts nothing, takes no multiplier
     const TQsoFacts facts(q, m_lookup);
-    if (m_contest.MultiList.MultiWorth(facts) + m_contest.BonusList.MultiWorth(facts) > 0)
-        return TWorth::NewMulti;
-    return TWorth::NewQso;
+    auto collect = [&](const TKXMultiArrList &list, const QString &prefix) {
+        for (int i = 0; i < list.Count(); ++i) {
+            const TMultiItem &item = list.Item(i);
+            if (!AllHold(item.Conditions(), facts))
+                continue;
+            const auto value = item.ValueOf(facts, false);
+            if (!value || item.ValueWorth(*value) <= 0)
+                continue;
+            const QString text = prefix + MultiKindName(item) + QLatin1Char(' ') + *value;
+            if (!worth.newMultis.contains(text))
+                worth.newMultis << text;
+        }
+    };
+    collect(m_contest.MultiList, QString());
+    collect(m_contest.BonusList, QStringLiteral("бонус: "));
+    if (!worth.newMultis.isEmpty())
+        worth.kind = TWorth::NewMulti;
+    return worth;
 }
 
 void TRules::RebuildWorkedValues()

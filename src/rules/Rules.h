@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class TLogStore;
@@ -99,6 +100,22 @@ public:
     // mode, with the exchange expected from it: the worked values are read, never changed.
     enum class TWorth { Repeat, NewQso, NewMulti };
     TWorth SpotWorth(const QString &call, int khz, TDateTime now) const;
+    // The QSO the band map and the needed multipliers weigh for a spotted call: on that frequency
+    // (kHz) in the current mode, with the exchange expected from the call, normalised.
+    TQso SpotQso(const QString &call, int khz, TDateTime now) const;
+
+    // What a QSO would bring if it were logged now: a repeat (or a QSO that counts nothing),
+    // a new QSO with its points, or one that also brings new multiplier or bonus values (which).
+    // The exchange is normalised here; the worked values are read, never changed.
+    struct TQsoWorth
+    {
+        TWorth kind = TWorth::NewQso;
+        int points = 0; // what QsoScore gives; 0 for a repeat
+        QStringList newMultis; // "зона CQ 14", "страна DL", "бонус: позывной UA3ABC" ...
+    };
+    TQsoWorth QsoWorth(const TQso &qso) const;
+
+    const TCallLookup &Lookup() const { return m_lookup; }
 
 private:
     TStationSettings m_station;

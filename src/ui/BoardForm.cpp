@@ -158,6 +158,18 @@ TBoardForm::TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore
     m_countryFile->setObjectName(QStringLiteral("lbCountryFile"));
     m_countryFile->setContentsMargins(6, 0, 6, 4);
     layout->addWidget(m_countryFile);
+    m_operating = new QLabel(this);
+    m_operating->setObjectName(QStringLiteral("lbOperTime"));
+    m_operating->setContentsMargins(6, 0, 6, 4);
+    layout->insertWidget(layout->indexOf(m_rate) + 1, m_operating);
+    BuildBandModePage();
+    auto isRepeat = [this](int index) { return m_log.IsRepeat(index + 1); };
+    m_figures.Reset(log.Qsos(), isRepeat);
+    connect(&log, &TLogBook::LogChanged, this, [this, isRepeat](const TLogChange &change) {
+        m_figures.Apply(change, m_log.Qsos(), isRepeat);
+        ShowOperatingFigures();
+    });
+    ShowOperatingFigures();
     m_rateTimer.setInterval(RateMs);
     connect(&m_rateTimer, &QTimer::timeout, this, &TBoardForm::RefreshRate);
     resize(360, 470);
@@ -226,7 +238,7 @@ void TBoardForm::RefreshBoard()
     RefreshRate();
     if (m_pages->currentIndex() == 0)
         FillScoreTable();
-    else
+    else if (m_pages->currentIndex() == 1)
         FillPodturGrid();
 }
 
@@ -255,4 +267,54 @@ void TBoardForm::FillPodturGrid()
         m_podtur->setColumnWidth(c, PodturColumnWidth);
     if (!grid.error.isEmpty())
         m_prompts.Inform(grid.error);
+}
+
+void TBoardForm::BuildBandModePage()
+{
+    // Bands down, modes across, with the sums: the QSO counts a score report asks for.
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tsBandMode"));
+    m_bandMode = new QTableWidget(BandCount + 2, ModeCount + 1, page);
+    m_bandMode->setObjectName(QStringLiteral("sgBandMode"));
+    m_bandMode->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_bandMode->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_bandMode->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    QStringList modes;
+    for (int mode = 0; mode < ModeCount; ++mode)
+        modes << ModeName(mode).trimmed();
+    m_bandMode->setHorizontalHeaderLabels(modes << QStringLiteral("Всего"));
+    QStringList bands;
+    for (int band = 0; band < BandCount; ++band)
+        bands << BandName(band).trimmed();
+    m_bandMode->setVerticalHeaderLabels(bands << QStringLiteral("вне") << QStringLiteral("Всего"));
+    for (int r = 0; r < m_bandMode->rowCount(); ++r)
+        for (int c = 0; c < m_bandMode->columnCount(); ++c) {
+            auto *item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignCenter);
+            m_bandMode->setItem(r, c, item);
+        }
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->addWidget(m_bandMode);
+    m_pages->addTab(page, QStringLiteral("QSO по диапазонам"));
+}
+
+void TBoardForm::ShowOperatingFigures()
+{
+    m_operating->setText(m_figures.OperatingText());
+    // Rows: the bands, then the QSOs outside every band, then the sums.
+    std::array<int, ModeCount + 1> sums{};
+    for (int row = 0; row <= BandCount; ++row) {
+        const int band = row < BandCount ? row : NoBand;
+        int bandSum = 0;
+        for (int mode = 0; mode < ModeCount; ++mode) {
+            const int n = m_figures.Count(band, mode);
+            m_bandMode->item(row, mode)->setText(n ? QString::number(n) : QString());
+            bandSum += n;
+            sums[size_t(mode)] += n;
+        }
+        m_bandMode->item(row, ModeCount)->setText(bandSum ? QString::number(bandSum) : QString());
+        sums[ModeCount] += bandSum;
+    }
+    for (int c = 0; c <= ModeCount; ++c)
+        m_bandMode->item(BandCount + 1, c)->setText(QString::number(sums[size_t(c)]));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTime.h"
+#include "OperatingFigures.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -45,6 +46,9 @@ public:
     // Which country file the lookups use: its own version entry ("VER20250930"), or empty.
     void ShowCountryFile(const QString &version);
 
+    // The operating time and the QSOs per band and mode, as the log stands.
+    const TOperatingFigures &Figures() const { return m_figures; }
+
     // The rate is counted again this often while the board is shown.
     static constexpr int RateMs = 10000;
 
@@ -56,6 +60,9 @@ private:
     void ShowRepeatPage();
     void FillScoreTable();
     void FillPodturGrid();
+    void BuildBandModePage();
+    // The operating time and the band and mode table, after a change of the log.
+    void ShowOperatingFigures();
 
     const TLogBook &m_log;
     const TRulesHolder &m_rules;
@@ -73,4 +80,7 @@ private:
     QLabel *m_countryFile;
     QTimer m_rateTimer;
     std::function<TDateTime()> m_now;
+    TOperatingFigures m_figures;
+    QLabel *m_operating = nullptr;
+    QTableWidget *m_bandMode = nullptr;
 };

@@ -280,6 +280,8 @@ void TClusterForm::RebuildBandMap(bool disconnectedToo)
     try {
         const TDateTime now = m_clock.CurrentQsoClock();
         m_store.StoreSpots(m_gathered, now);
+        if (!m_gathered.isEmpty())
+            emit SpotsStored();
         m_gathered.clear();
         if (!m_client.IsConnected() && !disconnectedToo)
             return;

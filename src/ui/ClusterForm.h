@@ -55,6 +55,8 @@ public slots:
 
 signals:
     void SpotChosen(const QString &call, int freq);
+    // New reports went into the spot store.
+    void SpotsStored();
 
 protected:
     void showEvent(QShowEvent *event) override;

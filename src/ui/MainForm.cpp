@@ -133,6 +133,14 @@ void TMainForm::BuildFileMenu()
     command(m_fileMenu, "MenuClearLog", QStringLiteral("Очистить журнал"),
             &TMainForm::ClearLogClick);
 
+    QAction *needed = item(m_fileMenu, "MenuNeeded", QStringLiteral("Недостающие множители"));
+    needed->setEnabled(haveLog);
+    connect(needed, &QAction::triggered, this, &TMainForm::NeededRequested);
+    QAction *history =
+        item(m_fileMenu, "MenuCallHistory", QStringLiteral("Файл истории позывных ..."));
+    history->setEnabled(haveLog);
+    connect(history, &QAction::triggered, this, &TMainForm::CallHistoryRequested);
+
     QAction *exit = item(m_fileMenu, "MenuExit", QStringLiteral("Выход"));
     connect(exit, &QAction::triggered, this, &TMainForm::ExitRequested);
 

@@ -71,6 +71,10 @@ signals:
     // The Board button: the information board should be shown.
     void BoardRequested();
     void ClusterRequested();
+    // The window of the multipliers still needed should be shown.
+    void NeededRequested();
+    // The operator wants to choose the contest's call history file.
+    void CallHistoryRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,5 +1,6 @@
 #include "NewQsoForm.h"
 
+#include "BandMapView.h"
 #include "CallLookup.h"
 #include "CatControl.h"
 #include "ConfigStore.h"
@@ -80,6 +81,8 @@ TNewQsoForm::TNewQsoForm(TRulesHolder &rules, TLogBook &log, TCallLookup &lookup
     // The exchange to send follows the log, whoever changed it: this window, the log view or
     // another station of the team.
     connect(&m_log, &TLogBook::LogChanged, this, &TNewQsoForm::RefreshTxText);
+    // What a call is worth changes with the log too: another station may work it first.
+    connect(&m_log, &TLogBook::LogChanged, this, &TNewQsoForm::ShowWorth);
     m_callEd->setFocus();
 }
 
@@ -169,6 +172,11 @@ void TNewQsoForm::BuildControls()
 
     m_lbDxccInfo = NamedLabel(this, "LbDxccInfo", QString());
     m_lbDxccInfo->setMinimumHeight(m_lbDxccInfo->fontMetrics().height() + 4);
+    m_lbWorth = NamedLabel(this, "lbWorth", QString());
+    m_lbWorth->setFont(BoldFont(11));
+    m_lbWorth->setMinimumHeight(m_lbWorth->fontMetrics().height() + 4);
+    // A long worth line must not widen the window at every key: it is cut instead.
+    m_lbWorth->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 4);
@@ -202,7 +210,8 @@ void TNewQsoForm::BuildControls()
     status->addWidget(m_stCrc);
     grid->addLayout(status, 2, 0, 1, 4);
     grid->addWidget(m_lbDxccInfo, 3, 0, 1, 4);
-    grid->setRowStretch(4, 1); // a taller window grows below the boxes, not between them
+    grid->addWidget(m_lbWorth, 4, 0, 1, 4);
+    grid->setRowStretch(5, 1); // a taller window grows below the boxes, not between them
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 2);
@@ -551,6 +560,7 @@ void TNewQsoForm::BandChanged()
     m_upDownBand->SetPosition(m_entry.Band());
     m_stBand->setText(BandName(m_entry.Band()));
     emit BandModeChanged();
+    ShowWorth();
     if (m_entry.CatOn())
         emit CatFrequencyRequested(m_entry.RememberedFrequency(m_entry.Band(), m_entry.Mode()));
 }
@@ -563,6 +573,7 @@ void TNewQsoForm::ModeChanged()
     RefreshTxText();
     FollowModeInReport();
     ShowWorking();
+    ShowWorth();
 }
 
 void TNewQsoForm::FollowModeInReport()
@@ -614,6 +625,20 @@ void TNewQsoForm::ShowExchangeProblem()
         m_lbDxccInfo->setText(problem);
     }
     m_rxEd->setProperty("problem", !problem.isEmpty());
+    ShowWorth();
+}
+
+void TNewQsoForm::ShowWorth()
+{
+    const std::optional<TRules::TQsoWorth> worth = m_entry.Worth(Texts());
+    if (!worth) {
+        m_lbWorth->clear();
+        return;
+    }
+    m_lbWorth->setText(WorthText(*worth));
+    QPalette palette = m_lbWorth->palette();
+    palette.setColor(QPalette::WindowText, TBandMapView::WorthColour(worth->kind));
+    m_lbWorth->setPalette(palette);
 }
 
 void TNewQsoForm::NewQso()
@@ -826,6 +851,7 @@ void TNewQsoForm::CallTextChanged(const QString &text)
     m_countryLine = m_entry.CountryLine(text.trimmed());
     m_lbDxccInfo->setText(m_countryLine);
     ShowNextMessages();
+    ShowWorth();
 }
 
 bool TNewQsoForm::RxEdKeyDown(QKeyEvent *event)

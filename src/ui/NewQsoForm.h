@@ -149,6 +149,8 @@ private:
     // The exchange box red with the reason in the status line while what is typed cannot be what
     // the contest asks for.
     void ShowExchangeProblem();
+    // What the call typed would bring (new multiplier, new QSO, repeat), in its colour.
+    void ShowWorth();
     void CallTextChanged(const QString &text);
     void FollowModeInReport();
     // The frequency indicator in red with "нет ответа" and the status line, while the radio is
@@ -178,6 +180,7 @@ private:
     TUpDown *m_upDownMode = nullptr;
     QLabel *m_stMode = nullptr;
     QLabel *m_lbDxccInfo = nullptr;
+    QLabel *m_lbWorth = nullptr;
     QLabel *m_lbFreq = nullptr;
     QLabel *m_lbMode = nullptr;
     QLabel *m_nettext = nullptr;

@@ -8,6 +8,7 @@
 #include "LogStore.h"
 #include "MainForm.h"
 #include "MariaDbServer.h"
+#include "NeededForm.h"
 #include "NetProtocol.h"
 #include "Network.h"
 #include "NewQsoForm.h"
@@ -570,6 +571,80 @@ private slots:
         QVERIFY(partial->item(0)->font().bold());
         emit station.ScpForm()->CallChosen(QStringLiteral("DL1ABC"));
         QCOMPARE(callEd->text(), QStringLiteral("DL1ABC"));
+    }
+
+    // The contest's call history file chosen from the File menu, and read again at the next
+    // start; a file outside the data folder is refused.
+    void callHistoryFromTheFileMenu()
+    {
+        TProgramFolder home;
+        home.Configure({{"MyFileContest", "cq.xml"},
+                        {"MyContest", "CQ-WW-CW"},
+                        {"MyCall", "R1ABC"},
+                        {"MyConstanta", "16"}});
+        QFile file(home.folders.dataFolder + "cqww.txt");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("!!Order!!,Call,CqZone,ITUZone\nDL3ZZ,15,28\nbad,line,here,too,many\n");
+        file.close();
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::copy(file.fileName(), elsewhere.filePath("cqww.txt")));
+        {
+            TScriptedPrompts prompts;
+            TStation station(home.folders, prompts);
+            QVERIFY(station.Start());
+            QAction *item = station.MainForm().FileMenu()->findChild<QAction *>("MenuCallHistory");
+            QVERIFY(item && item->isEnabled());
+            prompts.fileAnswers = {elsewhere.filePath("cqww.txt")};
+            item->trigger();
+            QCOMPARE(prompts.Texts().last(),
+                     "Файл истории позывных выбирается в папке данных " + home.folders.dataFolder);
+            QVERIFY(station.CallHistory().IsEmpty());
+
+            prompts.fileAnswers = {file.fileName()};
+            prompts.textAnswers = {"ITUZone"};
+            item->trigger();
+            QCOMPARE(prompts.Texts().last(), QStringLiteral("История позывных cqww.txt: станций 1, "
+                                                            "пропущено строк 1 (первая: 3)"));
+            auto *callEd = station.NewQsoForm()->findChild<QLineEdit *>("CallEd");
+            callEd->setFocus();
+            QTest::keyClicks(callEd, "dl3zz");
+            QTest::keyClick(callEd, Qt::Key_Return);
+            QCOMPARE(station.NewQsoForm()->findChild<QLineEdit *>("RxEd")->text(),
+                     QStringLiteral("59928"));
+        }
+        TScriptedPrompts prompts;
+        TStation station(home.folders, prompts);
+        QVERIFY(station.Start());
+        QCOMPARE(station.CallHistory().Count(), 1);
+        QCOMPARE(station.CallHistory().ExchangeColumn(), QStringLiteral("ITUZone"));
+        // The column named as the contest file names it follows the contest file.
+        prompts.fileAnswers = {file.fileName()};
+        prompts.textAnswers = {"cqzone"};
+        station.ChooseCallHistory();
+        QCOMPARE(station.Config().ConfigText("CallHistoryColumn_CQ-WW-CW"), QString());
+        QCOMPARE(station.CallHistory().ExchangeColumn(), QStringLiteral("CqZone"));
+    }
+
+    // The needed multipliers from the File menu; a spot chosen there goes to the entry window.
+    void neededMultipliersFromTheFileMenu()
+    {
+        TProgramFolder home;
+        home.Configure({{"MyFileContest", "cq.xml"},
+                        {"MyContest", "CQ-WW-CW"},
+                        {"MyCall", "R1ABC"},
+                        {"MyConstanta", "16"}});
+        TScriptedPrompts prompts;
+        TStation station(home.folders, prompts);
+        QVERIFY(station.Start());
+        QVERIFY(station.NeededForm() && !station.NeededForm()->isVisible());
+        station.MainForm().FileMenu()->findChild<QAction *>("MenuNeeded")->trigger();
+        QVERIFY(station.NeededForm()->isVisible());
+        QCOMPARE(station.NeededForm()->Needed().kinds.size(), 2);
+        emit station.NeededForm()->SpotChosen(QStringLiteral("JA1XYZ"), 70100);
+        QCOMPARE(station.NewQsoForm()->findChild<QLineEdit *>("CallEd")->text(),
+                 QStringLiteral("JA1XYZ"));
+        QCOMPARE(station.NewQsoForm()->Entry().Band(), 2);
+        station.NeededForm()->close();
     }
 
     void entryWindowComesUpWithTheLog()

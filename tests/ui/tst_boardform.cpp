@@ -1,3 +1,4 @@
+#include "Bands.h"
 #include "BoardForm.h"
 #include "ContestStation.h"
 #include "IniStore.h"
@@ -157,6 +158,51 @@ private slots:
         q.DT = EncodeDateTime(2025, 1, 12, 6, 0, 0);
         m_station->Log(q);
         QCOMPARE(PodturRows(board.get())[3], QStringLiteral("RA0SA|+|+"));
+    }
+
+    // The operating time and the QSOs per band and mode follow the log, repeats left out of the
+    // counts.
+    void operatingTimeAndQsosPerBandAndMode()
+    {
+        m_station->book.Erase();
+        m_station->Load("cq.xml", "CQ-WW-CW", {{"MyCall", "RA3DX"}, {"MyConstanta", "16"}});
+        auto qso = [](const QString &call, int khz, int mode, int minute) {
+            TQso q;
+            q.DT = EncodeDateTime(2024, 11, 23, 12, 0) + minute / 1440.0;
+            q.CALS = call;
+            q.FREQ = khz;
+            q.MODE = quint8(mode);
+            q.RXNR = mode == 1 ? QStringLiteral("599 14") : QStringLiteral("59 14");
+            return q;
+        };
+        m_station->Log(qso("DL1ABC", 14010, 1, 0));
+        m_station->Log(qso("DL2ABC", 14020, 1, 10));
+        m_station->Log(qso("DL1ABC", 14030, 1, 12)); // a repeat
+        m_station->Log(qso("DL3ABC", 7010, 1, 20));
+        auto board = NewBoard();
+        board->show();
+        QVERIFY(QTest::qWaitForWindowExposed(board.get()));
+        auto *label = Child<QLabel>(board.get(), "lbOperTime");
+        QCOMPARE(label->text(), QStringLiteral("Время работы: 0 ч 20 мин, перерывов: 0"));
+        auto *table = Child<QTableWidget>(board.get(), "sgBandMode");
+        auto *pages = Child<QTabWidget>(board.get(), "pgInfo");
+        QCOMPARE(pages->tabText(2), QStringLiteral("QSO по диапазонам"));
+        QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("CW"));
+        QCOMPARE(table->verticalHeaderItem(3)->text(), QStringLiteral("20M"));
+        QCOMPARE(table->item(3, 1)->text(), QStringLiteral("2"));
+        QCOMPARE(table->item(2, 1)->text(), QStringLiteral("1"));
+        QCOMPARE(table->item(BandCount + 1, ModeCount)->text(), QStringLiteral("3"));
+
+        // An hour later: a break.
+        m_station->Log(qso("DL4ABC", 14040, 1, 80));
+        QCOMPARE(label->text(), QStringLiteral("Время работы: 0 ч 20 мин, перерывов: 1"));
+        QCOMPARE(table->item(3, 1)->text(), QStringLiteral("3"));
+        QCOMPARE(table->item(3, ModeCount)->text(), QStringLiteral("3"));
+        QCOMPARE(table->item(3, 0)->text(), QString());
+        // The first QSO deleted: the repeat counts now.
+        m_station->book.Delete(1);
+        QCOMPARE(table->item(3, 1)->text(), QStringLiteral("3"));
+        QCOMPARE(label->text(), QStringLiteral("Время работы: 0 ч 10 мин, перерывов: 1"));
     }
 };
 

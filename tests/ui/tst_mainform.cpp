@@ -157,13 +157,17 @@ private slots:
         QStringList captions;
         for (QAction *a : menu->actions())
             captions << a->text();
-        QCOMPARE(captions, (QStringList{"Новый контест", "Сохранить журнал в ...",
-                                        "Загрузить в журнал из ...", "Очистить журнал", "Выход"}));
+        QCOMPARE(captions,
+                 (QStringList{"Новый контест", "Сохранить журнал в ...",
+                              "Загрузить в журнал из ...", "Очистить журнал",
+                              "Недостающие множители", "Файл истории позывных ...", "Выход"}));
         const QList<QAction *> items = menu->actions();
         QCOMPARE(items[0]->objectName(), QStringLiteral("MenuNewContest"));
         QCOMPARE(items[1]->objectName(), QStringLiteral("MenuItem2"));
         QCOMPARE(items[2]->objectName(), QStringLiteral("MenuItem1"));
-        QCOMPARE(items[4]->objectName(), QStringLiteral("MenuExit"));
+        QCOMPARE(items[4]->objectName(), QStringLiteral("MenuNeeded"));
+        QCOMPARE(items[5]->objectName(), QStringLiteral("MenuCallHistory"));
+        QCOMPARE(items[6]->objectName(), QStringLiteral("MenuExit"));
         QStringList saveItems, loadItems;
         for (QAction *a : items[1]->menu()->actions())
             saveItems << a->objectName() + "=" + a->text();
@@ -174,6 +178,8 @@ private slots:
                  (QStringList{"AdifToLog=из ADIF файла", "AddAdifFile=добавить из ADIF файла"}));
         QVERIFY(items[3]->isEnabled());
         QVERIFY(items[4]->isEnabled());
+        QVERIFY(items[5]->isEnabled());
+        QVERIFY(items[6]->isEnabled());
     }
 
     void clearLogAsksFirst()
@@ -367,7 +373,7 @@ private slots:
         if (byClosing)
             QVERIFY(station.MainForm().close());
         else
-            station.MainForm().FileMenu()->actions().at(4)->trigger();
+            station.MainForm().FileMenu()->findChild<QAction *>("MenuExit")->trigger();
         QCOMPARE(exit.count(), 1);
         // The quit is queued: the event loop started next ends at once.
         QTimer guard;
@@ -511,7 +517,9 @@ private slots:
         QCOMPARE(prompts.Texts(), QStringList{"Неможу создать новую базу данных."});
         QCOMPARE(station.MainForm().windowTitle(), "KORDVEX ver-" + ProgramVersion());
         QVERIFY(!station.MainForm().FileMenu()->actions().at(3)->isEnabled());
-        QVERIFY(station.MainForm().FileMenu()->actions().at(4)->isEnabled());
+        QVERIFY(!station.MainForm().FileMenu()->actions().at(4)->isEnabled()); // no multipliers
+        QVERIFY(!station.MainForm().FileMenu()->actions().at(5)->isEnabled()); // no history
+        QVERIFY(station.MainForm().FileMenu()->findChild<QAction *>("MenuExit")->isEnabled());
     }
 };
 

@@ -1,6 +1,7 @@
 // The QSO entry window driven from the keyboard, on the shipped contest files and the real
 // country file, so that what a QSO earns is what the contest says.
 
+#include "CallHistory.h"
 #include "CallLookup.h"
 #include "CatControl.h"
 #include "IniStore.h"
@@ -962,6 +963,69 @@ private slots:
         QVERIFY(!Label("lbFreq")->isHidden());
         QCOMPARE(Label("lbFreq")->palette().color(QPalette::Window), QColor(Qt::black));
         QCOMPARE(Form().InitQso().FREQ, 14030);
+    }
+
+    // While a call is typed the window tells what it would bring on this band and mode.
+    void worthShownWhileTyping()
+    {
+        Open("cq.xml", "CQ-WW-CW", {{"MyConstanta", "16"}});
+        Select(3, 1);
+        Work("DL1ABC", "599 14");
+        QCOMPARE(Log().QsoCount(), 1);
+        QCOMPARE(Text("lbWorth"), QString());
+        const QColor multi(200, 0, 0), repeat(150, 150, 150);
+
+        Type(CallEd(), "DL1ABC");
+        QCOMPARE(Text("lbWorth"), QStringLiteral("Повтор: ничего не даст"));
+        QCOMPARE(Label("lbWorth")->palette().color(QPalette::WindowText), repeat);
+        Key(CallEd(), Qt::Key_Space); // clears the call
+        QCOMPARE(Text("lbWorth"), QString());
+        Type(CallEd(), "DL2XYZ");
+        QCOMPARE(Text("lbWorth"), QStringLiteral("Новая связь: 1 очко"));
+        // Another band: the zone and the country are new there.
+        Key(CallEd(), Qt::Key_F1, Qt::AltModifier);
+        QCOMPARE(Text("lbWorth"),
+                 QStringLiteral("Новый множитель: зона CQ 14, страна DL · 1 очко"));
+        QCOMPARE(Label("lbWorth")->palette().color(QPalette::WindowText), multi);
+        Key(CallEd(), Qt::Key_F2, Qt::AltModifier);
+        Key(CallEd(), Qt::Key_Space);
+        Type(CallEd(), "K1ABC");
+        QCOMPARE(Text("lbWorth"), QStringLiteral("Новый множитель: зона CQ 5, страна K · 3 очка"));
+        // The exchange typed counts instead of the expected one.
+        Key(CallEd(), Qt::Key_Return);
+        QCOMPARE(RxEd()->text(), QStringLiteral("5995"));
+        RxEd()->selectAll();
+        Type(RxEd(), "59904");
+        QCOMPARE(Text("lbWorth"), QStringLiteral("Новый множитель: зона CQ 4, страна K · 3 очка"));
+        Key(RxEd(), Qt::Key_Return);
+        QCOMPARE(Log().QsoCount(), 2);
+        QCOMPARE(Log().SelectQso(2).MULTI, quint16(2));
+        QCOMPARE(Text("lbWorth"), QString());
+    }
+
+    // A call of the call history file gets its exchange from there; the operator may type over.
+    void exchangeFromTheCallHistory()
+    {
+        Open("cq.xml", "CQ-WW-CW", {{"MyConstanta", "16"}});
+        Select(3, 1);
+        TCallHistory history;
+        history.Parse("!!Order!!,Call,CqZone\nDL3ZZ,15\n");
+        history.SetExchangeColumn(Rules().Contest().HistoryColumn);
+        Form().Entry().SetCallHistory(&history);
+        Type(CallEd(), "DL3ZZ");
+        QCOMPARE(Text("lbWorth"),
+                 QStringLiteral("Новый множитель: зона CQ 15, страна DL · 1 очко"));
+        Key(CallEd(), Qt::Key_Return);
+        QCOMPARE(RxEd()->text(), QStringLiteral("59915"));
+        RxEd()->setText("59914");
+        Key(RxEd(), Qt::Key_Return);
+        QCOMPARE(Log().SelectQso(1).RXNR, QStringLiteral("599 14"));
+        // Worked now: the log's exchange goes before the file's.
+        Key(CallEd(), Qt::Key_F1, Qt::AltModifier);
+        Type(CallEd(), "DL3ZZ");
+        Key(CallEd(), Qt::Key_Return);
+        QCOMPARE(RxEd()->text(), QStringLiteral("59914"));
+        Form().Entry().SetCallHistory(nullptr);
     }
 };
 
