@@ -1,7 +1,10 @@
 // Speed of the log view and the information board on a large log: filling the view at start-up;
 // one QSO from the Enter key in the entry window until it is stored, its line painted in the log
-// view and the board current; and an edit of the first QSO, which scores the whole log again.
-// Usage: bench_logview [qsos] [rounds]   (windows offscreen unless QT_QPA_PLATFORM says otherwise)
+// view and the board current; and an edit of the first QSO, after which only the QSOs whose points,
+// multiplier or repeat mark change are scored again and rewritten.
+// Usage: bench_logview [qsos] [rounds] [nosync]   (windows offscreen unless QT_QPA_PLATFORM says
+// otherwise). With "nosync" the database does not wait for the disk at a commit
+// (synchronous=OFF): the figures without the flush, which the program itself never skips.
 
 #include "Bands.h"
 #include "BenchSupport.h"
@@ -92,12 +95,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int qsos = argc > 1 ? atoi(argv[1]) : 50000;
     const int rounds = argc > 2 ? atoi(argv[2]) : 200;
+    const bool noSync = argc > 3 && QByteArray(argv[3]) == "nosync";
     TContestStation station(TContestFiles::OwnFolder);
     if (!station.WriteContestFile("bench.xml", BenchContest) ||
         !station.Load("bench.xml", "BENCH").isEmpty())
         return 1;
     TTestStation &s = station.s;
     TRulesHolder &holder = station.holder;
+    if (noSync)
+        s.database->Exec("PRAGMA synchronous=OFF");
     TIniStore ini(s.folders.programFolder + "kordvex.ini");
 
     QRandomGenerator random(7);
@@ -186,16 +192,18 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // An edit of the first QSO (another call): the whole log is scored again, the changed rows
+    // An edit of the first QSO (another call): the QSOs it changes are scored again, their rows
     // rewritten, the view and the board follow.
-    const std::vector<double> edits = TimesMs(5, [&](int i) {
+    constexpr int EditRounds = 9;
+    const std::vector<double> edits = TimesMs(EditRounds, [&](int i) {
         TQso first = book.Qso(1);
         first.CALS = i % 2 ? QStringLiteral("R1AA") : QStringLiteral("R1AB");
         book.Replace(1, first);
         Settle();
     });
 
-    std::printf("| measure (log of %d QSOs) | ms |\n|---|---:|\n", qsos);
+    std::printf("| measure (log of %d QSOs%s) | ms |\n|---|---:|\n", qsos,
+                noSync ? ", synchronous=OFF" : "");
     std::printf("| start-up: the log read into the log book, worked values restored (median of 5) "
                 "| %.1f |\n",
                 load);
@@ -219,7 +227,8 @@ int main(int argc, char *argv[])
                 "percentile (%d) | %.2f / %.2f |\n",
                 rounds / 4, Median(withPodtur), Percentile(withPodtur, 0.99));
     std::printf(
-        "| edit of QSO 1, the whole log scored again: median / slowest (5) | %.0f / %.0f |\n",
-        Median(edits), *std::max_element(edits.begin(), edits.end()));
+        "| edit of QSO 1 (another call), view and board following: median / slowest (%d) | %.1f "
+        "/ %.1f |\n",
+        EditRounds, Median(edits), *std::max_element(edits.begin(), edits.end()));
     return 0;
 }

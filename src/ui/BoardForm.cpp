@@ -164,6 +164,12 @@ TBoardForm::TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore
     FormState::Restore(*this, m_ini, Section, Stored);
 
     connect(m_pages, &QTabWidget::currentChanged, this, &TBoardForm::RefreshBoard);
+    // The rate follows the log before the board repaints.
+    m_rateCounter.Reset(log.Qsos());
+    connect(&log, &TLogBook::LogChanged, this, [this](const TLogChange &change) {
+        if (!m_rateCounter.Follow(change))
+            m_rateCounter.Reset(m_log.Qsos());
+    });
     connect(&log, &TLogBook::LogChanged, m_board, &TInfoBoard::LogChanged);
     connect(m_board, &TInfoBoard::Changed, this, &TBoardForm::RefreshBoard);
     connect(&rules, &TRulesHolder::RulesReplaced, this, [this] {
@@ -207,7 +213,7 @@ void TBoardForm::ShowCountryFile(const QString &version)
 
 void TBoardForm::RefreshRate()
 {
-    m_rate->setText(QsoRateText(QsoRateAt(m_log.Qsos(), m_now())));
+    m_rate->setText(QsoRateText(m_rateCounter.At(m_now())));
 }
 
 void TBoardForm::ShowRepeatPage()

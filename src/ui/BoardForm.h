@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTime.h"
+#include "QsoRate.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -72,5 +73,6 @@ private:
     QLabel *m_backup;
     QLabel *m_countryFile;
     QTimer m_rateTimer;
+    TQsoRateCounter m_rateCounter;
     std::function<TDateTime()> m_now;
 };
