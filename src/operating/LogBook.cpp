@@ -222,6 +222,7 @@ void TLogBook::BuildIndexes(std::optional<QList<bool>> repeats)
 {
     TRules &rules = m_rules.Rules();
     m_index.Clear();
+    m_index.Reserve(m_qsos.size());
     m_checksum = 0;
     for (qsizetype i = 0; i < m_qsos.size(); ++i) {
         const TQso &q = m_qsos[i];

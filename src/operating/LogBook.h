@@ -16,11 +16,16 @@ class TLogStore;
 class TRulesHolder;
 
 // The one road of every change of the log, whether the operator, an import or another station
-// makes it. A change is stored in one transaction together with the points, multipliers and
-// bonuses of the later QSOs that it alters (they are scored again in log order by the current
-// rules), and only then does the log book update what it keeps beside the log: the QSOs in memory,
-// which of them are repeats, the rules' worked values and the running log checksum. Then
-// LogChanged tells the views.
+// makes it. A change is worked out in memory first, then stored in one transaction together with
+// the points, multipliers and bonuses of the later QSOs that it alters, and only then does it stand
+// in what the log book keeps beside the log: the QSOs, which of them are repeats, the rules' worked
+// values and the running log checksum. Then LogChanged tells the views.
+//
+// Nothing done for one QSO reads the whole log: an index (TLogIndex) answers the repeat check and
+// the completion by call, and tells which QSOs bring each multiplier or bonus value. A change in
+// the middle of the log scores again only the QSOs of the calls it touches and those that may
+// gain or lose a value by it (the first counted QSO of each value it brings or takes away), so it
+// costs the same whatever follows it; its result is what scoring the whole log in order gives.
 //
 // A repeat (a QSO that the contest's repeat rules forbid after one of the QSOs before it) stays in
 // the log but counts nothing: it is stored with no points, multiplier or bonus and leaves the

@@ -30,7 +30,7 @@ template <typename Lists> void ShiftLists(Lists &lists, int from, int by)
 
 // Drops a list that holds no position any more, so that a hash of calls does not grow with
 // every call ever typed over.
-void RemoveFrom(QHash<QString, QList<int>> &hash, const QString &key, int at)
+template <typename Key> void RemoveFrom(QHash<Key, QList<int>> &hash, const Key &key, int at)
 {
     const auto found = hash.find(key);
     if (found == hash.end())
@@ -52,15 +52,35 @@ void TLogIndex::Clear()
     m_holders.clear();
 }
 
+void TLogIndex::Reserve(qsizetype qsos)
+{
+    m_calls.reserve(qsos);
+    m_keys.reserve(size_t(qsos));
+}
+
+namespace {
+
+// The text in capitals; the same string, not a copy, when it has no small Latin letter (as
+// calls and most values are).
+QString Capitals(const QString &text)
+{
+    for (const QChar c : text)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            return AsciiUpper(text);
+    return text;
+}
+
+} // namespace
+
 int TLogIndex::KeyOf(const TWorkedValue &value)
 {
-    const QString name = QString::number(value.list) + QLatin1Char('/') +
-                         QString::number(value.item) + QLatin1Char('/') + AsciiUpper(value.value);
-    const auto found = m_keyIds.constFind(name);
-    if (found != m_keyIds.cend())
+    QHash<QString, int> &ofItem = m_keyIds[quint32(value.list) << 16 | quint32(value.item)];
+    const QString name = Capitals(value.value);
+    const auto found = ofItem.constFind(name);
+    if (found != ofItem.cend())
         return *found;
     const int key = int(m_values.size());
-    m_keyIds.insert(name, key);
+    ofItem.insert(name, key);
     m_values.push_back(value);
     m_holders.emplace_back();
     return key;
@@ -79,12 +99,23 @@ QList<int> TLogIndex::KeysOf(const QList<TWorkedValue> &values)
     return keys;
 }
 
-QStringList TLogIndex::Endings(const QString &call)
+quint64 TLogIndex::EndingCode(QStringView ending)
 {
-    QStringList endings;
-    const QString upper = AsciiUpper(call);
-    for (int length = 2; length <= 3 && length <= upper.size(); ++length)
-        endings << upper.right(length);
+    quint64 code = quint64(ending.size());
+    for (const QChar c : ending) {
+        const char16_t u =
+            c >= QLatin1Char('a') && c <= QLatin1Char('z') ? c.unicode() - 32 : c.unicode();
+        code = code << 16 | u;
+    }
+    return code;
+}
+
+std::array<quint64, 2> TLogIndex::Endings(const QString &call)
+{
+    // 0 is no code: a code holds the length.
+    std::array<quint64, 2> endings{0, 0};
+    for (int length = 2; length <= 3 && length <= call.size(); ++length)
+        endings[size_t(length - 2)] = EndingCode(QStringView(call).right(length));
     return endings;
 }
 
@@ -101,8 +132,9 @@ void TLogIndex::Insert(int at, const QString &call, const QList<int> &keys)
         Shift(at, 1);
     m_keys.insert(m_keys.begin() + at, keys);
     AddPosition(m_calls[call], at);
-    for (const QString &ending : Endings(call))
-        AddPosition(m_endings[ending], at);
+    for (const quint64 ending : Endings(call))
+        if (ending != 0)
+            AddPosition(m_endings[ending], at);
     for (const int key : keys)
         AddPosition(m_holders[size_t(key)], at);
 }
@@ -110,7 +142,7 @@ void TLogIndex::Insert(int at, const QString &call, const QList<int> &keys)
 void TLogIndex::Remove(int at, const QString &call)
 {
     RemoveFrom(m_calls, call, at);
-    for (const QString &ending : Endings(call))
+    for (const quint64 ending : Endings(call))
         RemoveFrom(m_endings, ending, at);
     for (const int key : m_keys[size_t(at)])
         RemovePosition(m_holders[size_t(key)], at);
@@ -121,14 +153,15 @@ void TLogIndex::Remove(int at, const QString &call)
 void TLogIndex::Replace(int at, const QString &before, const QString &after, const QList<int> &keys)
 {
     RemoveFrom(m_calls, before, at);
-    for (const QString &ending : Endings(before))
+    for (const quint64 ending : Endings(before))
         RemoveFrom(m_endings, ending, at);
     for (const int key : m_keys[size_t(at)])
         RemovePosition(m_holders[size_t(key)], at);
     m_keys[size_t(at)] = keys;
     AddPosition(m_calls[after], at);
-    for (const QString &ending : Endings(after))
-        AddPosition(m_endings[ending], at);
+    for (const quint64 ending : Endings(after))
+        if (ending != 0)
+            AddPosition(m_endings[ending], at);
     for (const int key : keys)
         AddPosition(m_holders[size_t(key)], at);
 }
@@ -146,7 +179,7 @@ int TLogIndex::LastEndingWith(const QString &part, const QList<TQso> &qsos) cons
         return -1;
     // Longer endings are not indexed: only the calls that end with its last three characters
     // can end with the whole part.
-    const auto found = m_endings.constFind(upper.right(3));
+    const auto found = m_endings.constFind(EndingCode(QStringView(upper).right(3)));
     if (found == m_endings.cend())
         return -1;
     for (auto p = found->crbegin(); p != found->crend(); ++p)

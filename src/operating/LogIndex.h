@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
+#include <array>
 #include <vector>
 
 // What the log book looks up instead of reading the whole log: for each call the positions of its
@@ -17,6 +19,8 @@ class TLogIndex
 {
 public:
     void Clear();
+    // Room for this many QSOs, so that a whole log goes in without the hashes growing step by step.
+    void Reserve(qsizetype qsos);
 
     // The key of a value, made when first seen; the value as first seen is kept for it.
     int KeyOf(const TWorkedValue &value);
@@ -43,13 +47,16 @@ public:
     const QList<int> &Holders(int key) const { return m_holders[size_t(key)]; }
 
 private:
-    static QStringList Endings(const QString &call);
+    // The last 2 and 3 characters of a call in capitals, each as one number (length and
+    // characters): no text is made for them. None for a call shorter than the ending.
+    static std::array<quint64, 2> Endings(const QString &call);
+    static quint64 EndingCode(QStringView ending);
     void Shift(int from, int by);
 
     QHash<QString, QList<int>> m_calls;
-    QHash<QString, QList<int>> m_endings; // upper-case last 2 and 3 characters
-    std::vector<QList<int>> m_keys;       // per position
-    QHash<QString, int> m_keyIds;         // list, item and upper-case value
-    std::vector<TWorkedValue> m_values;   // per key
-    std::vector<QList<int>> m_holders;    // per key
+    QHash<quint64, QList<int>> m_endings;         // by EndingCode
+    std::vector<QList<int>> m_keys;               // per position
+    QHash<quint32, QHash<QString, int>> m_keyIds; // list and item -> upper-case value -> key
+    std::vector<TWorkedValue> m_values;           // per key
+    std::vector<QList<int>> m_holders;            // per key
 };
