@@ -1,7 +1,10 @@
 // Speed of the log view and the information board on a large log: filling the view at start-up;
 // one QSO from the Enter key in the entry window until it is stored, its line painted in the log
-// view and the board current; and an edit of the first QSO, which scores the whole log again.
-// Usage: bench_logview [qsos] [rounds]   (windows offscreen unless QT_QPA_PLATFORM says otherwise)
+// view and the board current; and an edit of the first QSO, after which only the QSOs whose points,
+// multiplier or repeat mark change are scored again and rewritten.
+// Usage: bench_logview [qsos] [rounds] [nosync]   (windows offscreen unless QT_QPA_PLATFORM says
+// otherwise). With "nosync" the database does not wait for the disk at a commit
+// (synchronous=OFF): the figures without the flush, which the program itself never skips.
 
 #include "Bands.h"
 #include "BenchSupport.h"
@@ -27,6 +30,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -45,21 +49,43 @@ const char *BenchContest = R"(<?xml version="1.0" encoding="UTF-8"?>
 </contest_rules>
 )";
 
-std::vector<double> TimesMs(int rounds, const std::function<void(int)> &operation)
+// The CPU time of the window thread: on a machine shared with other work it shows what the
+// program itself spends, where the wall clock also holds the waits for a core and for the disk.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Wall-clock times of each round; their CPU times go to cpu when given.
+std::vector<double> TimesMs(int rounds, const std::function<void(int)> &operation,
+                            std::vector<double> *cpu = nullptr)
 {
     std::vector<double> times;
     QElapsedTimer timer;
     for (int i = 0; i < rounds; ++i) {
+        const double cpuStart = ThreadCpuMs();
         timer.start();
         operation(i);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (cpu)
+            cpu->push_back(ThreadCpuMs() - cpuStart);
     }
     return times;
 }
 
-double MedianMs(int rounds, const std::function<void(int)> &operation)
+// The medians of the wall-clock and the CPU time.
+struct TMedians
 {
-    return Median(TimesMs(rounds, operation));
+    double wall, cpu;
+};
+
+TMedians MedianMs(int rounds, const std::function<void(int)> &operation)
+{
+    std::vector<double> cpu;
+    const double wall = Median(TimesMs(rounds, operation, &cpu));
+    return {wall, Median(cpu)};
 }
 
 TQso RandomQso(QRandomGenerator &random, TDateTime dt)
@@ -92,12 +118,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int qsos = argc > 1 ? atoi(argv[1]) : 50000;
     const int rounds = argc > 2 ? atoi(argv[2]) : 200;
+    const bool noSync = argc > 3 && QByteArray(argv[3]) == "nosync";
     TContestStation station(TContestFiles::OwnFolder);
     if (!station.WriteContestFile("bench.xml", BenchContest) ||
         !station.Load("bench.xml", "BENCH").isEmpty())
         return 1;
     TTestStation &s = station.s;
     TRulesHolder &holder = station.holder;
+    if (noSync)
+        s.database->Exec("PRAGMA synchronous=OFF");
     TIniStore ini(s.folders.programFolder + "kordvex.ini");
 
     QRandomGenerator random(7);
@@ -113,12 +142,12 @@ int main(int argc, char *argv[])
 
     // Start-up: the log read into the log book (worked values restored), then the lines made from
     // it, then the whole window with its text.
-    const double load = MedianMs(5, [&](int) { book.Load(); });
-    const double lines = MedianMs(5, [&](int) {
+    const TMedians load = MedianMs(5, [&](int) { book.Load(); });
+    const TMedians lines = MedianMs(5, [&](int) {
         TLogLines view(book);
         view.LoadLogView();
     });
-    const double window = MedianMs(5, [&](int) {
+    const TMedians window = MedianMs(5, [&](int) {
         TLogQsoForm form(book, holder, ini, s.prompts);
         form.show();
         Settle();
@@ -126,20 +155,21 @@ int main(int argc, char *argv[])
 
     // The board's two queries; the sub-round grid of 80 m.
     holder.Rules().SetCurBand(1);
-    const double scoreQuery = MedianMs(5, [&](int) { QueryScoreTotals(*s.log); });
-    const double podturQuery = MedianMs(5, [&](int) { QueryPodturGrid(*s.log, holder.Rules()); });
+    const TMedians scoreQuery = MedianMs(5, [&](int) { QueryScoreTotals(*s.log); });
+    const TMedians podturQuery = MedianMs(5, [&](int) { QueryPodturGrid(*s.log, holder.Rules()); });
 
     // One appended QSO through the log book with nobody listening: scored, stored, committed.
     auto append = [&](int) {
         book.Append(RandomQso(random, next));
         next += 3.0 / 86400.0;
     };
-    const std::vector<double> bookOnly = TimesMs(rounds, append);
+    std::vector<double> bookOnlyCpu;
+    const std::vector<double> bookOnly = TimesMs(rounds, append, &bookOnlyCpu);
 
     TLogQsoForm form(book, holder, ini, s.prompts);
     form.show();
     // The board is created hidden at start-up; it sums the log when it is first shown.
-    const double boardShow = MedianMs(5, [&](int) {
+    const TMedians boardShow = MedianMs(5, [&](int) {
         TBoardForm board(book, holder, ini, s.prompts);
         board.show();
         Settle();
@@ -160,24 +190,27 @@ int main(int argc, char *argv[])
     Settle();
     auto *callEd = entry.findChild<QLineEdit *>("CallEd");
     auto *rxEd = entry.findChild<QLineEdit *>("RxEd");
-    auto enter = [&](int) {
+    auto prepare = [&] {
         const TQso q = RandomQso(random, next);
         callEd->setText(q.CALS);
         rxEd->setText(q.RXNR);
         rxEd->setFocus();
-        QElapsedTimer timer;
-        timer.start();
+    };
+    auto logged = [&](int) {
         QTest::keyClick(rxEd, Qt::Key_Return);
         Settle();
-        return double(timer.nsecsElapsed()) / 1e6;
     };
-    std::vector<double> withScore, withPodtur;
-    for (int i = 0; i < rounds; ++i)
-        withScore.push_back(enter(i));
+    std::vector<double> withScore, withPodtur, withScoreCpu, withPodturCpu;
+    for (int i = 0; i < rounds; ++i) {
+        prepare();
+        withScore.push_back(TimesMs(1, logged, &withScoreCpu).front());
+    }
     board.Pages()->setCurrentIndex(1);
     Settle();
-    for (int i = 0; i < rounds / 4; ++i)
-        withPodtur.push_back(enter(i));
+    for (int i = 0; i < rounds / 4; ++i) {
+        prepare();
+        withPodtur.push_back(TimesMs(1, logged, &withPodturCpu).front());
+    }
     board.Pages()->setCurrentIndex(0);
     Settle();
     const int expected = qsos + rounds + rounds + rounds / 4;
@@ -186,40 +219,50 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // An edit of the first QSO (another call): the whole log is scored again, the changed rows
+    // An edit of the first QSO (another call): the QSOs it changes are scored again, their rows
     // rewritten, the view and the board follow.
-    const std::vector<double> edits = TimesMs(5, [&](int i) {
-        TQso first = book.Qso(1);
-        first.CALS = i % 2 ? QStringLiteral("R1AA") : QStringLiteral("R1AB");
-        book.Replace(1, first);
-        Settle();
-    });
+    constexpr int EditRounds = 9;
+    std::vector<double> editsCpu;
+    const std::vector<double> edits = TimesMs(
+        EditRounds,
+        [&](int i) {
+            TQso first = book.Qso(1);
+            first.CALS = i % 2 ? QStringLiteral("R1AA") : QStringLiteral("R1AB");
+            book.Replace(1, first);
+            Settle();
+        },
+        &editsCpu);
 
-    std::printf("| measure (log of %d QSOs) | ms |\n|---|---:|\n", qsos);
-    std::printf("| start-up: the log read into the log book, worked values restored (median of 5) "
-                "| %.1f |\n",
-                load);
-    std::printf(
-        "| start-up: the lines made from the log book (LoadLogView, median of 5) | %.1f |\n",
-        lines);
-    std::printf("| start-up: the log view created, loaded, shown and painted (median of 5) "
-                "| %.1f |\n",
-                window);
-    std::printf("| the board shown: the log summed (median of 5) | %.1f |\n", boardShow);
-    std::printf("| for scale: the score query alone (median of 5) | %.1f |\n", scoreQuery);
-    std::printf("| for scale: the sub-round query alone, 80 m (median of 5) | %.1f |\n",
-                podturQuery);
-    std::printf("| append through the log book, nobody listening, commit included: median / 99th "
-                "percentile (%d) | %.2f / %.2f |\n",
-                rounds, Median(bookOnly), Percentile(bookOnly, 0.99));
-    std::printf("| one QSO: Enter until stored, line and score page painted: median / 99th "
-                "percentile (%d) | %.2f / %.2f |\n",
-                rounds, Median(withScore), Percentile(withScore, 0.99));
-    std::printf("| one QSO: Enter until stored, line and sub-round page painted: median / 99th "
-                "percentile (%d) | %.2f / %.2f |\n",
-                rounds / 4, Median(withPodtur), Percentile(withPodtur, 0.99));
-    std::printf(
-        "| edit of QSO 1, the whole log scored again: median / slowest (5) | %.0f / %.0f |\n",
-        Median(edits), *std::max_element(edits.begin(), edits.end()));
+    std::printf("| measure (log of %d QSOs%s), median of 5 | wall ms | CPU ms |\n"
+                "|---|---:|---:|\n",
+                qsos, noSync ? ", synchronous=OFF" : "");
+    auto row = [](const char *what, TMedians m) {
+        std::printf("| %s | %.1f | %.1f |\n", what, m.wall, m.cpu);
+    };
+    row("start-up: the log read into the log book, indexed, worked values restored", load);
+    row("start-up: the lines made from the log book (LoadLogView)", lines);
+    row("start-up: the log view created, loaded, shown and painted", window);
+    row("the board shown: the log summed", boardShow);
+    row("for scale: the score query alone", scoreQuery);
+    row("for scale: the sub-round query alone, 80 m", podturQuery);
+    std::printf("\n| measure (log of %d QSOs%s), median / 99th percentile | wall ms | CPU ms |\n"
+                "|---|---:|---:|\n",
+                qsos, noSync ? ", synchronous=OFF" : "");
+    std::printf("| append through the log book, nobody listening, commit included (%d) | %.2f / "
+                "%.2f | %.2f / %.2f |\n",
+                rounds, Median(bookOnly), Percentile(bookOnly, 0.99), Median(bookOnlyCpu),
+                Percentile(bookOnlyCpu, 0.99));
+    std::printf("| one QSO: Enter until stored, line and score page painted (%d) | %.2f / %.2f | "
+                "%.2f / %.2f |\n",
+                rounds, Median(withScore), Percentile(withScore, 0.99), Median(withScoreCpu),
+                Percentile(withScoreCpu, 0.99));
+    std::printf("| one QSO: Enter until stored, line and sub-round page painted (%d) | %.2f / "
+                "%.2f | %.2f / %.2f |\n",
+                rounds / 4, Median(withPodtur), Percentile(withPodtur, 0.99), Median(withPodturCpu),
+                Percentile(withPodturCpu, 0.99));
+    std::printf("| edit of QSO 1 (another call), view and board following (%d; slowest for the "
+                "99th) | %.1f / %.1f | %.1f / %.1f |\n",
+                EditRounds, Median(edits), *std::max_element(edits.begin(), edits.end()),
+                Median(editsCpu), *std::max_element(editsCpu.begin(), editsCpu.end()));
     return 0;
 }

@@ -273,12 +273,18 @@ void TStation::CreateScpWindow()
         m_callPartial->SetLogCalls(calls);
     };
     logCalls();
+    // A change of some QSOs brings and takes its calls; only a change of the whole log takes
+    // the log's calls again.
     QObject::connect(&m_book, &TLogBook::LogChanged, m_newQsoForm.get(),
                      [this, logCalls](const TLogChange &change) {
-                         if (change.kind == TLogChange::Kind::Appended)
+                         using Kind = TLogChange::Kind;
+                         if (change.kind == Kind::Reset)
+                             return logCalls();
+                         if ((change.kind == Kind::Replaced || change.kind == Kind::Deleted) &&
+                             m_book.CallCount(change.before.CALS) == 0)
+                             m_callPartial->RemoveLogCall(change.before.CALS);
+                         if (change.kind != Kind::Deleted)
                              m_callPartial->AddLogCall(change.after.CALS);
-                         else
-                             logCalls();
                      });
     auto isRepeat = [this](const QString &call) {
         TQso q;

@@ -23,9 +23,19 @@ struct TLogChange
     TQso after; // as stored: CRC, points, multiplier and bonus worked out
     // after repeats an earlier QSO of the log: it stays in the log but counts nothing.
     bool repeat = false;
+    // before was a repeat (it counted nothing).
+    bool repeatBefore = false;
     // Other QSOs whose points, multiplier, bonus or repeat mark changed, by their positions after
     // the change.
     QList<int> rescored;
+    // Those QSOs, in the same order, before and after the change: what a running sum takes out
+    // and puts in.
+    struct TRescore
+    {
+        TQso before, after;
+        bool repeatBefore = false, repeat = false;
+    };
+    QList<TRescore> rescoredQsos;
     // Another station made the change (it came over the network): it is not told back.
     bool remote = false;
 };

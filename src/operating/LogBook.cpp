@@ -14,14 +14,6 @@ namespace {
 
 constexpr int UndoLimit = 1000;
 
-quint32 SumOfCrcs(const QList<TQso> &qsos)
-{
-    quint32 sum = 0;
-    for (const TQso &q : qsos)
-        sum += quint32(q.CRC32);
-    return sum;
-}
-
 // The same QSO as far as an undo is concerned: what the operator typed, whatever the points.
 bool SameQso(const TQso &a, const TQso &b)
 {
@@ -107,17 +99,6 @@ QList<bool> RepeatsOf(const TRules &rules, const QList<TQso> &qsos)
     return repeats;
 }
 
-// A QSO that the contest does not count (another mode, a station it may not work) is marked
-// like a repeat: it stays in the log and counts nothing.
-bool RepeatsAny(const TRules &rules, const QList<TQso> &qsos, const TQso &qso)
-{
-    if (!rules.Refusal(qso).isEmpty())
-        return true;
-    return std::any_of(qsos.cbegin(), qsos.cend(), [&](const TQso &earlier) {
-        return rules.Repeats(qso, earlier) && rules.Refusal(earlier).isEmpty();
-    });
-}
-
 // A QSO as the log keeps it: its exchange normalised by the rules (however it arrived: typed,
 // read from a file, sent by a peer, edited), so that the same exchange scores the same.
 TQso StoredForm(const TRules &rules, const TQso &qso)
@@ -200,14 +181,20 @@ TLogBook::TLogBook(TDatabase &database, TLogStore &store, TRulesHolder &rules, Q
     , m_rules(rules)
 {
     m_undo.setUndoLimit(UndoLimit);
-    // New rules start with nothing worked.
-    connect(&m_rules, &TRulesHolder::RulesReplaced, this, [this] {
-        m_repeats = RepeatsOf(m_rules.Rules(), m_qsos);
-        RestoreWorked(m_qsos, m_repeats, m_qsos.size());
+    // The rules ask the index of calls for repeats; until the log is read, the table.
+    auto finder = [this](const TQso &qso) { return m_loaded ? FindRepeat(qso) : -1; };
+    m_rules.Rules().SetRepeatFinder(this, finder);
+    // New rules start with nothing worked, and bring other values.
+    connect(&m_rules, &TRulesHolder::RulesReplaced, this, [this, finder] {
+        m_rules.Rules().SetRepeatFinder(this, finder);
+        BuildIndexes();
     });
 }
 
-TLogBook::~TLogBook() = default;
+TLogBook::~TLogBook()
+{
+    m_rules.Rules().DropRepeatFinder(this);
+}
 
 QList<TQso> TLogBook::Repeats() const
 {
@@ -228,7 +215,96 @@ void TLogBook::Load()
         qsos.append(qso);
         return true;
     });
-    Reset(std::move(qsos), m_store.LogChecksum());
+    Reset(std::move(qsos));
+}
+
+void TLogBook::BuildIndexes(std::optional<QList<bool>> repeats)
+{
+    TRules &rules = m_rules.Rules();
+    m_index.Clear();
+    m_index.Reserve(m_qsos.size());
+    m_checksum = 0;
+    for (qsizetype i = 0; i < m_qsos.size(); ++i) {
+        const TQso &q = m_qsos[i];
+        m_index.Insert(int(i), q.CALS, m_index.KeysOf(rules.WorkedValuesOf(q)));
+        m_checksum += quint32(q.CRC32);
+    }
+    m_repeats = repeats ? std::move(*repeats) : RepeatsOf(rules, m_qsos);
+    SyncAllWorked();
+}
+
+void TLogBook::SyncAllWorked()
+{
+    // Worked: every value that a counted QSO brings.
+    TRules &rules = m_rules.Rules();
+    rules.ClearMulti();
+    for (int key = 0; key < m_index.KeyCount(); ++key)
+        if (FirstCounted(key) >= 0)
+            rules.SetWorked(m_index.Value(key), true);
+}
+
+int TLogBook::FirstCounted(int key) const
+{
+    for (const int at : m_index.Holders(key))
+        if (!m_repeats[at])
+            return at;
+    return -1;
+}
+
+void TLogBook::SyncWorked(const QList<int> &keys)
+{
+    TRules &rules = m_rules.Rules();
+    for (const int key : keys)
+        rules.SetWorked(m_index.Value(key), FirstCounted(key) >= 0);
+}
+
+bool TLogBook::RepeatsLogged(const TQso &qso) const
+{
+    // A QSO that the contest does not count (another mode, a station it may not work) is marked
+    // like a repeat: it stays in the log and counts nothing.
+    const TRules &rules = m_rules.Rules();
+    if (!rules.Refusal(qso).isEmpty())
+        return true;
+    const QList<int> &sameCall = m_index.PositionsOf(qso.CALS);
+    return std::any_of(sameCall.cbegin(), sameCall.cend(), [&](int at) {
+        return rules.Repeats(qso, m_qsos[at]) && rules.Refusal(m_qsos[at]).isEmpty();
+    });
+}
+
+int TLogBook::FindRepeat(const TQso &qso) const
+{
+    const TRules &rules = m_rules.Rules();
+    for (const int at : m_index.PositionsOf(qso.CALS))
+        if (!m_repeats[at] && rules.Repeats(qso, m_qsos[at]))
+            return at + 1;
+    return 0;
+}
+
+QString TLogBook::CompleteCall(const QString &part) const
+{
+    const int at = m_index.LastEndingWith(part, m_qsos);
+    return at < 0 ? QString() : m_qsos[at].CALS;
+}
+
+void TLogBook::PutQso(int at, const TQso &qso, const QList<int> &keys, bool repeat)
+{
+    m_qsos.insert(at, qso);
+    m_repeats.insert(at, repeat);
+    m_index.Insert(at, qso.CALS, keys);
+}
+
+void TLogBook::TakeQso(int at)
+{
+    m_index.Remove(at, m_qsos[at].CALS);
+    m_qsos.removeAt(at);
+    m_repeats.removeAt(at);
+}
+
+void TLogBook::SwapQso(int at, const TQso &qso, const QList<int> &keys, bool repeat)
+{
+    m_index.Replace(at, m_qsos[at].CALS, qso.CALS, keys);
+    m_qsos[at] = qso;
+    m_repeats[at] = repeat;
 }
 
 void TLogBook::FollowStore(bool appendsOnly)
@@ -246,12 +322,11 @@ void TLogBook::FollowStore(bool appendsOnly)
     // as worked.
     TRules &rules = m_rules.Rules();
     for (const TQso &qso : added) {
-        const bool repeat = RepeatsAny(rules, m_qsos, qso);
-        m_qsos.append(qso);
-        m_repeats.append(repeat);
+        const bool repeat = RepeatsLogged(qso);
+        const QList<int> keys = m_index.KeysOf(rules.WorkedValuesOf(qso));
+        PutQso(Count(), qso, keys, repeat);
         m_checksum += quint32(qso.CRC32);
-        if (!repeat)
-            rules.RestoreMulti(qso);
+        SyncWorked(keys);
         TLogChange change;
         change.kind = TLogChange::Kind::Appended;
         change.guid = Count();
@@ -303,18 +378,12 @@ QList<qsizetype> TLogBook::Rescore(QList<TQso> &qsos, QList<bool> &repeats, qsiz
     return changed;
 }
 
-void TLogBook::Reset(QList<TQso> qsos, quint32 checksum, std::optional<QList<bool>> scored)
+void TLogBook::Reset(QList<TQso> qsos, std::optional<QList<bool>> scored)
 {
     m_qsos = std::move(qsos);
-    m_checksum = checksum;
     m_loaded = true;
-    if (scored) {
-        // Scored whole just now: the repeats are known and the worked values are the log's.
-        m_repeats = std::move(*scored);
-    } else {
-        m_repeats = RepeatsOf(m_rules.Rules(), m_qsos);
-        RestoreWorked(m_qsos, m_repeats, m_qsos.size());
-    }
+    // Scored whole just now: the repeats are known.
+    BuildIndexes(std::move(scored));
     m_undo.clear();
     emit LogChanged(TLogChange{});
 }
@@ -348,7 +417,8 @@ TQso TLogBook::AppendQso(const TQso &qso, bool remote)
     // unless it repeats one of the log.
     TRules &rules = m_rules.Rules();
     TQso stored = StoredForm(rules, qso);
-    const bool repeat = RepeatsAny(rules, m_qsos, stored);
+    const bool repeat = RepeatsLogged(stored);
+    const QList<int> keys = m_index.KeysOf(rules.WorkedValuesOf(stored));
     if (repeat)
         CountNothing(stored);
     else
@@ -356,11 +426,10 @@ TQso TLogBook::AppendQso(const TQso &qso, bool remote)
     try {
         m_store.InsertQso(LastGuid, stored);
     } catch (...) {
-        RestoreWorked(m_qsos, m_repeats, m_qsos.size());
+        SyncWorked(keys); // what the QSO brought is taken back
         throw;
     }
-    m_qsos.append(stored);
-    m_repeats.append(repeat);
+    PutQso(Count(), stored, keys, repeat);
     m_checksum += quint32(stored.CRC32);
     TLogChange change;
     change.kind = TLogChange::Kind::Appended;
@@ -379,57 +448,162 @@ TLogChange TLogBook::Edit(TLogChange::Kind kind, int guid, const TQso &qso, bool
     const int last = kind == Kind::Inserted ? Count() + 1 : Count();
     if (guid < 1 || guid > last)
         throw TKordvexError(NoQsoText(guid));
+    TRules &rules = m_rules.Rules();
     TLogChange change;
     change.kind = kind;
     change.guid = guid;
     change.remote = remote;
-    const qsizetype at = guid - 1;
-    QList<TQso> next = m_qsos;
-    QList<bool> nextRepeats = m_repeats;
-    if (kind != Kind::Inserted)
-        change.before = m_qsos[at];
-    if (kind == Kind::Deleted) {
-        next.removeAt(at);
-        nextRepeats.removeAt(at);
-    } else {
+    const int at = guid - 1;
+    const bool changedOwn = kind != Kind::Deleted;
+    TQso stored;
+    QList<int> newKeys;
+    if (changedOwn) {
         if (const QString refusal = TLogStore::Refusal(qso); !refusal.isEmpty())
             throw TStoreError(refusal);
-        const TQso stored = StoredForm(m_rules.Rules(), qso);
-        if (kind == Kind::Inserted) {
-            next.insert(at, stored);
-            nextRepeats.insert(at, false);
-        } else {
-            next[at] = stored;
+        stored = StoredForm(rules, qso);
+        newKeys = m_index.KeysOf(rules.WorkedValuesOf(stored));
+    }
+    QList<int> oldKeys;
+    bool oldRepeat = false;
+    if (kind != Kind::Inserted) {
+        change.before = m_qsos[at];
+        oldKeys = m_index.Keys(at);
+        oldRepeat = m_repeats[at];
+    }
+
+    // The change made in memory first; only what it can alter is worked out again. Points depend
+    // on the QSO alone, repeats on the QSOs with the same call, and a multiplier or bonus value
+    // on which counted QSO brings it first.
+    if (kind == Kind::Inserted)
+        PutQso(at, stored, newKeys, false);
+    else if (kind == Kind::Replaced)
+        SwapQso(at, stored, newKeys, false);
+    else
+        TakeQso(at);
+
+    // Repeats of the calls involved, in log order.
+    QList<int> flipped; // other QSOs whose repeat mark changed
+    QStringList calls{change.before.CALS};
+    if (changedOwn && stored.CALS != change.before.CALS)
+        calls << stored.CALS;
+    for (const QString &call : calls) {
+        QList<int> earlier; // the QSOs of the call that a later one can repeat
+        for (const int p : m_index.PositionsOf(call)) {
+            const TQso &q = m_qsos[p];
+            const bool refused = !rules.Refusal(q).isEmpty();
+            const bool repeat =
+                refused || std::any_of(earlier.cbegin(), earlier.cend(),
+                                       [&](int e) { return rules.Repeats(q, m_qsos[e]); });
+            if (!refused)
+                earlier << p;
+            if (changedOwn && p == at)
+                m_repeats[p] = repeat;
+            else if (repeat != m_repeats[p]) {
+                m_repeats[p] = repeat;
+                flipped << p;
+            }
         }
     }
-    const bool changedOwn = kind != Kind::Deleted;
+
+    // The values whose first counted QSO may have moved, and the QSOs that may have gained or
+    // lost one: the first counted QSO of each before and after the change.
+    QList<int> keys = oldKeys + newKeys;
+    for (const int p : flipped)
+        keys += m_index.Keys(p);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::sort(flipped.begin(), flipped.end());
+    auto wasFlipped = [&](int p) {
+        return std::binary_search(flipped.cbegin(), flipped.cend(), p);
+    };
+    QList<int> touched = flipped;
+    if (changedOwn)
+        touched << at;
+    QHash<int, int> owner; // key -> first counted QSO after the change
+    for (const int key : keys) {
+        const QList<int> &holders = m_index.Holders(key);
+        for (const int h : holders) {
+            if (changedOwn && h == at)
+                continue; // not in the log before; scored anyway
+            if (wasFlipped(h) ? m_repeats[h] : !m_repeats[h]) {
+                touched << h;
+                break;
+            }
+        }
+        const int first = FirstCounted(key);
+        owner.insert(key, first);
+        if (first >= 0)
+            touched << first;
+    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+
+    QList<std::pair<int, TQso>> rescored; // position and the QSO before
+    for (const int p : touched) {
+        TQso scored = m_qsos[p];
+        const bool own = changedOwn && p == at;
+        if (m_repeats[p]) {
+            CountNothing(scored);
+        } else {
+            if (own || wasFlipped(p))
+                scored.SCORE = rules.QsoScore(scored);
+            int sums[2] = {0, 0};
+            for (const int key : m_index.Keys(p)) {
+                const auto found = owner.constFind(key);
+                const int first = found != owner.cend() ? *found : FirstCounted(key);
+                if (first == p)
+                    sums[m_index.Value(key).list == 0 ? 0 : 1] += m_index.Value(key).score;
+            }
+            scored.MULTI = quint16(std::clamp(sums[0], 0, 65535));
+            scored.BONUS = quint16(std::clamp(sums[1], 0, 65535));
+        }
+        if (own) {
+            m_qsos[p] = scored;
+        } else if (!SamePoints(scored, m_qsos[p]) || wasFlipped(p)) {
+            rescored.append({p, m_qsos[p]});
+            m_qsos[p] = scored;
+        }
+    }
+    for (const int key : keys)
+        rules.SetWorked(m_index.Value(key), owner.value(key, -1) >= 0);
+
     try {
-        const QList<qsizetype> rescored = Rescore(next, nextRepeats, at);
         m_database.Atomic([&] {
             if (kind == Kind::Inserted)
-                m_store.InsertQso(guid, next[at]);
+                m_store.InsertQso(guid, m_qsos[at]);
             else if (kind == Kind::Replaced)
-                m_store.ReplaceQso(guid, next[at]);
+                m_store.ReplaceQso(guid, m_qsos[at]);
             else
                 m_store.DeleteQso(guid);
-            for (const qsizetype i : rescored) {
-                if (changedOwn && i == at)
-                    continue; // stored whole just now
-                m_store.SetQsoPoints(int(i + 1), next[i].SCORE, next[i].MULTI, next[i].BONUS);
-                change.rescored << int(i + 1);
-            }
+            for (const auto &[p, before] : rescored)
+                m_store.SetQsoPoints(p + 1, m_qsos[p].SCORE, m_qsos[p].MULTI, m_qsos[p].BONUS);
         });
     } catch (...) {
-        RestoreWorked(m_qsos, m_repeats, m_qsos.size());
+        // Everything back as it was.
+        for (const auto &[p, before] : rescored)
+            m_qsos[p] = before;
+        for (const int p : flipped)
+            m_repeats[p] = !m_repeats[p];
+        if (kind == Kind::Inserted)
+            TakeQso(at);
+        else if (kind == Kind::Replaced)
+            SwapQso(at, change.before, oldKeys, oldRepeat);
+        else
+            PutQso(at, change.before, oldKeys, oldRepeat);
+        SyncWorked(keys);
         throw;
     }
+    for (const auto &[p, before] : rescored) {
+        change.rescored << p + 1;
+        change.rescoredQsos << TLogChange::TRescore{before, m_qsos[p],
+                                                    wasFlipped(p) != m_repeats[p], m_repeats[p]};
+    }
+    change.repeatBefore = oldRepeat;
     if (changedOwn) {
-        change.after = next[at];
-        change.repeat = nextRepeats[at];
+        change.after = m_qsos[at];
+        change.repeat = m_repeats[at];
     }
     m_checksum += quint32(change.after.CRC32) - quint32(change.before.CRC32);
-    m_qsos = std::move(next);
-    m_repeats = std::move(nextRepeats);
     emit LogChanged(change);
     return change;
 }
@@ -456,7 +630,7 @@ void TLogBook::Erase(const std::function<void()> &alongWith)
             alongWith();
         m_store.EraseLog();
     });
-    Reset({}, 0);
+    Reset({});
 }
 
 void TLogBook::ReplaceAll(const QList<TQso> &qsos)
@@ -497,11 +671,10 @@ void TLogBook::StoreWhole(QList<TQso> qsos, qsizetype from)
         // later QSOs for every single one added.
         m_store.ReplaceLog(qsos);
     } catch (...) {
-        RestoreWorked(m_qsos, m_repeats, m_qsos.size());
+        SyncAllWorked();
         throw;
     }
-    const quint32 sum = SumOfCrcs(qsos);
-    Reset(std::move(qsos), sum, std::move(repeats));
+    Reset(std::move(qsos), std::move(repeats));
 }
 
 void TLogBook::Replay(TLogChange::Kind kind, int guid, const TQso &qso, const TQso &expected)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LogChange.h"
+#include "LogIndex.h"
 #include "Qso.h"
 
 #include <QList>
@@ -15,11 +16,16 @@ class TLogStore;
 class TRulesHolder;
 
 // The one road of every change of the log, whether the operator, an import or another station
-// makes it. A change is stored in one transaction together with the points, multipliers and
-// bonuses of the later QSOs that it alters (they are scored again in log order by the current
-// rules), and only then does the log book update what it keeps beside the log: the QSOs in memory,
-// which of them are repeats, the rules' worked values and the running log checksum. Then
-// LogChanged tells the views.
+// makes it. A change is worked out in memory first, then stored in one transaction together with
+// the points, multipliers and bonuses of the later QSOs that it alters, and only then does it stand
+// in what the log book keeps beside the log: the QSOs, which of them are repeats, the rules' worked
+// values and the running log checksum. Then LogChanged tells the views.
+//
+// Nothing done for one QSO reads the whole log: an index (TLogIndex) answers the repeat check and
+// the completion by call, and tells which QSOs bring each multiplier or bonus value. A change in
+// the middle of the log scores again only the QSOs of the calls it touches and those that may
+// gain or lose a value by it (the first counted QSO of each value it brings or takes away), so it
+// costs the same whatever follows it; its result is what scoring the whole log in order gives.
 //
 // A repeat (a QSO that the contest's repeat rules forbid after one of the QSOs before it) stays in
 // the log but counts nothing: it is stored with no points, multiplier or bonus and leaves the
@@ -49,8 +55,17 @@ public:
     bool IsRepeat(int guid) const { return m_repeats.at(guid - 1); }
     // The repeats of the log, in log order.
     QList<TQso> Repeats() const;
-    // The 32-bit sum of the CRCs of all QSOs, kept up to date by every change.
+    // The 32-bit sum of the CRCs of all QSOs: summed when the log is read, then kept up to date
+    // by every change.
     quint32 Checksum() const { return m_checksum; }
+    // The position of the first counted QSO (no repeat) that qso would repeat, 0 when none; from
+    // the index of calls.
+    int FindRepeat(const TQso &qso) const;
+    // The most recent logged call that ends with part (2 characters or more, any letter case);
+    // empty when none.
+    QString CompleteCall(const QString &part) const;
+    // How many QSOs of the log have this call.
+    int CallCount(const QString &call) const { return int(m_index.PositionsOf(call).size()); }
     const TLogStore &Store() const { return m_store; }
 
     // A new QSO at the end, scored against everything worked so far. Returns it as stored.
@@ -93,6 +108,21 @@ private:
     void EnsureLoaded();
     TLogChange Edit(TLogChange::Kind kind, int guid, const TQso &qso, bool remote = false);
     TQso AppendQso(const TQso &qso, bool remote);
+    // The indexes, the repeats (unless known), the worked values and the checksum made anew from
+    // the QSOs in memory.
+    void BuildIndexes(std::optional<QList<bool>> repeats = {});
+    // Whether qso, not yet in the log, repeats a counted QSO of it or counts nothing anyway.
+    bool RepeatsLogged(const TQso &qso) const;
+    // Marks each value worked when a counted QSO brings it, not worked otherwise; all of them.
+    void SyncWorked(const QList<int> &keys);
+    void SyncAllWorked();
+    // The position of the first counted QSO that brings a key, -1 when none.
+    int FirstCounted(int key) const;
+    // The log and its index changed at at (an insert, a replace or a delete) or that change taken
+    // back; a QSO put in starts as no repeat.
+    void PutQso(int at, const TQso &qso, const QList<int> &keys, bool repeat);
+    void TakeQso(int at);
+    void SwapQso(int at, const TQso &qso, const QList<int> &keys, bool repeat);
     // Forgets the worked values and restores those the first count QSOs brought; repeats bring
     // nothing.
     void RestoreWorked(const QList<TQso> &qsos, const QList<bool> &repeats, qsizetype count);
@@ -102,7 +132,7 @@ private:
     QList<qsizetype> Rescore(QList<TQso> &qsos, QList<bool> &repeats, qsizetype from);
     // The log in memory replaced; scored: the repeats of QSOs that Rescore has just scored whole
     // (the worked values are theirs), else both are worked out here.
-    void Reset(QList<TQso> qsos, quint32 checksum, std::optional<QList<bool>> scored = {});
+    void Reset(QList<TQso> qsos, std::optional<QList<bool>> scored = {});
     // The log replaced by these QSOs, scored again from index from on.
     void StoreWhole(QList<TQso> qsos, qsizetype from);
     // Runs one step of an undo or redo; a failure is kept for Undo() and Redo() to report.
@@ -114,6 +144,7 @@ private:
     TRulesHolder &m_rules;
     QList<TQso> m_qsos;
     QList<bool> m_repeats; // one mark for each QSO of m_qsos
+    TLogIndex m_index;
     quint32 m_checksum = 0;
     bool m_loaded = false;
     QUndoStack m_undo;

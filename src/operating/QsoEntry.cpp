@@ -109,7 +109,8 @@ std::optional<TCallCheck> TQsoEntry::CheckCall(const TEntryTexts &texts) const
     TCallCheck check;
     // A short call is most likely the end of one worked before.
     if (q.CALS.size() <= 3) {
-        const QString completed = m_log.Store().CompleteCall(q.CALS);
+        const QString completed =
+            m_log.Loaded() ? m_log.CompleteCall(q.CALS) : m_log.Store().CompleteCall(q.CALS);
         if (completed.size() >= q.CALS.size()) {
             q.CALS = completed;
             check.completed = true;
@@ -118,16 +119,9 @@ std::optional<TCallCheck> TQsoEntry::CheckCall(const TEntryTexts &texts) const
     const TRules &rules = m_rules.Rules();
     const CountryInfo country = m_lookup.LookupCountry(q.CALS);
     check.call = q.CALS;
-    check.repeatGuid = rules.FindRepeat(q);
-    // An earlier QSO that counted nothing (another mode ...) is none that this one repeats: the
-    // log is searched for a counted one instead (rare: only after such a QSO).
-    if (check.repeatGuid > 0 && check.repeatGuid <= m_log.Count() &&
-        !rules.Refusal(m_log.Qso(check.repeatGuid)).isEmpty()) {
-        check.repeatGuid = 0;
-        for (int guid = 1; guid <= m_log.Count() && check.repeatGuid == 0; ++guid)
-            if (!m_log.IsRepeat(guid) && rules.Repeats(q, m_log.Qso(guid)))
-                check.repeatGuid = guid;
-    }
+    // Only a counted QSO makes this one a repeat: an earlier one that counted nothing (another
+    // mode ...) is none. The log book finds it among the QSOs of the call.
+    check.repeatGuid = m_log.Loaded() ? m_log.FindRepeat(q) : rules.FindRepeat(q);
     check.refusal = rules.Refusal(q);
     check.rxnr = PrefilledRxNr(q);
     check.countryLine = CountryText(country);

@@ -207,14 +207,20 @@ TPodturGrid QueryPodturGrid(const TLogStore &log, const TPodturSelection &select
         values.insert(QStringLiteral("MODE"), selection.mode);
     }
     try {
+        // The counts are kept, and each call's QSOs in all, so that a QSO can be taken out again.
         QSqlQuery query = log.Select(QStringLiteral("SELECT CALS,") + sums.join(QLatin1Char(',')) +
-                                         QStringLiteral(" FROM $LOG") + filter +
+                                         QStringLiteral(",COUNT(*) FROM $LOG") + filter +
                                          QStringLiteral(" GROUP BY CALS ORDER BY CALS ASC"),
                                      values);
         while (query.next()) {
             TPodturRow row{query.value(0).toString(), {}};
-            for (int i = 1; i <= grid.podturs; ++i)
-                row.worked << (query.value(i).toLongLong() > 0);
+            QList<qint64> counts;
+            for (int i = 1; i <= grid.podturs; ++i) {
+                counts << query.value(i).toLongLong();
+                row.worked << (counts.last() > 0);
+            }
+            counts << query.value(grid.podturs + 1).toLongLong(); // all its QSOs
+            grid.counts.insert(row.call, counts);
             grid.rows << row;
         }
         if (query.lastError().isValid())
@@ -232,7 +238,8 @@ TPodturGrid QueryPodturGrid(const TLogStore &log, const TRules &rules)
     return QueryPodturGrid(log, TPodturSelection::Of(rules));
 }
 
-void AddToPodturGrid(TPodturGrid &grid, const TPodturSelection &selection, const TQso &qso)
+void AddToPodturGrid(TPodturGrid &grid, const TPodturSelection &selection, const TQso &qso,
+                     int sign)
 {
     if (grid.podturs == 0 || !selection.Counts(qso))
         return;
@@ -241,12 +248,24 @@ void AddToPodturGrid(TPodturGrid &grid, const TPodturSelection &selection, const
                                [](const TPodturRow &row, const QString &call) {
                                    return QString::compare(row.call, call, Qt::CaseSensitive) < 0;
                                });
-    if (at == grid.rows.end() || at->call != qso.CALS)
+    const bool found = at != grid.rows.end() && at->call == qso.CALS;
+    if (!found && sign < 0)
+        return; // never counted
+    if (!found)
         at = grid.rows.insert(at, TPodturRow{qso.CALS, QList<bool>(grid.podturs, false)});
+    QList<qint64> &counts = grid.counts[qso.CALS];
+    counts.resize(grid.podturs + 1, 0);
     const QString time = PodturTime(qso.DT);
     for (int i = 0; i < grid.podturs; ++i)
-        if (time >= selection.starts[i] && time < selection.ends[i])
-            at->worked[i] = true;
+        if (time >= selection.starts[i] && time < selection.ends[i]) {
+            counts[i] = std::max<qint64>(0, counts[i] + sign);
+            at->worked[i] = counts[i] > 0;
+        }
+    counts.last() = std::max<qint64>(0, counts.last() + sign);
+    if (counts.last() == 0) {
+        grid.counts.remove(qso.CALS);
+        grid.rows.erase(at);
+    }
 }
 
 TInfoBoard::TInfoBoard(const TLogStore &log, TRepeats repeats, QObject *parent)
@@ -280,14 +299,33 @@ const TPodturGrid &TInfoBoard::PodturGrid(const TRules &rules)
 
 void TInfoBoard::LogChanged(const TLogChange &change)
 {
-    if (change.kind != TLogChange::Kind::Appended)
+    using Kind = TLogChange::Kind;
+    if (change.kind == Kind::Reset)
         return Forget();
-    if (m_totals || m_grid) {
-        const TQso &qso = change.after;
-        if (m_totals && !change.repeat)
-            m_totals->Add(qso);
-        if (m_grid)
-            AddToPodturGrid(*m_grid, m_selection, qso);
+    // What left the log (or counted before) is taken out, what came in put in. A repeat counts
+    // in neither QSOs nor points where the log book's repeats are left out of the sums.
+    const bool out = change.kind == Kind::Replaced || change.kind == Kind::Deleted;
+    const bool in = change.kind != Kind::Deleted;
+    auto counts = [&](bool repeat) { return !(repeat && m_repeats); };
+    if (m_totals) {
+        if (out && counts(change.repeatBefore))
+            m_totals->Add(change.before, -1);
+        if (in && counts(change.repeat))
+            m_totals->Add(change.after);
+        for (const TLogChange::TRescore &r : change.rescoredQsos) {
+            if (counts(r.repeatBefore))
+                m_totals->Add(r.before, -1);
+            if (counts(r.repeat))
+                m_totals->Add(r.after);
+        }
+    }
+    // The grid counts every QSO, repeat or not, by call, time, band and mode: points are no
+    // matter to it.
+    if (m_grid) {
+        if (out)
+            AddToPodturGrid(*m_grid, m_selection, change.before, -1);
+        if (in)
+            AddToPodturGrid(*m_grid, m_selection, change.after);
     }
     emit Changed();
 }

@@ -3,6 +3,7 @@
 #include "LogChange.h"
 #include "Qso.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -70,6 +71,9 @@ struct TPodturGrid
     int podturs = 0;        // columns after the call
     QList<TPodturRow> rows; // in call order
     QString error;          // what went wrong, empty when nothing did; rows holds what was read
+    // Per call: its QSOs in each sub-round, then all its QSOs the grid counts; what lets a QSO
+    // be taken out again.
+    QHash<QString, QList<qint64>> counts;
 };
 
 // Which QSOs the sub-round grid counts and when its sub-rounds are, by the rules: the sub-rounds'
@@ -93,13 +97,16 @@ struct TPodturSelection
 TPodturGrid QueryPodturGrid(const TLogStore &log, const TPodturSelection &selection);
 TPodturGrid QueryPodturGrid(const TLogStore &log, const TRules &rules);
 
-// Puts one more QSO into a grid read for the selection, as the query would have counted it.
-void AddToPodturGrid(TPodturGrid &grid, const TPodturSelection &selection, const TQso &qso);
+// Puts one more QSO into a grid read for the selection, as the query would have counted it;
+// sign -1 takes one out again (its call's row goes with its last QSO).
+void AddToPodturGrid(TPodturGrid &grid, const TPodturSelection &selection, const TQso &qso,
+                     int sign = 1);
 
-// Keeps the board's figures at hand: an appended QSO is added to them, any other change of the log
-// has them read again when they are next asked for. Changed() tells the board that what it shows
-// may be out of date. Repeats count in neither QSOs nor points: the sums of the log are taken
-// without the QSOs that the log book names as repeats.
+// Keeps the board's figures at hand: a change of some QSOs adds what it brings (a deleted or
+// replaced QSO is taken out, the new one put in, and so are the QSOs it scored again); a change of
+// the whole log has them read again when they are next asked for. Changed() tells the board that
+// what it shows may be out of date. Repeats count in neither QSOs nor points: the sums of the log
+// are taken without the QSOs that the log book names as repeats.
 class TInfoBoard : public QObject
 {
     Q_OBJECT
@@ -114,8 +121,8 @@ public:
     // could not be read whole carries its error and is read again next time.
     const TPodturGrid &PodturGrid(const TRules &rules);
 
-    // Follows the log: a QSO appended is added to what has been read; any other change makes
-    // the board read the log again when it is next shown.
+    // Follows the log: what a change of some QSOs brings is added to what has been read; a
+    // change of the whole log makes the board read it again when it is next shown.
     void LogChanged(const TLogChange &change);
 
 signals:

@@ -208,6 +208,27 @@ void TCallPartial::AddLogCall(const QString &text)
     NoteLogCall(*call);
 }
 
+void TCallPartial::RemoveLogCall(const QString &text)
+{
+    const std::optional<std::string> call = CallKey(text);
+    if (!call)
+        return;
+    const auto at = std::lower_bound(m_logCalls.begin(), m_logCalls.end(), *call);
+    if (at == m_logCalls.end() || *at != *call)
+        return;
+    m_logCalls.erase(at);
+    const auto listed = m_listIds.find(std::string_view(*call));
+    if (listed != m_listIds.end()) {
+        m_listInLog[listed->second] = 0;
+        return;
+    }
+    // The characters it alone brought stay known: they only cost the near-miss search a few
+    // probes that find nothing.
+    const auto only = std::lower_bound(m_logOnly.begin(), m_logOnly.end(), *call);
+    if (only != m_logOnly.end() && *only == *call)
+        m_logOnly.erase(only);
+}
+
 std::pair<const quint32 *, const quint32 *> TCallPartial::Holding(std::string_view piece) const
 {
     const quint32 key = piece.size() == 2 ? PairKey(piece.data()) : TripleKey(piece.data());

@@ -54,6 +54,8 @@ public:
     void SetLogCalls(const QStringList &calls);
     // A call just logged.
     void AddLogCall(const QString &call);
+    // A call that no QSO of the log has any more.
+    void RemoveLogCall(const QString &call);
 
     // Up to limit known calls that contain the typed text: those that start with it first, then
     // the others, each group in alphabetical order. Fewer than two typed characters: none.

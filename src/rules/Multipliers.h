@@ -141,6 +141,7 @@ public:
     void Append(std::unique_ptr<TMultiItem> item) { m_items.push_back(std::move(item)); }
     int Count() const { return int(m_items.size()); }
     const TMultiItem &Item(int i) const { return *m_items[size_t(i)]; }
+    TMultiItem &MutableItem(int i) { return *m_items[size_t(i)]; }
 
     int AddMulti(const TQsoFacts &qso);         // sum of the points of the new values
     int MultiWorth(const TQsoFacts &qso) const; // what AddMulti would give, nothing added

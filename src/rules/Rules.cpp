@@ -89,6 +89,10 @@ std::optional<QChar> TRules::FilterRxChar(QChar typed, int caret) const
 
 int TRules::FindRepeat(const TQso &qso) const
 {
+    // The finder answers -1 while it cannot (a log not read yet): the table is asked then.
+    if (m_repeatFinder)
+        if (const int guid = m_repeatFinder(qso); guid >= 0)
+            return guid;
     const auto repeat = RepeatCondition(m_contest.RepeatKind, m_contest.Podturs, qso);
     return repeat ? m_log.FindGuid(repeat->condition, repeat->values) : 0;
 }
@@ -251,4 +255,36 @@ void TRules::RebuildWorkedValues()
         RestoreMulti(qso);
         return true;
     });
+}
+
+QList<TWorkedValue> TRules::WorkedValuesOf(const TQso &qso) const
+{
+    QList<TWorkedValue> values;
+    if (BandOfKhz(qso.FREQ) == NoBand)
+        return values;
+    const TQsoFacts facts(qso, m_lookup);
+    const TKXMultiArrList *lists[] = {&m_contest.MultiList, &m_contest.BonusList};
+    for (int list = 0; list < 2; ++list) {
+        for (int i = 0; i < lists[list]->Count(); ++i) {
+            const TMultiItem &item = lists[list]->Item(i);
+            if (!AllHold(item.Conditions(), facts))
+                continue;
+            // As AddMulti counts it: a value outside the item's list is none.
+            if (const auto value = item.ValueOf(facts, false); value && item.Counts(*value))
+                values.append(TWorkedValue{list, i, *value, item.Score()});
+        }
+    }
+    return values;
+}
+
+void TRules::SetWorked(const TWorkedValue &value, bool worked)
+{
+    TKXMultiArrList &list = value.list == 0 ? m_contest.MultiList : m_contest.BonusList;
+    if (value.item < 0 || value.item >= list.Count())
+        return;
+    TMultiItem &item = list.MutableItem(value.item);
+    if (worked)
+        item.AddValue(value.value);
+    else
+        item.RemoveValue(value.value);
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class TLogStore;
@@ -21,6 +22,16 @@ struct TStationSettings
     QString NetworkIpSrv;    // server address
     QString NetworkTrx;      // this station's name in the team
     QString WorkMode;        // the mode chosen for a mixed-mode contest ("CW", "SSB"), or empty
+};
+
+// A value that a QSO brings to one multiplier or bonus item, and the points it earns there when
+// no QSO before it has brought it.
+struct TWorkedValue
+{
+    int list = 0; // 0 the multipliers, 1 the bonus items
+    int item = 0; // the item's place in its list
+    QString value;
+    int score = 0;
 };
 
 // The rules of the current contest: what to send, what to expect, what is a repeat, what a QSO
@@ -68,6 +79,19 @@ public:
 
     // Repeats and sub-rounds.
     int FindRepeat(const TQso &qso) const; // GUID of an earlier QSO it repeats, 0 when none
+    // Who answers FindRepeat instead of a search in the log table: the log book, from its index
+    // of calls. Empty, or an answer below 0: the table is searched.
+    // owner: who set it; only that owner drops it again (when it goes).
+    void SetRepeatFinder(const void *owner, std::function<int(const TQso &)> finder)
+    {
+        m_finderOwner = owner;
+        m_repeatFinder = std::move(finder);
+    }
+    void DropRepeatFinder(const void *owner)
+    {
+        if (owner == m_finderOwner)
+            SetRepeatFinder(nullptr, {});
+    }
     bool Repeats(const TQso &qso, const TQso &earlier) const; // the same rule for two QSOs
     int PodturOf(TDateTime dt) const;
     int PodturCount() const;
@@ -95,6 +119,12 @@ public:
     void RestoreMulti(const TQso &qso);
     // Forgets the worked values and restores them from every QSO of the log, read at once.
     void RebuildWorkedValues();
+    // Every value the QSO brings to the multiplier and bonus items whose conditions it meets,
+    // worked before or not; none outside every band. A QSO's MULTI (BONUS) is the sum of the
+    // scores of those of list 0 (1) that no earlier counted QSO brought.
+    QList<TWorkedValue> WorkedValuesOf(const TQso &qso) const;
+    // Marks a value of WorkedValuesOf worked or not worked in its item.
+    void SetWorked(const TWorkedValue &value, bool worked);
 
     // What a QSO with a spotted call would be worth now, on that frequency (kHz) in the current
     // mode, with the exchange expected from it: the worked values are read, never changed.
@@ -125,4 +155,6 @@ private:
     quint8 m_curBand = 0;
     quint8 m_curMode = 0;
     QList<int> m_allowedModes; // empty: any mode
+    std::function<int(const TQso &)> m_repeatFinder;
+    const void *m_finderOwner = nullptr;
 };

@@ -18,6 +18,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -35,11 +37,35 @@ class TPodturModel : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
+    // A grid that differs from the one shown by one row more or less (a QSO logged, edited or
+    // deleted) is told to the view as that row, the rest as changed cells: a reset would make the
+    // view lay out every row again after every QSO.
     void SetGrid(const TPodturGrid &grid)
     {
-        beginResetModel();
-        m_grid = grid;
-        endResetModel();
+        const qsizetype was = m_grid.rows.size(), now = grid.rows.size();
+        if (m_grid.podturs != grid.podturs || std::abs(now - was) > 1) {
+            beginResetModel();
+            Take(grid);
+            endResetModel();
+            return;
+        }
+        qsizetype first = 0;
+        while (first < std::min(was, now) && m_grid.rows[first].call == grid.rows[first].call)
+            ++first;
+        const int at = int(first) + 1; // row 0 holds the headers
+        if (now > was) {
+            beginInsertRows({}, at, at);
+            Take(grid);
+            endInsertRows();
+        } else if (now < was) {
+            beginRemoveRows({}, at, at);
+            Take(grid);
+            endRemoveRows();
+        } else {
+            Take(grid);
+        }
+        if (rowCount({}) > 0)
+            emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1));
     }
 
     int rowCount(const QModelIndex &parent) const override
@@ -61,6 +87,14 @@ public:
     }
 
 private:
+    // What is shown, without the counts behind it: sharing those would make the board copy them
+    // at its next change.
+    void Take(const TPodturGrid &grid)
+    {
+        m_grid.podturs = grid.podturs;
+        m_grid.rows = grid.rows;
+    }
+
     QString Text(int row, int column) const
     {
         if (row == 0)
@@ -176,6 +210,12 @@ TBoardForm::TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore
     FormState::Restore(*this, m_ini, Section, Stored);
 
     connect(m_pages, &QTabWidget::currentChanged, this, &TBoardForm::RefreshBoard);
+    // The rate follows the log before the board repaints.
+    m_rateCounter.Reset(log.Qsos());
+    connect(&log, &TLogBook::LogChanged, this, [this](const TLogChange &change) {
+        if (!m_rateCounter.Follow(change))
+            m_rateCounter.Reset(m_log.Qsos());
+    });
     connect(&log, &TLogBook::LogChanged, m_board, &TInfoBoard::LogChanged);
     connect(m_board, &TInfoBoard::Changed, this, &TBoardForm::RefreshBoard);
     connect(&rules, &TRulesHolder::RulesReplaced, this, [this] {
@@ -219,7 +259,7 @@ void TBoardForm::ShowCountryFile(const QString &version)
 
 void TBoardForm::RefreshRate()
 {
-    m_rate->setText(QsoRateText(QsoRateAt(m_log.Qsos(), m_now())));
+    m_rate->setText(QsoRateText(m_rateCounter.At(m_now())));
 }
 
 void TBoardForm::ShowRepeatPage()

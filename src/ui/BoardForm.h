@@ -2,6 +2,7 @@
 
 #include "DateTime.h"
 #include "OperatingFigures.h"
+#include "QsoRate.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -79,6 +80,7 @@ private:
     QLabel *m_backup;
     QLabel *m_countryFile;
     QTimer m_rateTimer;
+    TQsoRateCounter m_rateCounter;
     std::function<TDateTime()> m_now;
     TOperatingFigures m_figures;
     QLabel *m_operating = nullptr;

@@ -6,6 +6,7 @@
 #include "LogStore.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -71,6 +72,28 @@ TQso At(const QList<TQso> &typed, int guid, const TQso &fields)
 {
     TQso q = fields;
     q.DT = typed[guid - 1].DT;
+    return q;
+}
+
+// The first counted QSO that q repeats, found by reading the whole log.
+int RepeatByScan(const TLogBook &book, const TRules &rules, const TQso &q)
+{
+    for (int guid = 1; guid <= book.Count(); ++guid)
+        if (!book.IsRepeat(guid) && rules.Repeats(q, book.Qso(guid)))
+            return guid;
+    return 0;
+}
+
+// A QSO made of pieces of a golden log: the call and exchange of one QSO, the frequency and mode
+// of another, near the time of a third, so that calls meet again on bands, modes and sub-rounds.
+TQso RandomQso(QRandomGenerator &random, const QList<TQso> &typed)
+{
+    auto any = [&] { return typed[random.bounded(int(typed.size()))]; };
+    TQso q = any();
+    const TQso where = any();
+    q.FREQ = where.FREQ;
+    q.MODE = where.MODE;
+    q.DT = WholeSeconds(any().DT + random.bounded(-40, 40) / 1440.0);
     return q;
 }
 
@@ -518,6 +541,122 @@ private slots:
         m_a->s.database->Exec("DROP TRIGGER REFUSE");
         QCOMPARE(StateOf(*m_a), before);
         CheckBookMatchesStore(*m_a);
+    }
+
+    // After a restart the checksum is that of the log read, before any change: the entry window
+    // shows it and the team compares it.
+    void theChecksumIsSummedWhenTheLogIsRead()
+    {
+        m_a->LogGolden("cq-ww-cw.golden");
+        const quint32 stored = m_a->s.log->LogChecksum();
+        QVERIFY(stored != 0);
+        TLogBook restarted(*m_a->s.database, *m_a->s.log, m_a->holder);
+        restarted.Load();
+        QCOMPARE(restarted.Checksum(), stored);
+        // Read again over a log changed behind its back: summed again, not carried over.
+        m_a->s.log->DeleteQso(1);
+        restarted.Load();
+        QCOMPARE(restarted.Checksum(), m_a->s.log->LogChecksum());
+    }
+
+    // Random changes on every road (the operator's, another station's, a reload, an undo): after
+    // each, the index answers the repeat and completion questions as a reading of the whole log
+    // does, and the points, repeats and worked values are those of the same log scored whole.
+    void randomChangesKeepTheIndexesTrue_data()
+    {
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("cq ww: zones and countries per band") << "cq-ww-cw.golden";
+        QTest::newRow("iaru: multipliers and bonus") << "iaru-hf.golden";
+        QTest::newRow("russian cup: sub-rounds") << "cup-cw.golden";
+        QTest::newRow("rdxc: oblasts") << "rdxc.golden";
+        QTest::newRow("cq ww: another mode counts nothing") << "cq-ww-other-mode.golden";
+    }
+    void randomChangesKeepTheIndexesTrue()
+    {
+        QFETCH(QString, golden);
+        const TGoldenLog log = ReadGoldenLog(golden);
+        m_a->LogGolden(golden);
+        QVERIFY(m_b->Load(log.contestFile, log.contestId, log.config).isEmpty());
+        m_b->book.ReplaceAll(m_a->book.Qsos());
+        TLogBook &book = m_a->book;
+        QRandomGenerator random(2718);
+        QStringList endings;
+        for (const TQso &q : log.qsos)
+            endings << q.CALS.right(2) << q.CALS.right(3).toLower() << q.CALS.right(4) << q.CALS;
+        endings << "ZZ"
+                << "Q";
+        for (int step = 0; step < 80; ++step) {
+            const TQso q = RandomQso(random, log.qsos);
+            const int guid = 1 + (book.Count() > 0 ? random.bounded(book.Count()) : 0);
+            QString done;
+            switch (random.bounded(9)) {
+            case 0:
+                m_a->Log(q);
+                done = "append";
+                break;
+            case 1:
+                book.Insert(guid, q);
+                done = "insert";
+                break;
+            case 2:
+                book.Replace(guid, q);
+                done = "replace";
+                break;
+            case 3:
+                if (book.Count() > 1)
+                    book.Delete(guid);
+                done = "delete";
+                break;
+            case 4:
+                book.ApplyRemote(TLogChange::Kind(random.bounded(1, 3)), guid, q);
+                done = "remote";
+                break;
+            case 5:
+                // Another station's QSO stored behind the book's back, then followed; scored
+                // where it was logged, on a log like this one (B holds the same QSOs).
+                m_a->s.log->InsertQso(LastGuid, m_b->book.Append(q));
+                book.FollowStore(true);
+                done = "followed";
+                break;
+            case 6:
+                book.Load();
+                done = "reloaded";
+                break;
+            case 7:
+                book.Undo();
+                done = "undone";
+                break;
+            default:
+                book.AppendRemote(q);
+                done = "remote append";
+                break;
+            }
+            if (step == 40) {
+                book.Erase();
+                QCOMPARE(book.FindRepeat(log.qsos.first()), 0);
+                QCOMPARE(book.CompleteCall(log.qsos.first().CALS), QString());
+                for (int i = 0; i < 5; ++i)
+                    m_a->Log(RandomQso(random, log.qsos));
+            }
+            const QByteArray where = QStringLiteral("step %1 (%2)").arg(step).arg(done).toUtf8();
+            CheckBookMatchesStore(*m_a);
+            for (int probe = 0; probe < 10; ++probe) {
+                const TQso p = RandomQso(random, log.qsos);
+                QVERIFY2(book.FindRepeat(p) == RepeatByScan(book, m_a->Rules(), p), where);
+                QVERIFY2(m_a->Rules().FindRepeat(p) == book.FindRepeat(p), where);
+            }
+            for (const QString &ending : endings)
+                QVERIFY2(book.CompleteCall(ending) == m_a->s.log->CompleteCall(ending), where);
+            // The same QSOs scored whole, one after the other.
+            m_b->book.ReplaceAll(book.Qsos());
+            for (int g = 1; g <= book.Count(); ++g) {
+                QVERIFY2(Points(book.Qso(g)) == Points(m_b->book.Qso(g)),
+                         where + " QSO " + QByteArray::number(g));
+                QVERIFY2(book.IsRepeat(g) == m_b->book.IsRepeat(g),
+                         where + " QSO " + QByteArray::number(g));
+            }
+            QVERIFY2(WorkedValues(m_a->Rules()) == WorkedValues(m_b->Rules()), where);
+        }
     }
 
     void newRulesRestoreTheWorkedValuesOfTheLog()

@@ -3,6 +3,7 @@
 #include "LogBook.h"
 #include "LogStore.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -327,6 +328,62 @@ private slots:
         QCOMPARE(Grid(board.PodturGrid(rules)).at(2), QStringLiteral("RA3AB ++"));
         Book().Delete(7); // RA3AB in the second tour
         QCOMPARE(Grid(board.PodturGrid(rules)).at(2), QStringLiteral("RA3AB +."));
+    }
+
+    // Inserts, edits, deletes and appends anywhere in the log, some of them repeats or changing
+    // which QSO brings a multiplier: the board that adds what each change brings shows what a
+    // board summing the whole log shows, on both pages.
+    void followingChangesEqualsSummingTheLog_data()
+    {
+        QTest::addColumn<QString>("golden");
+        QTest::addColumn<int>("band"); // the current band of the sub-round page
+        QTest::newRow("russian cup, 80 m") << "cup-cw.golden" << 1;
+        QTest::newRow("russian cup, 40 m") << "cup-cw.golden" << 2;
+        QTest::newRow("cq ww") << "cq-ww-cw.golden" << 3;
+        QTest::newRow("iaru, bonus") << "iaru-hf.golden" << 3;
+    }
+    void followingChangesEqualsSummingTheLog()
+    {
+        QFETCH(QString, golden);
+        QFETCH(int, band);
+        const QList<TQso> typed = m_station->LogGolden(golden);
+        TRules &rules = m_station->Rules();
+        rules.SetCurBand(band);
+        auto repeats = [this] { return Book().Repeats(); };
+        TInfoBoard board(Log(), repeats);
+        connect(&Book(), &TLogBook::LogChanged, &board, &TInfoBoard::LogChanged);
+        board.ScoreTotals();
+        board.PodturGrid(rules);
+        QRandomGenerator random(1414);
+        for (int step = 0; step < 60; ++step) {
+            auto any = [&] { return typed[random.bounded(int(typed.size()))]; };
+            TQso q = any();
+            q.FREQ = any().FREQ;
+            q.DT = WholeSeconds(any().DT + random.bounded(-30, 30) / 1440.0);
+            const int guid = 1 + random.bounded(Book().Count());
+            switch (random.bounded(4)) {
+            case 0:
+                Book().Insert(guid, q);
+                break;
+            case 1:
+                Book().Replace(guid, q);
+                break;
+            case 2:
+                if (Book().Count() > 2)
+                    Book().Delete(guid);
+                break;
+            default:
+                m_station->Log(q);
+                break;
+            }
+            const QByteArray where = "step " + QByteArray::number(step);
+            TInfoBoard summed(Log(), repeats);
+            for (const quint8 formula : {1, 4})
+                QVERIFY2(ScoreTable(board.ScoreTotals(), formula) ==
+                             ScoreTable(summed.ScoreTotals(), formula),
+                         where);
+            QVERIFY2(Grid(board.PodturGrid(rules)) == Grid(QueryPodturGrid(Log(), rules)), where);
+        }
     }
 
     void noSubRoundsNoGrid()

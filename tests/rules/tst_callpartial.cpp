@@ -234,6 +234,24 @@ private slots:
         QCOMPARE(Texts(partial.Partial("UA3", NoLimit)), Calls("UA3AAA* UA3ABC* 4UA3X RUA3AB"));
     }
 
+    // A call that leaves the log (its last QSO deleted or changed) is offered as the list has it:
+    // unmarked when the list knows it, not at all when only the log did.
+    void logCallsRemoved()
+    {
+        TCallPartial partial;
+        QVERIFY(partial.LoadCallList(m_fixture));
+        partial.SetLogCalls({"UA3ABC", "XUA3", "ZUA3"});
+        QCOMPARE(Texts(partial.Partial("UA3", NoLimit)),
+                 Calls("UA3AAA UA3ABC* 4UA3X RUA3AB XUA3* ZUA3*"));
+        partial.RemoveLogCall("UA3ABC");
+        partial.RemoveLogCall("xua3");
+        partial.RemoveLogCall("NOTLOGGED");
+        QCOMPARE(Texts(partial.Partial("UA3", NoLimit)), Calls("UA3AAA UA3ABC 4UA3X RUA3AB ZUA3*"));
+        QCOMPARE(Texts(partial.NearMisses("XUA3", NoLimit)), Calls("ZUA3*"));
+        partial.AddLogCall("XUA3");
+        QCOMPARE(Texts(partial.NearMisses("ZUA3", NoLimit)), Calls("XUA3*"));
+    }
+
     void unreadableFile_data()
     {
         QTest::addColumn<QString>("fileName");
