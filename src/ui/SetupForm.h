@@ -19,6 +19,7 @@ class TConfigStore;
 class TIniStore;
 class TPrompts;
 class TRulesHolder;
+class TScoreSettingsPage;
 
 // The computer's serial ports as the port opener takes them (device paths), in the system's order.
 QStringList SerialPortNames();
@@ -82,6 +83,8 @@ protected:
 signals:
     // The network settings were stored and are in the rules: the network must start anew.
     void NetworkUpdate();
+    // The scoreboard and score page settings were stored: they apply at once.
+    void ScoreboardUpdate();
 
 private:
     void FormCreate();
@@ -121,6 +124,7 @@ private:
     QLineEdit *m_user;
     QLineEdit *m_pass;
     QLineEdit *m_teamKey;           // the team's shared word: shown masked, stored, never logged
+    TScoreSettingsPage *m_score;    // a page of its own, stored with the others
     QMap<QString, QString> m_shown; // as the dialog opened
     QSet<QString> m_stored;         // the keys the configuration held
 };
