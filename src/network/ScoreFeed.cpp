@@ -58,7 +58,10 @@ bool TScoreFeed::Apply(const TScoreboardSettings &settings)
     m_timer.setInterval(
         std::chrono::minutes(qMax(settings.minutes, TScoreboardSettings::MinMinutes)));
     QString problem;
-    const bool addresses = ScoreboardUrls(settings.urls, &problem).has_value();
+    const std::optional<QList<QUrl>> urls = ScoreboardUrls(settings.urls, &problem);
+    if (urls && urls->isEmpty())
+        problem = QStringLiteral("не указан адрес");
+    const bool addresses = urls && !urls->isEmpty();
     if (settings.postOn && addresses) {
         if (!m_timer.isActive()) {
             m_timer.start();

@@ -251,6 +251,27 @@ private slots:
         QCOMPARE(m_server->posts.size(), sent);
     }
 
+    // Switched on without an address that can be used: no timer, and the board says why.
+    void onWithoutAUsableAddress_data()
+    {
+        QTest::addColumn<QString>("urls");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("none") << " " << QStringLiteral("не указан адрес");
+        QTest::newRow("not http") << "ftp://127.0.0.1/" << QStringLiteral("http://");
+    }
+    void onWithoutAUsableAddress()
+    {
+        QFETCH(QString, urls);
+        QFETCH(QString, why);
+        auto feed = NewFeed();
+        QSignalSpy status(feed.get(), &TScoreFeed::Status);
+        feed->Apply(Posting(urls));
+        QVERIFY(!feed->Posting());
+        QVERIFY(status.last().at(1).toBool());
+        QVERIFY2(status.last().at(0).toString().contains(why),
+                 qPrintable(status.last().at(0).toString()));
+    }
+
     // Failing and succeeding posts, the XML and the page: the password shows in none of the texts
     // the program gives out, nor in its messages.
     void thePasswordInNoText()
