@@ -20,8 +20,10 @@
 # A DX cluster on 127.0.0.1: the DX button, a spot chosen with the keyboard, the radio tuned to it.
 #
 # Then a team of two on this computer: the station as server (listening on 127.0.0.1 only) and a
-# copy of it as client; a QSO typed at each appears in the other's log. Last, the same two on one
-# log kept by a MariaDB server that the test starts.
+# copy of it as client; a QSO typed at each appears in the other's log, and on the server's score
+# page (127.0.0.1; with Chromium installed also opened headless, its picture in
+# build/score_page.png). Last, the same two on one log kept by a MariaDB server that the test
+# starts.
 #
 # Usage: scripts/desktop_test.sh [program]   (default build/kordvex). Every process it starts is
 # stopped when it ends; the whole run is bounded by the caller's timeout.
@@ -393,6 +395,10 @@ sqlite3 "$client_home/data/kordvexbase.db" "UPDATE CONFIG SET CONFVALUE='...' WH
     DELETE FROM CONFIG WHERE CONFNAME IN ('NETWORKMODE', 'NETWORKTRX', 'NETWORKIPSRV');
     INSERT INTO CONFIG (CONFNAME, CONFVALUE) VALUES ('NETWORKMODE', '2'), ('NETWORKTRX', '2'),
     ('NETWORKIPSRV', '127.0.0.1')"
+# The server also shows its score page (on 127.0.0.1, the default).
+page_port=$(free_port) || fail "no free port for the score page"
+sqlite3 "$home/data/kordvexbase.db" "DELETE FROM CONFIG WHERE CONFNAME IN ('SCOREPAGEON', 'SCOREPAGEPORT');
+    INSERT INTO CONFIG (CONFNAME, CONFVALUE) VALUES ('SCOREPAGEON', '1'), ('SCOREPAGEPORT', '$page_port')"
 "$program" --home "$home" --listen 127.0.0.1 >"$work/server.log" 2>&1 &
 server=$!
 pids+=($server)
@@ -438,6 +444,24 @@ close_copy() { # pid
     key alt+F4
     wait_for 10 bash -c "! kill -0 $1" || fail "a station still runs after its tool bar closed"
 }
+# The server's score page lists both QSOs; with Chromium at hand it is also opened headless and
+# its picture kept (build/score_page.png) for a look.
+score_page() {
+    exec 5<>"/dev/tcp/127.0.0.1/$page_port" || return 1
+    printf 'GET / HTTP/1.0\r\n\r\n' >&5
+    timeout 5 cat <&5
+    exec 5<&-
+}
+page=$(score_page) || fail "the score page does not answer on port $page_port"
+grep -q '<td>VK2AA</td>' <<<"$page" && grep -q '<td>JA1AA</td>' <<<"$page" ||
+    fail "the score page lacks the team's QSOs: $(head -c 400 <<<"$page")"
+if command -v chromium >/dev/null; then
+    rm -f "$root/build/score_page.png"
+    timeout 60 chromium --headless --no-sandbox --disable-gpu --user-data-dir="$work/chromium" \
+        --window-size=700,900 --screenshot="$root/build/score_page.png" \
+        "http://127.0.0.1:$page_port/" >"$work/chromium.log" 2>&1 || true
+    [ -s "$root/build/score_page.png" ] || fail "Chromium made no picture of the score page"
+fi
 close_copy "$client"
 close_copy "$server"
 [ "$(qsos "$home")" = "$before JA1AA VK2AA" ] || fail "the server's log is '$(qsos "$home")'"

@@ -19,6 +19,7 @@
 #include "Network.h"
 #include "NewQsoForm.h"
 #include "Prompts.h"
+#include "ScoreFeed.h"
 #include "ScpForm.h"
 #include "SelContForm.h"
 #include "SetupForm.h"
@@ -148,6 +149,10 @@ bool TStation::Start()
                 QObject::connect(dialog, &TSetupForm::EnterSendsUpdate, m_newQsoForm.get(),
                                  &TNewQsoForm::LoadEnterSends);
             }
+            if (m_scoreFeed)
+                QObject::connect(dialog, &TSetupForm::ScoreboardUpdate, m_scoreFeed.get(), [this] {
+                    m_scoreFeed->Apply(TScoreboardSettings::Read(m_config));
+                });
             return dialog;
         };
     }
@@ -171,6 +176,7 @@ bool TStation::Start()
         board->SetClock([this] { return m_clock.CurrentQsoClock(); });
         board->ShowCountryFile(m_lookup.CountryFileVersion());
         StartBackups(*board);
+        StartScoreFeed(*board);
         QObject::connect(m_mainForm.get(), &TMainForm::BoardRequested, board, [board] {
             board->show();
             board->raise();
@@ -235,6 +241,32 @@ void TStation::StartBackups(TBoardForm &board)
     bool ok = false;
     const int minutes = m_config.ConfigGet(QStringLiteral("BackupMinutes")).toInt(&ok);
     m_backups->Start(ok ? minutes : TLogBackups::DefaultMinutes);
+}
+
+void TStation::StartScoreFeed(TBoardForm &board)
+{
+    // The contest's Cabrillo name is read from its file when the contest changes, not per post.
+    auto contest = std::make_shared<QString>();
+    auto readContest = [this, contest] {
+        const QString file =
+            m_folders.dataFolder + m_config.ConfigGet(QStringLiteral("MyFileContest"));
+        *contest = ReadCabrilioInfo(file, m_config.ConfigGet(QStringLiteral("MyContest")))
+                       .name.section(QLatin1Char('/'), 0, 0);
+    };
+    readContest();
+    m_scoreFeed = std::make_unique<TScoreFeed>(m_book, m_rules, [this, contest] {
+        TScoreboardEntry entry;
+        entry.contest = *contest;
+        entry.call = m_rules.Rules().MyCall();
+        entry.soft = QStringLiteral("KORDVEX");
+        entry.version = ProgramVersion();
+        return entry;
+    });
+    QObject::connect(&m_rules, &TRulesHolder::RulesReplaced, m_scoreFeed.get(), readContest);
+    m_scoreFeed->SetRateClock([this] { return m_clock.CurrentQsoClock(); });
+    QObject::connect(m_scoreFeed.get(), &TScoreFeed::Status, &board,
+                     &TBoardForm::ShowScoreboardState);
+    m_scoreFeed->Apply(TScoreboardSettings::Read(m_config));
 }
 
 void TStation::StartUpdateCheck()

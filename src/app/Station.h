@@ -27,6 +27,7 @@ class TLogBackups;
 class TUpdateForm;
 class TCallPartial;
 class TScpForm;
+class TScoreFeed;
 class TCwGenForm;
 class TLogQsoForm;
 class TMainForm;
@@ -57,6 +58,8 @@ public:
     TBoardForm *BoardForm() const { return m_boardForm.get(); }
     TClusterForm *ClusterForm() const { return m_clusterForm.get(); }
     TLogBackups *Backups() const { return m_backups.get(); }
+    // The score for the scoreboards and the station's score page; null without a log.
+    TScoreFeed *ScoreFeed() const { return m_scoreFeed.get(); }
     TUpdateForm *UpdateForm() const { return m_updateForm.get(); }
     TScpForm *ScpForm() const { return m_scpForm.get(); }
     TNeededForm *NeededForm() const { return m_neededForm.get(); }
@@ -99,6 +102,9 @@ private:
     void CreateScpWindow();
     void CreateNeededWindow();
     void StartBackups(TBoardForm &board);
+    // The posts to the scoreboards and the score page, as the settings say; their state on the
+    // board.
+    void StartScoreFeed(TBoardForm &board);
     // Opens the transceiver link named in the settings; the entry window follows it.
     void StartCat();
     // A copy of the log as ADIF beside the program, before it is erased for another; its name.
@@ -132,6 +138,7 @@ private:
     // The group's log on a SQL server (network mode 3), when it could be reached at start.
     std::unique_ptr<TSqlFollow> m_sqlFollow;
     std::unique_ptr<TLogBackups> m_backups;
+    std::unique_ptr<TScoreFeed> m_scoreFeed;
     std::unique_ptr<TUpdateForm> m_updateForm;
     std::unique_ptr<TCallPartial> m_callPartial;
     std::unique_ptr<TScpForm> m_scpForm;

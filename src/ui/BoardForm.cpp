@@ -126,6 +126,7 @@ TBoardForm::TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore
     , m_rate(new QLabel(this))
     , m_backup(new QLabel(this))
     , m_countryFile(new QLabel(this))
+    , m_scoreboard(new QLabel(this))
     , m_now([] { return TQsoClock().CurrentQsoClock(); })
 {
     setObjectName(QStringLiteral("BoardForm"));
@@ -204,6 +205,12 @@ TBoardForm::TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore
         ShowOperatingFigures();
     });
     ShowOperatingFigures();
+    m_scoreboard->setObjectName(QStringLiteral("lbScoreboard"));
+    m_scoreboard->setContentsMargins(6, 0, 6, 4);
+    m_scoreboard->setWordWrap(true);
+    m_scoreboard->setTextInteractionFlags(Qt::TextSelectableByMouse); // the page's address
+    m_scoreboard->hide();
+    layout->addWidget(m_scoreboard);
     m_rateTimer.setInterval(RateMs);
     connect(&m_rateTimer, &QTimer::timeout, this, &TBoardForm::RefreshRate);
     resize(360, 470);
@@ -249,6 +256,13 @@ void TBoardForm::ShowBackupState(const QString &text, bool failed)
 {
     m_backup->setText(text);
     m_backup->setStyleSheet(failed ? QStringLiteral("color: red") : QString());
+}
+
+void TBoardForm::ShowScoreboardState(const QString &text, bool failed)
+{
+    m_scoreboard->setText(text);
+    m_scoreboard->setStyleSheet(failed ? QStringLiteral("color: red") : QString());
+    m_scoreboard->setVisible(!text.isEmpty());
 }
 
 void TBoardForm::ShowCountryFile(const QString &version)

@@ -44,6 +44,9 @@ public:
     void RefreshRate();
     // When the log was last copied, or why it was not; a failure in red.
     void ShowBackupState(const QString &text, bool failed);
+    // What became of the last post to the scoreboards and where the score page is; a failure in
+    // red; the line is hidden while it is empty.
+    void ShowScoreboardState(const QString &text, bool failed);
     // Which country file the lookups use: its own version entry ("VER20250930"), or empty.
     void ShowCountryFile(const QString &version);
 
@@ -79,6 +82,7 @@ private:
     QLabel *m_rate;
     QLabel *m_backup;
     QLabel *m_countryFile;
+    QLabel *m_scoreboard;
     QTimer m_rateTimer;
     TQsoRateCounter m_rateCounter;
     std::function<TDateTime()> m_now;

@@ -8,6 +8,7 @@
 #include "KeyerSettings.h"
 #include "Prompts.h"
 #include "RulesHolder.h"
+#include "ScoreSettingsPage.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -263,6 +264,8 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
                                               "передачи."),
                                esm));
     pages->addTab(esm, QStringLiteral("Enter"));
+    m_score = new TScoreSettingsPage(TScoreboardSettings::Read(m_config));
+    pages->addTab(m_score, TScoreSettingsPage::Caption);
 
     auto *ok = new QPushButton(QStringLiteral("Сохранить"), this);
     ok->setObjectName(QStringLiteral("btOK"));
@@ -297,7 +300,7 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
     chain << m_ipv4 << m_networkTrx << m_user << m_pass << m_teamKey << m_esmCw << m_esmPhone;
     for (QComboBox *box : std::as_const(m_esmKeys))
         chain << box;
-    chain << ok << cancel;
+    chain << m_score->Controls() << ok << cancel;
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
     m_catPort->setFocus();
@@ -472,8 +475,9 @@ void TSetupForm::TurnPage(int step)
     QWidget *cwFirst = m_cwPort->isVisibleTo(m_pages) ? static_cast<QWidget *>(m_cwPort) : m_keyer;
     QWidget *first = page == 0   ? static_cast<QWidget *>(m_catPort)
                      : page == 1 ? cwFirst
+                     : page == 2 ? m_network->ChosenButton()
                      : page == 3 ? static_cast<QWidget *>(m_esmCw)
-                                 : m_network->ChosenButton();
+                                 : m_pages->widget(page)->focusProxy();
     if (first)
         first->setFocus(Qt::TabFocusReason);
 }
@@ -555,13 +559,25 @@ bool TSetupForm::btOKClick()
     for (const auto &[key, value] : ShownValues())
         if (!m_stored.contains(key) || m_shown.value(key) != value)
             changed.insert(key, value);
+    if (const QString problem = m_score->Problem(); !problem.isEmpty()) {
+        m_pages->setCurrentWidget(m_score);
+        m_prompts.Inform(problem);
+        return false;
+    }
+    const TScoreboardSettings scoreBefore = TScoreboardSettings::Read(m_config);
+    const TScoreboardSettings score = m_score->Settings();
     const int mode = m_network->ItemIndex();
     const bool stored = RunShowingFailure(m_prompts, [&] {
         for (auto it = changed.cbegin(); it != changed.cend(); ++it)
             m_config.ConfigSet(it.key(), it.value());
+        if (score != scoreBefore)
+            for (const auto &[key, value] : score.Values())
+                m_config.ConfigSet(key, value);
     });
     if (!stored)
         return false;
+    if (score != scoreBefore)
+        emit ScoreboardUpdate();
     // The network settings apply at once; the CAT link and the keyer read theirs when they next
     // open their ports, at the next start.
     m_rules.Rules().SetNetwork(mode, m_ipv4->text(), m_networkTrx->text());

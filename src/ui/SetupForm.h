@@ -21,6 +21,7 @@ class TConfigStore;
 class TIniStore;
 class TPrompts;
 class TRulesHolder;
+class TScoreSettingsPage;
 
 // The computer's serial ports as the port opener takes them (device paths), in the system's order.
 QStringList SerialPortNames();
@@ -86,6 +87,8 @@ signals:
     void NetworkUpdate();
     // The settings of Enter that sends messages were stored: they apply at once.
     void EnterSendsUpdate();
+    // The scoreboard and score page settings were stored: they apply at once.
+    void ScoreboardUpdate();
 
 private:
     void FormCreate();
@@ -138,6 +141,8 @@ private:
     QCheckBox *m_esmCw;
     QCheckBox *m_esmPhone;
     QList<QComboBox *> m_esmKeys;   // CQ, exchange, TU, my call, his call, again: "F1" ... "F12"
+    QLineEdit *m_teamKey;           // the team's shared word: shown masked, stored, never logged
+    TScoreSettingsPage *m_score;    // a page of its own, stored with the others
     QMap<QString, QString> m_shown; // as the dialog opened
     QSet<QString> m_stored;         // the keys the configuration held
 };

@@ -124,11 +124,12 @@ private slots:
         auto form = st.NewForm();
         QCOMPARE(form->windowTitle(), QStringLiteral("Настройка программы"));
         auto *pages = Child<QTabWidget>(form.get(), "PageControl");
-        QCOMPARE(pages->count(), 4);
+        QCOMPARE(pages->count(), 5);
         QCOMPARE(pages->tabText(0), QStringLiteral("CAT"));
         QCOMPARE(pages->tabText(1), QStringLiteral("CW"));
         QCOMPARE(pages->tabText(2), QStringLiteral("СЕТЬ"));
         QCOMPARE(pages->tabText(3), QStringLiteral("Enter"));
+        QCOMPARE(pages->tabText(4), QStringLiteral("ТАБЛО"));
 
         struct Expected
         {
