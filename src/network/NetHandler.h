@@ -7,6 +7,7 @@
 #include "NetProtocol.h"
 
 class TLogBook;
+struct TLogChange;
 struct TQso;
 
 // What a station does with one message of the team's protocol, server or client alike: the
@@ -64,7 +65,14 @@ public:
     bool Holds(const TQso &qso) const;
 
 private:
+    static QString HeldKey(const TQso &stored);
+    void Hold(const TQso &stored, int step);
+    void FollowLog(const TLogChange &change);
+
     TLogBook &m_book;
+    // The QSOs of the log by what makes a QSO sent twice the same, kept in step with every
+    // change: a QSO that comes again is found without a walk through the log.
+    QHash<QString, int> m_held;
     bool m_logReceiving = false;
     bool m_syncInProgress = false;
     // Differing heartbeats in a row, per peer: one agreeing client must not hide that another

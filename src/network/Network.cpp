@@ -93,11 +93,9 @@ TNetwork::TNetwork(TLogBook &book, TDatabase &database, quint16 port, QObject *p
         m_offerClock.invalidate(); // our own last answer, when the server took our log
         if (!m_handler.LogReceiving())
             return;
-        // The end must come in answer to the last request, after all QSOs before it.
-        if (m_received.size() != m_requested - 1)
-            BreakOffReception(QStringLiteral("the end came early"));
-        else
-            EndReception(true);
+        // The answers come in the order asked: the first end answers the position after the
+        // last QSO received.
+        EndReception(true);
     });
     connect(&m_book, &TLogBook::LogChanged, this, &TNetwork::LocalChange);
 }
@@ -493,6 +491,11 @@ void TNetwork::Receive(TPeer *peer, const QByteArray &message)
     if (m_isServer && parts.command == QLatin1String("OK") &&
         parts.argument == QLatin1String("ADD"))
         AddConfirmed(peer);
+    // The answers to the requests of a reception that has ended are still on their way.
+    if (parts.command == QLatin1String("QSO") && m_owedAnswers > 0 && peer->serial == m_owedPeer) {
+        --m_owedAnswers;
+        return;
+    }
     // A server that receives a client's log takes the QSOs of that client only.
     if (m_isServer && parts.command == QLatin1String("QSO") && peer->serial != m_receptionPeer)
         return;
@@ -773,28 +776,37 @@ void TNetwork::StartLogReception()
 
 void TNetwork::RequestNext()
 {
-    ++m_requested;
-    const QByteArray request = "GETQSO[" + QByteArray::number(m_requested) + "];";
+    // The first requests fill the window; then each answer asks for one more.
+    const int first = m_requested == 0 ? ReceptionWindow : 1;
+    for (int k = 0; k < first; ++k)
+        Request(++m_requested);
+    m_receptionTimeout.start(m_receptionTimeoutMs);
+}
+
+void TNetwork::Request(int guid)
+{
+    const QByteArray request = "GETQSO[" + QByteArray::number(guid) + "];";
     if (m_isServer) {
         if (TPeer *peer = PeerBySerial(m_receptionPeer))
             Send(peer, request);
     } else if (Connected()) {
         Send(m_link.get(), request);
     }
-    m_receptionTimeout.start(m_receptionTimeoutMs);
 }
 
 void TNetwork::QsoArrived(const TNetQso &qso)
 {
     if (!m_handler.LogReceiving())
         return;
-    // The answer to the request just made, at its place; anything else breaks the reception.
-    if (qso.guid != m_requested || m_received.size() != m_requested - 1) {
-        BreakOffReception(QStringLiteral("QSO %1 came for %2").arg(qso.guid).arg(m_requested));
+    // The answer to the oldest request awaiting one, at its place; anything else breaks the
+    // reception.
+    const int expected = int(m_received.size()) + 1;
+    if (qso.guid != expected) {
+        BreakOffReception(QStringLiteral("QSO %1 came for %2").arg(qso.guid).arg(expected));
         return;
     }
     m_received << qso.qso;
-    if (m_requested >= NetAppendGuid - 1) {
+    if (m_received.size() >= MaxReceivedQsos) {
         BreakOffReception(QStringLiteral("too many QSOs"));
         return;
     }
@@ -816,6 +828,12 @@ void TNetwork::EndReception(bool complete)
     m_receptionStart.stop();
     m_receptionTimeout.stop();
     const bool wasReceiving = m_handler.LogReceiving();
+    if (wasReceiving) {
+        // Requests of the window beyond the end (or the break) are answered all the same.
+        const int answered = int(m_received.size()) + (complete ? 1 : 0);
+        m_owedAnswers = std::max(0, m_requested - answered);
+        m_owedPeer = m_isServer ? m_receptionPeer : (m_link ? m_link->serial : 0);
+    }
     m_handler.SetLogReceiving(false);
     m_receptionPeer = 0;
     QList<TQso> received = std::move(m_received);

@@ -58,6 +58,11 @@ public:
     enum Mode { ModeNone = 0, ModeServer = 1, ModeClient = 2, ModeSqlServer = 3 };
     static constexpr int ReceptionStartMs = 100;
     static constexpr int ReceptionTimeoutMs = 10000;
+    // Requests of a log reception that may await their answers at once: the answers come in
+    // order, and the round trips overlap instead of adding up.
+    static constexpr int ReceptionWindow = 64;
+    // A peer's log beyond this is refused (a peer that never ends).
+    static constexpr int MaxReceivedQsos = 1000000;
     // What may wait to be sent to one peer; a peer that reads less is dropped.
     static constexpr qint64 MaxOutgoing = 1024 * 1024;
     // A client of a server with a team key has this long to answer the challenge.
@@ -159,6 +164,7 @@ private:
     void LocalChange(const TLogChange &change);
     void ShowIndicator(TNetColour colour);
     void RequestNext();
+    void Request(int guid);
     void QsoArrived(const TNetQso &qso);
     void EndReception(bool complete);
     void BreakOffReception(const QString &why);
@@ -218,7 +224,10 @@ private:
     quint64 m_receptionPeer = 0; // a server receives from this client only (by serial)
     quint64 m_eraseOffer = 0;    // the client whose offer the operator is asked about
     QElapsedTimer m_offerClock;  // a client: since it offered its log (or the server last asked)
-    quint16 m_requested = 0;
+    int m_requested = 0;         // the last position asked for
+    // Answers still to come for an ended reception, from this peer (by serial).
+    int m_owedAnswers = 0;
+    quint64 m_owedPeer = 0;
     QList<TQso> m_received;       // the peer's log so far, kept aside
     QList<TQso> m_addedMeanwhile; // QSOs appended here during the reception
     QTimer m_receptionStart;

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Errors.h"
 #include "LogStore.h"
+#include "LogWriter.h"
 #include "RulesHolder.h"
 
 #include <QHash>
@@ -200,6 +201,7 @@ TLogBook::TLogBook(TDatabase &database, TLogStore &store, TRulesHolder &rules, Q
     , m_rules(rules)
 {
     m_undo.setUndoLimit(UndoLimit);
+    connect(&m_store, &TLogStore::WriteFailed, this, &TLogBook::TakeWriteFailure);
     // New rules start with nothing worked.
     connect(&m_rules, &TRulesHolder::RulesReplaced, this, [this] {
         m_repeats = RepeatsOf(m_rules.Rules(), m_qsos);
@@ -260,6 +262,22 @@ void TLogBook::FollowStore(bool appendsOnly)
         change.remote = true;
         emit LogChanged(change);
     }
+}
+
+void TLogBook::TakeWriteFailure(const QString &text, QList<TQso> lost)
+{
+    // The disk holds the log up to the change that failed; the changes made on top of it since
+    // were dropped. What the windows show is read back from it, and the operator gets the lost
+    // QSOs back.
+    if (TLogWriter *writer = m_store.Writer())
+        lost += writer->Resume();
+    QString problem = text;
+    try {
+        Load();
+    } catch (const TKordvexError &error) {
+        problem += QStringLiteral("; ") + error.Text();
+    }
+    emit WriteFailed(problem, lost);
 }
 
 void TLogBook::EnsureLoaded()
@@ -354,7 +372,9 @@ TQso TLogBook::AppendQso(const TQso &qso, bool remote)
     else
         rules.ScoreQso(stored);
     try {
-        m_store.InsertQso(LastGuid, stored);
+        // At the position the log book knows: the table need not count itself. A SQL server's
+        // log may have grown by the other stations' QSOs meanwhile: there the table appends.
+        m_store.InsertQso(m_store.SqlServer() ? LastGuid : Count() + 1, stored, !remote);
     } catch (...) {
         RestoreWorked(m_qsos, m_repeats, m_qsos.size());
         throw;
@@ -405,19 +425,21 @@ TLogChange TLogBook::Edit(TLogChange::Kind kind, int guid, const TQso &qso, bool
     const bool changedOwn = kind != Kind::Deleted;
     try {
         const QList<qsizetype> rescored = Rescore(next, nextRepeats, at);
-        m_database.Atomic([&] {
+        m_store.Atomic([&] {
             if (kind == Kind::Inserted)
                 m_store.InsertQso(guid, next[at]);
             else if (kind == Kind::Replaced)
                 m_store.ReplaceQso(guid, next[at]);
             else
                 m_store.DeleteQso(guid);
+            QList<TLogStore::TRow> rows;
             for (const qsizetype i : rescored) {
                 if (changedOwn && i == at)
                     continue; // stored whole just now
-                m_store.SetQsoPoints(int(i + 1), next[i].SCORE, next[i].MULTI, next[i].BONUS);
+                rows.append({int(i + 1), next[i]});
                 change.rescored << int(i + 1);
             }
+            m_store.WriteRows(rows);
         });
     } catch (...) {
         RestoreWorked(m_qsos, m_repeats, m_qsos.size());
@@ -451,6 +473,8 @@ void TLogBook::Delete(int guid)
 
 void TLogBook::Erase(const std::function<void()> &alongWith)
 {
+    // The erase and what goes with it are written here, after what the writer holds.
+    m_store.WaitForWriter();
     m_database.Atomic([&] {
         if (alongWith)
             alongWith();

@@ -222,7 +222,7 @@ void TMainForm::LogToAdifClick()
 
 void TMainForm::WriteAdif(const TReportContext &context, const QString &fileName) const
 {
-    ExportAdif(m_log->Store(), fileName, context.version,
+    ExportAdif(m_log->Qsos(), fileName, context.version,
                AdifStationOf(context.contestFile, context.contestId, context.configuredCall));
 }
 

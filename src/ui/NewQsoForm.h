@@ -120,6 +120,8 @@ private:
     void NewQso();
     void CallEntered();
     void LogQso();
+    // QSOs shown as logged whose write failed: the first back in the boxes when they are free.
+    void TakeBackLostQsos(const QString &text, const QList<TQso> &lost);
     void BandChanged();
     void ModeChanged();
     void ShowCallAsRepeat(bool repeat);
