@@ -321,8 +321,11 @@ TQso TLogStore::StoredForm(TQso q)
 
 void TLogStore::SetWriter(TLogWriter *writer)
 {
-    if (m_writer)
+    if (m_writer) {
+        // What the old writer holds is written before it is let go.
+        m_writer->WaitIdle();
         disconnect(m_writer, nullptr, this, nullptr);
+    }
     m_writer = writer;
     if (m_writer)
         connect(m_writer, &TLogWriter::WriteFailed, this, &TLogStore::WriteFailed);

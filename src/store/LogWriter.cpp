@@ -57,6 +57,32 @@ QList<TQso> TLogWriter::Resume()
     return std::exchange(m_dropped, {});
 }
 
+bool TLogWriter::Commit(const QSqlDatabase &constDb, const std::vector<TJob> &jobs, size_t from,
+                        size_t to, QString &failure)
+{
+    QSqlDatabase db = constDb;
+    try {
+        if (!db.transaction())
+            throw TStoreError(SqlErrorText(db.lastError()));
+        try {
+            for (size_t k = from; k < to; ++k)
+                jobs[k].work(db);
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+        if (!db.commit()) {
+            const QString error = SqlErrorText(db.lastError());
+            db.rollback();
+            throw TStoreError(error);
+        }
+    } catch (const TKordvexError &error) {
+        failure = error.Text();
+        return false;
+    }
+    return true;
+}
+
 void TLogWriter::Run()
 {
     QString openError;
@@ -72,41 +98,34 @@ void TLogWriter::Run()
             openError = error.Text();
         }
         for (;;) {
-            TJob job;
+            std::vector<TJob> jobs;
             {
                 std::unique_lock lock(m_mutex);
                 m_changed.wait(lock, [this] { return !m_jobs.empty() || m_stopping; });
                 if (m_jobs.empty())
                     break;
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
+                // What gathered while the last commit reached the disk goes in one commit: a
+                // burst of QSOs costs one flush, not one each.
+                while (!m_jobs.empty() && jobs.size() < MaxJobsPerCommit) {
+                    jobs.push_back(std::move(m_jobs.front()));
+                    m_jobs.pop_front();
+                }
                 m_busy = true;
             }
             QString failure = openError;
-            if (failure.isEmpty()) {
-                try {
-                    if (!db.transaction())
-                        throw TStoreError(SqlErrorText(db.lastError()));
-                    try {
-                        job.work(db);
-                    } catch (...) {
-                        db.rollback();
-                        throw;
-                    }
-                    if (!db.commit()) {
-                        const QString error = SqlErrorText(db.lastError());
-                        db.rollback();
-                        throw TStoreError(error);
-                    }
-                } catch (const TKordvexError &error) {
-                    failure = error.Text();
-                }
+            size_t failed = 0;
+            if (failure.isEmpty() && !Commit(db, jobs, 0, jobs.size(), failure)) {
+                // One by one, to keep every change before the one that fails.
+                failure.clear();
+                while (failed < jobs.size() && Commit(db, jobs, failed, failed + 1, failure))
+                    ++failed;
             }
             QList<TQso> lost;
             {
                 std::lock_guard lock(m_mutex);
                 if (!failure.isEmpty()) {
-                    lost = job.logged;
+                    for (size_t k = failed; k < jobs.size(); ++k)
+                        lost += jobs[k].logged;
                     for (const TJob &later : m_jobs)
                         lost += later.logged;
                     m_jobs.clear();

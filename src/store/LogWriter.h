@@ -10,12 +10,14 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class QSqlDatabase;
 
 // Writes the log to the database file on a thread of its own, so that the windows never wait for
-// the disk. Changes are written in the order they were handed over, each in one transaction
+// the disk. Changes are written in the order they were handed over, each whole or not at all,
 // committed with synchronous=FULL: a QSO is on the disk a few milliseconds after it was logged.
+// The changes that gather while a commit reaches the disk go together in the next one.
 //
 // A change that fails is rolled back, and every change handed over after it is dropped: they
 // were made on a log that the disk does not hold. WriteFailed then tells why, with the QSOs that
@@ -53,7 +55,12 @@ private:
         TWork work;
         QList<TQso> logged;
     };
+    static constexpr size_t MaxJobsPerCommit = 1000;
     void Run();
+    // Runs jobs[from, to) in one transaction; false with the failure's text when it is rolled
+    // back.
+    static bool Commit(const QSqlDatabase &db, const std::vector<TJob> &jobs, size_t from,
+                       size_t to, QString &failure);
 
     const QString m_fileName;
     const QString m_connectionName;
