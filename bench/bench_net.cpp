@@ -32,14 +32,13 @@ int main(int argc, char *argv[])
     const quint16 port = FreePort();
 
     TTeamStation server(port, "S");
-    TDatabase &database = *server.station.s.database;
-    database.SuspendCommits();
+    QList<TQso> log;
     for (int i = 0; i < qsos; ++i) {
         TQso q = NumberedQso(i);
         server.station.Rules().ScoreQso(q);
-        server.station.s.log->InsertQso(LastGuid, q);
+        log << q;
     }
-    database.ResumeCommits();
+    server.station.s.log->ReplaceLog(log); // one transaction
     server.station.book.Load();
     server.network.StartNetwork(TNetwork::ModeServer, {});
 
@@ -77,8 +76,8 @@ int main(int argc, char *argv[])
     }
 
     std::printf("| operation | figure | samples |\n|---|---:|---:|\n");
-    std::printf("| a client takes the server's log of %d QSOs (GETQSO one by one, stored, "
-                "committed) | %.0f ms | 1 |\n",
+    std::printf("| a client takes the server's log of %d QSOs (GETQSO, 64 awaited at once; "
+                "stored in one transaction, scored once) | %.0f ms | 1 |\n",
                 qsos, resyncMs);
     std::printf("| ADD at one client until the other client's log holds it (median) | %.2f ms | "
                 "%zu |\n",

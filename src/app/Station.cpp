@@ -14,6 +14,7 @@
 #include "InfoBoard.h"
 #include "LogBackups.h"
 #include "LogQsoForm.h"
+#include "LogWriter.h"
 #include "MainForm.h"
 #include "NeededForm.h"
 #include "Network.h"
@@ -66,6 +67,9 @@ TStation::~TStation()
     m_sqlFollow.reset();
     m_network.reset();
     m_backups.reset();
+    // What the writer holds reaches the disk before the program ends.
+    m_log.SetWriter(nullptr);
+    m_writer.reset();
     m_ini.Sync();
 }
 
@@ -78,6 +82,8 @@ bool TStation::Start()
         [this, version](const QString &fileName) { ExportAdif(m_log, fileName, version); });
     m_databaseOpen = m_database.OpenDatabase(m_prompts);
     if (m_databaseOpen) {
+        m_writer = std::make_unique<TLogWriter>(m_database.FileName());
+        m_log.SetWriter(m_writer.get());
         const QString problem = m_rules.LoadContestRules();
         if (!problem.isEmpty())
             m_prompts.Inform(problem);
@@ -597,7 +603,7 @@ QString TStation::BackupLogBeside()
     const TReportContext context = ReportContext();
     const QString fileName = LogBackupFileName(context.programFolder, context.configuredCall,
                                                context.contestId, QDateTime::currentDateTime());
-    ExportAdif(m_log, fileName, context.version,
+    ExportAdif(m_book.Qsos(), fileName, context.version,
                AdifStationOf(context.contestFile, context.contestId, context.configuredCall));
     return fileName;
 }

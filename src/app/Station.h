@@ -24,6 +24,7 @@ class TNetwork;
 class TSqlFollow;
 class TClusterForm;
 class TLogBackups;
+class TLogWriter;
 class TUpdateForm;
 class TCallPartial;
 class TScpForm;
@@ -128,6 +129,8 @@ private:
     TCallLookup m_lookup;
     TRulesHolder m_rules;
     TLogBook m_book;
+    // Writes the log on its own thread once the database is open; drained at exit.
+    std::unique_ptr<TLogWriter> m_writer;
     bool m_databaseOpen = false;
     QHostAddress m_listenAddress{QHostAddress::Any};
     quint16 m_networkPort = NetworkPort;

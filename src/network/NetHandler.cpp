@@ -23,19 +23,61 @@ TNetHandler::TNetHandler(TLogBook &book, const TNetSync &sync, QObject *parent)
     : QObject(parent)
     , m_book(book)
     , m_sync(sync)
-{}
+{
+    connect(&m_book, &TLogBook::LogChanged, this, &TNetHandler::FollowLog);
+    FollowLog(TLogChange{});
+}
+
+QString TNetHandler::HeldKey(const TQso &q)
+{
+    // The time in whole seconds as stored; fields split by a character no text carries.
+    return QString::number(q.CRC32) + QChar(0x1f) + QString::number(qint64(q.DT * 86400.0 + 0.5)) +
+           QChar(0x1f) + q.OPERATOR + QChar(0x1f) + q.NOTE;
+}
+
+void TNetHandler::Hold(const TQso &stored, int step)
+{
+    const QString key = HeldKey(stored);
+    auto it = m_held.find(key);
+    if (it == m_held.end()) {
+        if (step > 0)
+            m_held.insert(key, step);
+        return;
+    }
+    *it += step;
+    if (*it <= 0)
+        m_held.erase(it);
+}
+
+void TNetHandler::FollowLog(const TLogChange &change)
+{
+    using Kind = TLogChange::Kind;
+    switch (change.kind) {
+    case Kind::Reset:
+        m_held.clear();
+        m_held.reserve(m_book.Count());
+        for (const TQso &q : m_book.Qsos())
+            Hold(q, 1);
+        break;
+    case Kind::Appended:
+    case Kind::Inserted:
+        Hold(change.after, 1);
+        break;
+    case Kind::Replaced:
+        Hold(change.before, -1);
+        Hold(change.after, 1);
+        break;
+    case Kind::Deleted:
+        Hold(change.before, -1);
+        break;
+    }
+}
 
 bool TNetHandler::Holds(const TQso &qso) const
 {
     // A client sends a QSO again when it did not hear the answer to it: the same QSO (checksum,
-    // time and station) is not stored twice. Searched from the end, where it would be.
-    const TQso stored = TLogStore::StoredForm(qso);
-    const QList<TQso> &qsos = m_book.Qsos();
-    for (auto it = qsos.rbegin(); it != qsos.rend(); ++it)
-        if (it->CRC32 == stored.CRC32 && it->DT == stored.DT && it->OPERATOR == stored.OPERATOR &&
-            it->NOTE == stored.NOTE)
-            return true;
-    return false;
+    // time and station) is not stored twice.
+    return m_held.contains(HeldKey(TLogStore::StoredForm(qso)));
 }
 
 QString TNetHandler::ChecksumText() const

@@ -8,6 +8,7 @@
 
 class TLogBook;
 class TNetSync;
+struct TLogChange;
 struct TQso;
 
 // What a station does with one message of the team's protocol, server or client alike: the
@@ -72,8 +73,15 @@ private:
     // Whether the QSO at guid is the one the message's tail names (or it names none).
     bool InPlace(const QString &tail, int guid) const;
 
+    static QString HeldKey(const TQso &stored);
+    void Hold(const TQso &stored, int step);
+    void FollowLog(const TLogChange &change);
+
     TLogBook &m_book;
     const TNetSync &m_sync;
+    // The QSOs of the log by what makes a QSO sent twice the same, kept in step with every
+    // change: a QSO that comes again is found without a walk through the log.
+    QHash<QString, int> m_held;
     // Differing heartbeats in a row, per peer: one agreeing client must not hide that another
     // differs, or that one would never be told.
     QHash<quint64, quint8> m_mismatches;

@@ -93,7 +93,7 @@ bool TNetSync::StartReception(quint64 peer)
 
 bool TNetSync::Keep(const TNetQso &qso)
 {
-    if (m_state != State::Receiving || qso.guid != m_requested || !Whole())
+    if (m_state != State::Receiving || qso.guid != Received() + 1 || qso.guid > m_requested)
         return false;
     m_received << qso.qso;
     return true;

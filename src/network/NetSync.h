@@ -55,13 +55,15 @@ public:
 
     // The reception of a peer's log; false when one cannot start now.
     bool StartReception(quint64 peer);
-    // The position asked for next.
-    quint16 NextRequest() { return ++m_requested; }
-    quint16 Requested() const { return m_requested; }
-    // A QSO of the peer's log: kept when it answers the request just made.
+    // The position asked for next. Several requests may be open at once: the peer answers them
+    // in the order asked.
+    int NextRequest() { return ++m_requested; }
+    int Requested() const { return m_requested; }
+    int Received() const { return int(m_received.size()); }
+    // A QSO of the peer's log: kept when it answers the oldest request still open.
     bool Keep(const TNetQso &qso);
-    // Everything asked for before the last request has come.
-    bool Whole() const { return m_received.size() == m_requested - 1; }
+    // The end of the peer's log may come: it answers the oldest request still open.
+    bool Whole() const { return m_received.size() < m_requested; }
     // A QSO appended here while the reception runs: it stays when the received log is put in.
     void AddedMeanwhile(const TQso &qso);
     // Ends the reception: what came, and what was appended here meanwhile.
@@ -76,7 +78,7 @@ private:
     State m_state = State::Idle;
     quint64 m_peer = 0;
     QElapsedTimer m_offerClock;
-    quint16 m_requested = 0;
+    int m_requested = 0;
     QList<TQso> m_received;
     QList<TQso> m_meanwhile;
 };

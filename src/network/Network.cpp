@@ -102,7 +102,8 @@ TNetwork::TNetwork(TLogBook &book, TDatabase &database, quint16 port, QObject *p
     connect(&m_handler, &TNetHandler::ReceptionEnded, this, [this] {
         if (!m_sync.Receiving())
             return;
-        // The end must come in answer to the last request, after all QSOs before it.
+        // The answers come in the order asked: the end answers the position after the last QSO
+        // received, and only a position that was asked for.
         if (!m_sync.Whole())
             BreakOffReception(QStringLiteral("the end came early"));
         else
@@ -520,6 +521,11 @@ void TNetwork::Receive(TPeer *peer, const QByteArray &message)
     if (m_isServer && parts.command == QLatin1String("OK") &&
         parts.argument == QLatin1String("ADD"))
         AddConfirmed(peer);
+    // The answers to the requests of a reception that has ended are still on their way.
+    if (parts.command == QLatin1String("QSO") && m_owedAnswers > 0 && peer->serial == m_owedPeer) {
+        --m_owedAnswers;
+        return;
+    }
     // A server that receives a client's log takes the QSOs of that client only.
     if (m_isServer && parts.command == QLatin1String("QSO") && peer->serial != m_sync.Peer())
         return;
@@ -814,28 +820,36 @@ void TNetwork::BeginReception(quint64 peer)
 
 void TNetwork::RequestNext()
 {
-    const quint16 n = m_sync.NextRequest();
-    const QByteArray request = "GETQSO[" + QByteArray::number(n) + "];";
+    // The first requests fill the window; then each answer asks for one more.
+    const int first = m_sync.Requested() == 0 ? ReceptionWindow : 1;
+    for (int k = 0; k < first; ++k)
+        Request(m_sync.NextRequest());
+    m_receptionTimeout.start(m_receptionTimeoutMs);
+}
+
+void TNetwork::Request(int guid)
+{
+    const QByteArray request = "GETQSO[" + QByteArray::number(guid) + "];";
     if (m_isServer) {
         if (TPeer *peer = PeerBySerial(m_sync.Peer()))
             Send(peer, request);
     } else if (Connected()) {
         Send(m_link.get(), request);
     }
-    m_receptionTimeout.start(m_receptionTimeoutMs);
 }
 
 void TNetwork::QsoArrived(const TNetQso &qso)
 {
     if (!m_sync.Receiving())
         return;
-    // The answer to the request just made, at its place; anything else breaks the reception.
+    // The answer to the oldest request awaiting one, at its place; anything else breaks the
+    // reception.
     if (!m_sync.Keep(qso)) {
         BreakOffReception(
-            QStringLiteral("QSO %1 came for %2").arg(qso.guid).arg(m_sync.Requested()));
+            QStringLiteral("QSO %1 came for %2").arg(qso.guid).arg(m_sync.Received() + 1));
         return;
     }
-    if (m_sync.Requested() >= NetAppendGuid - 1) {
+    if (m_sync.Received() >= MaxReceivedQsos) {
         BreakOffReception(QStringLiteral("too many QSOs"));
         return;
     }
@@ -856,6 +870,12 @@ void TNetwork::EndReception(bool complete)
     m_receptionStart.stop();
     m_receptionTimeout.stop();
     const bool wasReceiving = m_sync.Receiving();
+    if (wasReceiving) {
+        // Requests of the window beyond the end (or the break) are answered all the same.
+        const int answered = m_sync.Received() + (complete ? 1 : 0);
+        m_owedAnswers = std::max(0, m_sync.Requested() - answered);
+        m_owedPeer = m_isServer ? m_sync.Peer() : (m_link ? m_link->serial : 0);
+    }
     TNetSync::TReception reception = m_sync.EndReception();
     QList<TQso> &received = reception.received;
     if (wasReceiving && complete) {

@@ -64,6 +64,11 @@ public:
     enum Mode { ModeNone = 0, ModeServer = 1, ModeClient = 2, ModeSqlServer = 3 };
     static constexpr int ReceptionStartMs = 100;
     static constexpr int ReceptionTimeoutMs = 10000;
+    // Requests of a log reception that may await their answers at once: the answers come in
+    // order, and the round trips overlap instead of adding up.
+    static constexpr int ReceptionWindow = 64;
+    // A peer's log beyond this is refused (a peer that never ends).
+    static constexpr int MaxReceivedQsos = 1000000;
     // What may wait to be sent to one peer; a peer that reads less is dropped.
     static constexpr qint64 MaxOutgoing = 1024 * 1024;
     // A client of a server with a team key has this long to answer the challenge.
@@ -172,6 +177,7 @@ private:
     void ShowIndicator(TNetColour colour);
     void BeginReception(quint64 peer);
     void RequestNext();
+    void Request(int guid);
     void QsoArrived(const TNetQso &qso);
     void EndReception(bool complete);
     void BreakOffReception(const QString &why);
@@ -230,7 +236,10 @@ private:
     std::map<QString, TPending> m_pending;
     quint64 m_nextAddId = 1;
 
-    // Log reception: the requests' pace.
+    // Log reception: the requests' pace, and the answers still to come for an ended reception
+    // from this peer (by serial).
+    int m_owedAnswers = 0;
+    quint64 m_owedPeer = 0;
     QTimer m_receptionStart;
     QTimer m_receptionTimeout;
     int m_receptionTimeoutMs = ReceptionTimeoutMs;

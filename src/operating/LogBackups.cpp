@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <memory>
 
 TLogBackups::TLogBackups(const TLogBook &book, const QString &folder, const QString &version,
                          QObject *parent)
@@ -17,7 +18,7 @@ TLogBackups::TLogBackups(const TLogBook &book, const QString &folder, const QStr
     , m_version(version)
 {
     connect(&book, &TLogBook::LogChanged, this, [this] { m_changed = true; });
-    connect(&m_timer, &QTimer::timeout, this, [this] { BackupNow(); });
+    connect(&m_timer, &QTimer::timeout, this, [this] { StartBackup(); });
 }
 
 void TLogBackups::SetNames(const QString &call, const QString &contest)
@@ -38,34 +39,77 @@ void TLogBackups::Start(int minutes)
         m_timer.start(minutes * 60 * 1000);
 }
 
+bool TLogBackups::Due() const
+{
+    return m_changed && m_book.Count() > 0;
+}
+
 bool TLogBackups::BackupNow(const QDateTime &utc)
 {
-    if (!m_changed || m_book.Count() == 0)
+    // A copy under way ends first: two writers would share the folder's clean-up.
+    m_worker.WaitIdle();
+    if (!Due())
         return true;
-    QStringList problems;
-    for (const QString &folder : {m_folder, m_fallbackFolder}) {
-        if (folder.isEmpty())
-            continue;
-        const QString name = LogBackupFileName(folder, m_call, m_contest, utc);
+    m_changed = false;
+    return Finish(Write(m_book.Qsos(), utc, Places()), utc);
+}
+
+bool TLogBackups::StartBackup(const QDateTime &utc)
+{
+    if (!Due() || Writing())
+        return false;
+    // A change from now on is owed the next copy; this one has the log as it is now.
+    m_changed = false;
+    const QList<TQso> snapshot = m_book.Qsos();
+    auto outcome = std::make_shared<TOutcome>();
+    m_worker.Run(
+        [snapshot, outcome, utc, places = Places()] { *outcome = Write(snapshot, utc, places); },
+        [this, outcome, utc](const QString &) { Finish(*outcome, utc); });
+    return true;
+}
+
+TLogBackups::TPlaces TLogBackups::Places() const
+{
+    TPlaces places{{m_folder}, m_call, m_contest, m_version, m_station};
+    if (!m_fallbackFolder.isEmpty())
+        places.folders << m_fallbackFolder;
+    return places;
+}
+
+TLogBackups::TOutcome TLogBackups::Write(const QList<TQso> &qsos, const QDateTime &utc,
+                                         const TPlaces &places)
+{
+    TOutcome outcome;
+    for (const QString &folder : places.folders) {
+        const QString name = LogBackupFileName(folder, places.call, places.contest, utc);
         // The export writes beside its place and renames when whole: a copy is complete or not
         // there.
         try {
             if (!QDir().mkpath(folder))
                 throw TKordvexError(QStringLiteral("Cannot create the folder ") + folder);
-            ExportAdif(m_book.Store(), name, m_version, m_station);
+            ExportAdif(qsos, name, places.version, places.station);
         } catch (const TKordvexError &error) {
             // A full disk or a folder that cannot be written: the next place is tried.
-            problems << error.Text();
+            outcome.problems << error.Text();
             continue;
         }
-        m_changed = false;
-        m_last = utc;
         RemoveOldCopies(folder);
-        emit BackedUp(name, utc);
+        outcome.fileName = name;
+        return outcome;
+    }
+    return outcome;
+}
+
+bool TLogBackups::Finish(const TOutcome &outcome, const QDateTime &utc)
+{
+    if (!outcome.fileName.isEmpty()) {
+        m_last = utc;
+        emit BackedUp(outcome.fileName, utc);
         return true;
     }
+    m_changed = true; // still owed
     emit Failed(QStringLiteral("Копия журнала не записана: ") +
-                problems.join(QStringLiteral("; ")));
+                outcome.problems.join(QStringLiteral("; ")));
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Errors.h"
 #include "LogStore.h"
+#include "LogWriter.h"
 #include "RulesHolder.h"
 
 #include <QHash>
@@ -181,6 +182,7 @@ TLogBook::TLogBook(TDatabase &database, TLogStore &store, TRulesHolder &rules, Q
     , m_rules(rules)
 {
     m_undo.setUndoLimit(UndoLimit);
+    connect(&m_store, &TLogStore::WriteFailed, this, &TLogBook::TakeWriteFailure);
     // The rules ask the index of calls for repeats; until the log is read, the table.
     auto finder = [this](const TQso &qso) { return m_loaded ? FindRepeat(qso) : -1; };
     m_rules.Rules().SetRepeatFinder(this, finder);
@@ -337,6 +339,22 @@ void TLogBook::FollowStore(bool appendsOnly)
     }
 }
 
+void TLogBook::TakeWriteFailure(const QString &text, QList<TQso> lost)
+{
+    // The disk holds the log up to the change that failed; the changes made on top of it since
+    // were dropped. What the windows show is read back from it, and the operator gets the lost
+    // QSOs back.
+    if (TLogWriter *writer = m_store.Writer())
+        lost += writer->Resume();
+    QString problem = text;
+    try {
+        Load();
+    } catch (const TKordvexError &error) {
+        problem += QStringLiteral("; ") + error.Text();
+    }
+    emit WriteFailed(problem, lost);
+}
+
 void TLogBook::EnsureLoaded()
 {
     if (!m_loaded)
@@ -424,7 +442,9 @@ TQso TLogBook::AppendQso(const TQso &qso, bool remote)
     else
         rules.ScoreQso(stored);
     try {
-        m_store.InsertQso(LastGuid, stored);
+        // At the position the log book knows: the table need not count itself. A SQL server's
+        // log may have grown by the other stations' QSOs meanwhile: there the table appends.
+        m_store.InsertQso(m_store.SqlServer() ? LastGuid : Count() + 1, stored, !remote);
     } catch (...) {
         SyncWorked(keys); // what the QSO brought is taken back
         throw;
@@ -568,15 +588,17 @@ TLogChange TLogBook::Edit(TLogChange::Kind kind, int guid, const TQso &qso, bool
         rules.SetWorked(m_index.Value(key), owner.value(key, -1) >= 0);
 
     try {
-        m_database.Atomic([&] {
+        m_store.Atomic([&] {
             if (kind == Kind::Inserted)
                 m_store.InsertQso(guid, m_qsos[at]);
             else if (kind == Kind::Replaced)
                 m_store.ReplaceQso(guid, m_qsos[at]);
             else
                 m_store.DeleteQso(guid);
+            QList<TLogStore::TRow> rows;
             for (const auto &[p, before] : rescored)
-                m_store.SetQsoPoints(p + 1, m_qsos[p].SCORE, m_qsos[p].MULTI, m_qsos[p].BONUS);
+                rows.append({p + 1, m_qsos[p]});
+            m_store.WriteRows(rows);
         });
     } catch (...) {
         // Everything back as it was.
@@ -625,6 +647,8 @@ void TLogBook::Delete(int guid)
 
 void TLogBook::Erase(const std::function<void()> &alongWith)
 {
+    // The erase and what goes with it are written here, after what the writer holds.
+    m_store.WaitForWriter();
     m_database.Atomic([&] {
         if (alongWith)
             alongWith();

@@ -101,11 +101,16 @@ public:
 
 signals:
     void LogChanged(const TLogChange &change);
+    // Changes already shown did not reach the disk (a full disk ...): the log was read back from
+    // the disk, which holds everything before them. lost: the operator's new QSOs among them, in
+    // the order logged.
+    void WriteFailed(const QString &text, const QList<TQso> &lost);
 
 private:
     friend class TEditCommand;
 
     void EnsureLoaded();
+    void TakeWriteFailure(const QString &text, QList<TQso> lost);
     TLogChange Edit(TLogChange::Kind kind, int guid, const TQso &qso, bool remote = false);
     TQso AppendQso(const TQso &qso, bool remote);
     // The indexes, the repeats (unless known), the worked values and the checksum made anew from

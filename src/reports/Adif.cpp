@@ -181,6 +181,12 @@ QString AdifFrequency(int khz)
 void ExportAdif(const TLogStore &log, const QString &fileName, const QString &version,
                 const TAdifStation &station)
 {
+    ExportAdif(StoredQsos(log), fileName, version, station);
+}
+
+void ExportAdif(const QList<TQso> &qsos, const QString &fileName, const QString &version,
+                const TAdifStation &station)
+{
     TReportWriter out(fileName);
     out.Line(QStringLiteral("# Kordvex ver ") + version + QStringLiteral(" Contest Logger ADIF"));
     out.Line(QStringLiteral("<PROGRAMID:7>Kordvex"));
@@ -191,7 +197,7 @@ void ExportAdif(const TLogStore &log, const QString &fileName, const QString &ve
     out.Line(QStringLiteral("<USERDEF3:6:N>QBONUS"));
     out.Line(QStringLiteral("<USERDEF4:5:N>QOPER"));
     out.Line(QStringLiteral("<EOH>"));
-    ForEachReportedQso(log, [&](const TQso &q) { out.Line(AdifRecordLine(q, station)); });
+    ForEachReportedQso(qsos, [&](const TQso &q) { out.Line(AdifRecordLine(q, station)); });
     out.Close();
 }
 

@@ -34,6 +34,9 @@ struct TAdifStation
 // STX_STRING and SRX_STRING (the exchanges), CONTEST_ID and STATION_CALLSIGN when known, and
 // OPERATOR when the QSO's operator is a call sign. Throws TKordvexError on a file error (what was
 // written stays).
+void ExportAdif(const QList<TQso> &qsos, const QString &fileName, const QString &version,
+                const TAdifStation &station = {});
+// The same for the log as the store holds it.
 void ExportAdif(const TLogStore &log, const QString &fileName, const QString &version,
                 const TAdifStation &station = {});
 

@@ -111,6 +111,18 @@ QString ErmakQsoLine(const QString &call, const TQso &qso)
 }
 
 void WriteCabrillo(const TLogStore &log, const QString &fileName, const QString &version,
+                   const QString &call, const TCabrilloHeader &header, int networkMode)
+{
+    WriteCabrillo(StoredQsos(log), fileName, version, call, header, networkMode);
+}
+
+void WriteErmak(const TLogStore &log, const QString &fileName, const QString &version,
+                const QString &call, const TErmakReport &report)
+{
+    WriteErmak(StoredQsos(log), fileName, version, call, report);
+}
+
+void WriteCabrillo(const QList<TQso> &logged, const QString &fileName, const QString &version,
                    const QString &call, const TCabrilloHeader &h, int networkMode)
 {
     TReportWriter out(fileName);
@@ -133,7 +145,7 @@ void WriteCabrillo(const TLogStore &log, const QString &fileName, const QString 
     out.Line(QStringLiteral("NAME: ") + h.name);
     out.Line(QStringLiteral("ADDRESS: ") + h.address);
     QList<TQso> qsos;
-    ForEachReportedQso(log, [&](const TQso &q) { qsos << q; });
+    ForEachReportedQso(logged, [&](const TQso &q) { qsos << q; });
     // Checkers read the log in time order; a log merged or edited by hand may not be.
     std::stable_sort(qsos.begin(), qsos.end(),
                      [](const TQso &a, const TQso &b) { return a.DT < b.DT; });
@@ -144,7 +156,7 @@ void WriteCabrillo(const TLogStore &log, const QString &fileName, const QString 
     out.Close();
 }
 
-void WriteErmak(const TLogStore &log, const QString &fileName, const QString &version,
+void WriteErmak(const QList<TQso> &logged, const QString &fileName, const QString &version,
                 const QString &call, const TErmakReport &r)
 {
     TReportWriter out(fileName);
@@ -182,7 +194,7 @@ void WriteErmak(const TLogStore &log, const QString &fileName, const QString &ve
     out.Line(QStringLiteral("ADDRESS: ") + r.address1);
     if (!r.address2.isEmpty())
         out.Line(QStringLiteral("ADDRESS: ") + r.address2);
-    ForEachReportedQso(log, [&](const TQso &q) { out.Line(ErmakQsoLine(call, q)); });
+    ForEachReportedQso(logged, [&](const TQso &q) { out.Line(ErmakQsoLine(call, q)); });
     out.Line(QStringLiteral("END-OF-LOG:"));
     out.Close();
 }

@@ -75,6 +75,11 @@ QString ErmakQsoLine(const QString &call, const TQso &qso);
 
 // Write the reports. Throw TKordvexError on a file error; what was written stays. The plain
 // report lists the QSOs in time order (QSOs of the same time in log order).
+void WriteCabrillo(const QList<TQso> &qsos, const QString &fileName, const QString &version,
+                   const QString &call, const TCabrilloHeader &header, int networkMode);
+void WriteErmak(const QList<TQso> &qsos, const QString &fileName, const QString &version,
+                const QString &call, const TErmakReport &report);
+// The same for the log as the store holds it.
 void WriteCabrillo(const TLogStore &log, const QString &fileName, const QString &version,
                    const QString &call, const TCabrilloHeader &header, int networkMode);
 void WriteErmak(const TLogStore &log, const QString &fileName, const QString &version,

@@ -4,6 +4,8 @@
 #include "LogStore.h"
 
 #include <QFile>
+#include <QSemaphore>
+#include <QThread>
 #include <cerrno>
 #include <cstring>
 #ifdef Q_OS_UNIX
@@ -61,14 +63,74 @@ void TReportWriter::Close()
         Fail();
 }
 
-void ForEachReportedQso(const TLogStore &log, const std::function<void(const TQso &)> &write)
+void ForEachReportedQso(const QList<TQso> &qsos, const std::function<void(const TQso &)> &write)
 {
-    // Positions run 1..N without gaps; the last addressable one is 65534.
-    log.ForEachQso([&](int guid, const TQso &q) {
-        if (guid >= LastGuid)
-            return false;
+    for (const TQso &q : qsos)
         if (q.DT != 0 && q.FREQ != 0)
             write(q);
+}
+
+QList<TQso> StoredQsos(const TLogStore &log)
+{
+    QList<TQso> qsos;
+    log.ForEachQso([&](int, const TQso &q) {
+        qsos.append(q);
         return true;
     });
+    return qsos;
+}
+
+TReportWorker::TReportWorker(QObject *parent)
+    : QObject(parent)
+    , m_thread(new QThread(this))
+    , m_runner(new QObject)
+{
+    m_thread->setObjectName(QStringLiteral("reports"));
+    m_runner->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_runner, &QObject::deleteLater);
+    m_thread->start(QThread::LowPriority);
+}
+
+TReportWorker::~TReportWorker()
+{
+    // The writes asked for run to their end: a report is whole or not there.
+    WaitIdle();
+    m_thread->quit();
+    m_thread->wait();
+}
+
+void TReportWorker::Run(std::function<void()> write, std::function<void(const QString &)> done)
+{
+    ++m_pending;
+    QMetaObject::invokeMethod(
+        m_runner,
+        [this, write = std::move(write), done = std::move(done)]() mutable {
+            QString error;
+            try {
+                write();
+            } catch (const TKordvexError &e) {
+                error = e.Text();
+            } catch (const std::exception &e) {
+                error = QString::fromLocal8Bit(e.what());
+            }
+            write = nullptr; // the copy of the log goes now, not when the answer is read
+            QMetaObject::invokeMethod(
+                this,
+                [this, error, done = std::move(done)] {
+                    --m_pending;
+                    if (done)
+                        done(error);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void TReportWorker::WaitIdle()
+{
+    // Everything asked for before this is done once the runner gets to it.
+    QSemaphore reached;
+    QMetaObject::invokeMethod(
+        m_runner, [&reached] { reached.release(); }, Qt::QueuedConnection);
+    reached.acquire();
 }

@@ -1,14 +1,22 @@
 #pragma once
 
+#include "Qso.h"
+
+#include <QList>
+#include <QObject>
 #include <QSaveFile>
 #include <QString>
 #include <functional>
 
+class QThread;
+
 class TLogStore;
-struct TQso;
 
 // The QSOs a report carries, in log order: those without a time or a frequency are left out.
-void ForEachReportedQso(const TLogStore &log, const std::function<void(const TQso &)> &write);
+// Every QSO counts, whatever its position: 65535 means "the last" or "append" on the wire only.
+void ForEachReportedQso(const QList<TQso> &qsos, const std::function<void(const TQso &)> &write);
+// Every QSO of the store, in log order. Throws TStoreError when the log cannot be read whole.
+QList<TQso> StoredQsos(const TLogStore &log);
 
 // The report file of a station: program folder + call + ".cbr". Characters that a file name
 // cannot hold ("/" of a portable call, and any other separator or control character) become "_",
@@ -32,4 +40,29 @@ private:
     [[noreturn]] void Fail() const;
 
     QSaveFile m_file;
+};
+
+// Writes reports one after the other on a thread of its own, from a copy of the log taken when
+// asked, so that the windows never wait for the disk. What a write ended with comes back on the
+// thread that made the worker. The destructor waits for the writes already asked for.
+class TReportWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TReportWorker(QObject *parent = nullptr);
+    ~TReportWorker() override;
+
+    // write runs on the worker's thread and throws TKordvexError on a failure; done then gets
+    // the error text (empty: written), on this object's thread.
+    void Run(std::function<void()> write, std::function<void(const QString &error)> done = {});
+    // Writes asked for and not yet ended.
+    int Pending() const { return m_pending; }
+    // Waits until every write asked for has ended (their done is still to come).
+    void WaitIdle();
+
+private:
+    QThread *m_thread;
+    QObject *m_runner; // lives on m_thread
+    int m_pending = 0;
 };

@@ -3,6 +3,7 @@
 #include "Bands.h"
 #include "Database.h"
 #include "Errors.h"
+#include "LogWriter.h"
 #include "Schema.h"
 #include "SqlServer.h"
 #include "Text.h"
@@ -210,6 +211,8 @@ QString TLogStore::TableName() const
 
 QSqlQuery TLogStore::Run(const QString &sql, const QVariantMap &values) const
 {
+    // What is read is what the writer was given, not what it has still to write.
+    WaitForWriter();
     const Target target = LogTarget();
     if (m_sqlServer)
         return m_sqlServer->Exec(QString(sql).replace(QStringLiteral("$LOG"), target.table),
@@ -217,15 +220,15 @@ QSqlQuery TLogStore::Run(const QString &sql, const QVariantMap &values) const
     return ExecOn(target.db, QString(sql).replace(QStringLiteral("$LOG"), target.table), values);
 }
 
-bool TLogStore::ReadQso(int guid, bool lastByCount, TQso &qso) const
+bool TLogStore::ReadQso(int guid, TQso &qso) const
 {
     QSqlQuery query;
     if (guid != LastGuid)
         query = Run(QStringLiteral("SELECT * FROM $LOG WHERE GUID=:GUID"),
                     {{QStringLiteral("GUID"), guid}});
-    else if (lastByCount)
-        query = Run(QStringLiteral("SELECT * FROM $LOG WHERE GUID=(SELECT COUNT(*) FROM $LOG)"));
     else
+        // The last QSO (positions have no gaps) by the position's index, without counting the
+        // table.
         query = Run(QStringLiteral("SELECT * FROM $LOG ORDER BY GUID DESC LIMIT 1"));
     if (!query.next())
         return false;
@@ -237,7 +240,7 @@ TQso TLogStore::SelectQso(int guid) const
 {
     TQso qso;
     try {
-        ReadQso(guid, false, qso);
+        ReadQso(guid, qso);
     } catch (const TStoreError &) {
         return {};
     }
@@ -248,7 +251,7 @@ QString TLogStore::QsoLogLine(int guid) const
 {
     try {
         TQso qso;
-        return ReadQso(guid, true, qso) ? QsoLineMarks(qso) + QsoLineText(qso) : NoQso;
+        return ReadQso(guid, qso) ? QsoLineMarks(qso) + QsoLineText(qso) : NoQso;
     } catch (const TStoreError &) {
         return Failed;
     }
@@ -258,7 +261,7 @@ QString TLogStore::QsoToNetText(int guid) const
 {
     try {
         TQso qso;
-        return ReadQso(guid, true, qso) ? NetTextOf(guid, qso) : NoQso;
+        return ReadQso(guid, qso) ? NetTextOf(guid, qso) : NoQso;
     } catch (const TStoreError &) {
         return Failed;
     }
@@ -316,67 +319,208 @@ TQso TLogStore::StoredForm(TQso q)
     return q;
 }
 
-void TLogStore::InsertQso(int guid, TQso qso)
+void TLogStore::SetWriter(TLogWriter *writer)
 {
+    if (m_writer) {
+        // What the old writer holds is written before it is let go.
+        m_writer->WaitIdle();
+        disconnect(m_writer, nullptr, this, nullptr);
+    }
+    m_writer = writer;
+    if (m_writer)
+        connect(m_writer, &TLogWriter::WriteFailed, this, &TLogStore::WriteFailed);
+}
+
+void TLogStore::WaitForWriter() const
+{
+    if (m_writer && !m_sqlServer)
+        m_writer->WaitIdle();
+}
+
+void TLogStore::Write(TWork work, QList<TQso> logged)
+{
+    if (m_batch) {
+        m_batch->append({std::move(work), std::move(logged)});
+        return;
+    }
+    const Target target = LogTarget();
+    if (!m_writer) {
+        m_database.Atomic([&] { work(target.db, target.table); });
+        return;
+    }
+    m_writer->Queue(
+        [work = std::move(work), table = target.table](const QSqlDatabase &db) { work(db, table); },
+        std::move(logged));
+}
+
+void TLogStore::Atomic(const std::function<void()> &work)
+{
+    if (m_sqlServer || !m_writer || m_batch) {
+        m_database.Atomic(work);
+        return;
+    }
+    m_batch.emplace();
     try {
-        InsertRow(guid, qso);
+        work();
+    } catch (...) {
+        m_batch.reset();
+        throw;
+    }
+    QList<std::pair<TWork, QList<TQso>>> batch = std::move(*m_batch);
+    m_batch.reset();
+    if (batch.isEmpty())
+        return;
+    QList<TQso> logged;
+    for (const auto &step : batch)
+        logged += step.second;
+    Write(
+        [batch = std::move(batch)](const QSqlDatabase &db, const QString &table) {
+            for (const auto &step : batch)
+                step.first(db, table);
+        },
+        std::move(logged));
+}
+
+namespace {
+
+const QString InsertColumns = QStringLiteral(
+    "(GUID,DT,FREQ,MODE,CALS,TXNR,RXNR,CRC32,SCORE,MULTI,BONUS,OPERATOR,NOTE) VALUES(:GUID,:DT,"
+    ":FREQ,:MODE,:CALS,:TXNR,:RXNR,:CRC32,:SCORE,:MULTI,:BONUS,:OPERATOR,:NOTE);");
+
+// One statement prepared once and run for every row of a change.
+class TPrepared
+{
+public:
+    TPrepared(const QSqlDatabase &db, const QString &sql)
+        : m_query(db)
+    {
+        if (!m_query.prepare(sql))
+            throw TStoreError(SqlErrorText(m_query.lastError()));
+    }
+    QSqlQuery &Run(const QVariantMap &values)
+    {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            m_query.bindValue(QLatin1Char(':') + it.key(), it.value());
+        if (!m_query.exec())
+            throw TStoreError(SqlErrorText(m_query.lastError()));
+        return m_query;
+    }
+
+private:
+    QSqlQuery m_query;
+};
+
+} // namespace
+
+void TLogStore::InsertQso(int guid, TQso qso, bool logged)
+{
+    if (!Storable(qso))
+        return;
+    try {
+        if (m_sqlServer) {
+            // The server's table renumbers under the group's lock.
+            m_sqlServer->InsertQso(guid, qso);
+            return;
+        }
+        qso = StoredForm(qso);
+        Write(
+            [guid, qso](const QSqlDatabase &db, const QString &table) {
+                QVariantMap values = ValuesOf(qso);
+                if (guid == LastGuid) {
+                    // The table's trigger appends it at N + 1.
+                    ExecOn(db,
+                           QStringLiteral("INSERT INTO %1 (DT,FREQ,MODE,CALS,TXNR,RXNR,CRC32,"
+                                          "SCORE,MULTI,BONUS,OPERATOR,NOTE) VALUES(:DT,:FREQ,"
+                                          ":MODE,:CALS,:TXNR,:RXNR,:CRC32,:SCORE,:MULTI,:BONUS,"
+                                          ":OPERATOR,:NOTE);")
+                               .arg(table),
+                           values);
+                    return;
+                }
+                values.insert(QStringLiteral("GUID"), guid);
+                ExecOn(db, QStringLiteral("INSERT INTO %1 ").arg(table) + InsertColumns, values);
+            },
+            logged ? QList<TQso>{qso} : QList<TQso>{});
     } catch (const TStoreError &error) {
         // The operator must not take the QSO for logged.
         throw TStoreError(NotStoredText + error.Text());
     }
 }
 
-bool TLogStore::InsertRow(int guid, TQso qso)
-{
-    if (!Storable(qso))
-        return false;
-    if (m_sqlServer) {
-        // The server's table renumbers under the group's lock.
-        m_sqlServer->InsertQso(guid, qso);
-        return true;
-    }
-    qso = StoredForm(qso);
-    QVariantMap values = ValuesOf(qso);
-    if (guid == LastGuid) {
-        Run(QStringLiteral("INSERT INTO $LOG (DT,FREQ,MODE,CALS,TXNR,RXNR,CRC32,SCORE,MULTI,"
-                           "BONUS,OPERATOR,NOTE) VALUES(:DT,:FREQ,:MODE,:CALS,:TXNR,:RXNR,"
-                           ":CRC32,:SCORE,:MULTI,:BONUS,:OPERATOR,:NOTE);"),
-            values);
-    } else {
-        values.insert(QStringLiteral("GUID"), guid);
-        Run(QStringLiteral("INSERT INTO $LOG (GUID,DT,FREQ,MODE,CALS,TXNR,RXNR,CRC32,SCORE,"
-                           "MULTI,BONUS,OPERATOR,NOTE) VALUES(:GUID,:DT,:FREQ,:MODE,:CALS,:TXNR,"
-                           ":RXNR,:CRC32,:SCORE,:MULTI,:BONUS,:OPERATOR,:NOTE);"),
-            values);
-    }
-    if (m_database.CommitAfterInsert())
-        m_database.Commit();
-    return true;
-}
-
 void TLogStore::DeleteQso(int guid)
-{
-    DeleteRow(guid);
-}
-
-void TLogStore::SetQsoPoints(int guid, quint16 score, quint16 multi, quint16 bonus)
-{
-    Run(QStringLiteral("UPDATE $LOG SET SCORE=:SCORE, MULTI=:MULTI, BONUS=:BONUS WHERE GUID=:GUID"),
-        {{QStringLiteral("SCORE"), int(score)},
-         {QStringLiteral("MULTI"), int(multi)},
-         {QStringLiteral("BONUS"), int(bonus)},
-         {QStringLiteral("GUID"), guid}});
-    m_database.Commit();
-}
-
-void TLogStore::DeleteRow(int guid)
 {
     if (m_sqlServer) {
         m_sqlServer->DeleteQso(guid);
         return;
     }
-    Run(QStringLiteral("DELETE FROM $LOG WHERE GUID=:GUID"), {{QStringLiteral("GUID"), guid}});
-    m_database.Commit();
+    Write([guid](const QSqlDatabase &db, const QString &table) {
+        ExecOn(db, QStringLiteral("DELETE FROM %1 WHERE GUID=:GUID").arg(table),
+               {{QStringLiteral("GUID"), guid}});
+    });
+}
+
+void TLogStore::SetQsoPoints(int guid, quint16 score, quint16 multi, quint16 bonus)
+{
+    const QVariantMap values{{QStringLiteral("SCORE"), int(score)},
+                             {QStringLiteral("MULTI"), int(multi)},
+                             {QStringLiteral("BONUS"), int(bonus)},
+                             {QStringLiteral("GUID"), guid}};
+    if (m_sqlServer) {
+        Run(QStringLiteral(
+                "UPDATE $LOG SET SCORE=:SCORE, MULTI=:MULTI, BONUS=:BONUS WHERE GUID=:GUID"),
+            values);
+        return;
+    }
+    Write([values](const QSqlDatabase &db, const QString &table) {
+        ExecOn(db,
+               QStringLiteral(
+                   "UPDATE %1 SET SCORE=:SCORE, MULTI=:MULTI, BONUS=:BONUS WHERE GUID=:GUID")
+                   .arg(table),
+               values);
+    });
+}
+
+namespace {
+
+const QString RewriteStatement =
+    QStringLiteral("UPDATE %1 SET DT=:DT, FREQ=:FREQ, MODE=:MODE, CALS=:CALS, TXNR=:TXNR, "
+                   "RXNR=:RXNR, CRC32=:CRC32, SCORE=:SCORE, MULTI=:MULTI, BONUS=:BONUS, "
+                   "OPERATOR=:OPERATOR, NOTE=:NOTE WHERE GUID=:GUID");
+
+QVariantMap RowValues(int guid, const TQso &qso)
+{
+    QVariantMap values = ValuesOf(qso);
+    values.insert(QStringLiteral("GUID"), guid);
+    return values;
+}
+
+} // namespace
+
+void TLogStore::WriteRows(const QList<TRow> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    QList<TRow> stored;
+    stored.reserve(rows.size());
+    for (const TRow &row : rows) {
+        if (const QString refusal = Refusal(row.qso); !refusal.isEmpty())
+            throw TStoreError(refusal);
+        stored.append({row.guid, StoredForm(row.qso)});
+    }
+    if (m_sqlServer) {
+        // The other stations learn of every change from the server's journal.
+        m_database.Atomic([&] {
+            for (const TRow &row : stored)
+                m_sqlServer->ReplaceQso(row.guid, row.qso);
+        });
+        return;
+    }
+    Write([stored = std::move(stored)](const QSqlDatabase &db, const QString &table) {
+        TPrepared rewrite(db, RewriteStatement.arg(table));
+        for (const TRow &row : stored)
+            if (rewrite.Run(RowValues(row.guid, row.qso)).numRowsAffected() != 1)
+                throw TStoreError(QStringLiteral("В журнале нет связи номер %1.").arg(row.guid));
+    });
 }
 
 QString TLogStore::Refusal(const TQso &qso)
@@ -401,16 +545,18 @@ void TLogStore::ReplaceQso(int guid, const TQso &qso)
     }
     // The row is rewritten where it stands: the same as a deletion and an insertion at that
     // position, without renumbering every later QSO twice, and the position never ends up empty.
-    QVariantMap values = ValuesOf(StoredForm(qso));
-    values.insert(QStringLiteral("GUID"), guid);
-    const QSqlQuery query =
-        Run(QStringLiteral("UPDATE $LOG SET DT=:DT, FREQ=:FREQ, MODE=:MODE, CALS=:CALS, "
-                           "TXNR=:TXNR, RXNR=:RXNR, CRC32=:CRC32, SCORE=:SCORE, MULTI=:MULTI, "
-                           "BONUS=:BONUS, OPERATOR=:OPERATOR, NOTE=:NOTE WHERE GUID=:GUID"),
-            values);
-    if (query.numRowsAffected() != 1)
-        throw TStoreError(QStringLiteral("В журнале нет связи номер %1.").arg(guid));
-    m_database.Commit();
+    const QVariantMap values = RowValues(guid, StoredForm(qso));
+    auto rewrite = [values, guid](const QSqlDatabase &db, const QString &table) {
+        if (ExecOn(db, RewriteStatement.arg(table), values).numRowsAffected() != 1)
+            throw TStoreError(QStringLiteral("В журнале нет связи номер %1.").arg(guid));
+    };
+    if (m_writer || m_batch) {
+        Write(rewrite);
+        return;
+    }
+    // Without a writer a position that is not there is said at once.
+    const Target target = LogTarget();
+    m_database.Atomic([&] { rewrite(target.db, target.table); });
 }
 
 void TLogStore::EraseRows()
@@ -419,6 +565,9 @@ void TLogStore::EraseRows()
         m_sqlServer->EraseLog();
         return;
     }
+    // Written on this thread, with whatever the caller's transaction holds besides (the
+    // settings of a new contest): what the writer holds goes to the disk first.
+    WaitForWriter();
     // The gap-closing trigger would renumber the remaining rows after every single deletion,
     // which takes minutes on a large log; it is set aside for the one statement, atomically.
     m_database.Atomic([&] {
@@ -464,30 +613,22 @@ void TLogStore::ReplaceLog(const QList<TQso> &qsos)
         m_sqlServer->ReplaceLog(qsos);
         return;
     }
-    m_database.Atomic([&] {
-        EraseRows();
+    QList<TQso> stored;
+    stored.reserve(qsos.size());
+    for (const TQso &qso : qsos)
+        if (Storable(qso))
+            stored.append(StoredForm(qso));
+    Write([stored = std::move(stored)](const QSqlDatabase &db, const QString &table) {
+        // The gap-closing trigger would renumber the remaining rows after every deletion.
+        ExecOn(db, QStringLiteral("DROP TRIGGER IF EXISTS T3"));
+        ExecOn(db, QStringLiteral("DELETE FROM %1").arg(table));
+        ExecOn(db, DeleteTriggerStatement());
         // One prepared statement with the positions given, so that the append trigger need not
         // count the rows for every QSO of a large file.
-        const Target target = LogTarget();
-        QSqlQuery insert(target.db);
-        if (!insert.prepare(QStringLiteral("INSERT INTO %1 (GUID,DT,FREQ,MODE,CALS,TXNR,RXNR,"
-                                           "CRC32,SCORE,MULTI,BONUS,OPERATOR,NOTE) VALUES(:GUID,"
-                                           ":DT,:FREQ,:MODE,:CALS,:TXNR,:RXNR,:CRC32,:SCORE,"
-                                           ":MULTI,:BONUS,:OPERATOR,:NOTE);")
-                                .arg(target.table)))
-            throw TStoreError(insert.lastError().text());
+        TPrepared insert(db, QStringLiteral("INSERT INTO %1 ").arg(table) + InsertColumns);
         int guid = 0;
-        for (TQso qso : qsos) {
-            if (!Storable(qso))
-                continue;
-            qso = StoredForm(qso);
-            const QVariantMap values = ValuesOf(qso);
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                insert.bindValue(QLatin1Char(':') + it.key(), it.value());
-            insert.bindValue(QStringLiteral(":GUID"), ++guid);
-            if (!insert.exec())
-                throw TStoreError(insert.lastError().text());
-        }
+        for (const TQso &qso : stored)
+            insert.Run(RowValues(++guid, qso));
     });
     m_database.Commit();
 }

@@ -225,12 +225,21 @@ void TMainForm::LogToAdifClick()
     const QString fileName = ConfirmedReportFile(context, m_prompts, QStringLiteral(".adi"), false);
     if (fileName.isEmpty())
         return;
-    RunShowingFailure(m_prompts, [&] { WriteAdif(context, fileName); });
+    // From the log as it is now, on the worker thread: the windows go on meanwhile.
+    m_reports.Run(
+        [qsos = m_log->Qsos(), fileName, version = context.version,
+         station = AdifStationOf(context.contestFile, context.contestId, context.configuredCall)] {
+            ExportAdif(qsos, fileName, version, station);
+        },
+        [this](const QString &error) {
+            if (!error.isEmpty())
+                m_prompts.Inform(error);
+        });
 }
 
 void TMainForm::WriteAdif(const TReportContext &context, const QString &fileName) const
 {
-    ExportAdif(m_log->Store(), fileName, context.version,
+    ExportAdif(m_log->Qsos(), fileName, context.version,
                AdifStationOf(context.contestFile, context.contestId, context.configuredCall));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Qso.h"
 #include "ReportContext.h"
+#include "ReportFiles.h"
 
 #include <QDateTime>
 #include <QList>
@@ -110,4 +111,6 @@ private:
     QToolButton *m_fileButton = nullptr;
     int m_activationCount = 0;
     bool m_entryWindowPresent = false;
+    // The File menu's export, written from a copy of the log while the windows go on.
+    TReportWorker m_reports;
 };

@@ -83,6 +83,7 @@ TNewQsoForm::TNewQsoForm(TRulesHolder &rules, TLogBook &log, TCallLookup &lookup
     connect(&m_log, &TLogBook::LogChanged, this, &TNewQsoForm::RefreshTxText);
     // What a call is worth changes with the log too: another station may work it first.
     connect(&m_log, &TLogBook::LogChanged, this, &TNewQsoForm::ShowWorth);
+    connect(&m_log, &TLogBook::WriteFailed, this, &TNewQsoForm::TakeBackLostQsos);
     m_callEd->setFocus();
 }
 
@@ -889,6 +890,20 @@ bool TNewQsoForm::RxEdKeyPress(QKeyEvent *event)
         return false;
     m_rxEd->insert(QString(*accepted));
     return true;
+}
+
+void TNewQsoForm::TakeBackLostQsos(const QString &text, const QList<TQso> &lost)
+{
+    // The QSO was on the screen for a moment: the operator gets it back as if Enter had failed.
+    QStringList calls;
+    for (const TQso &q : lost)
+        calls << q.CALS;
+    if (!lost.isEmpty() && m_callEd->text().isEmpty()) {
+        m_callEd->setText(lost.first().CALS);
+        m_rxEd->setText(lost.first().RXNR);
+    }
+    m_prompts.Inform(TLogStore::NotStoredText + calls.join(QStringLiteral(", ")) +
+                     QStringLiteral(" (") + text + QLatin1Char(')'));
 }
 
 bool TNewQsoForm::LogQso()

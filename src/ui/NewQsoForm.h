@@ -143,6 +143,8 @@ private:
     void SendOnEnter(const QList<int> &messages);
     void ShowNextMessages();
     void ShowWorking();
+    // QSOs shown as logged whose write failed: the first back in the boxes when they are free.
+    void TakeBackLostQsos(const QString &text, const QList<TQso> &lost);
     void BandChanged();
     void ModeChanged();
     void ShowCallAsRepeat(bool repeat);

@@ -141,7 +141,6 @@ private:
     QCheckBox *m_esmCw;
     QCheckBox *m_esmPhone;
     QList<QComboBox *> m_esmKeys;   // CQ, exchange, TU, my call, his call, again: "F1" ... "F12"
-    QLineEdit *m_teamKey;           // the team's shared word: shown masked, stored, never logged
     TScoreSettingsPage *m_score;    // a page of its own, stored with the others
     QMap<QString, QString> m_shown; // as the dialog opened
     QSet<QString> m_stored;         // the keys the configuration held

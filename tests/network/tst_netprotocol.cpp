@@ -330,15 +330,15 @@ private slots:
         QVERIFY(!sync.OfferFrom(8)); // one offer at a time
         QVERIFY(sync.StartReception(7));
         QVERIFY(!sync.StartReception(8));
-        QCOMPARE(sync.NextRequest(), quint16(1));
+        QCOMPARE(sync.NextRequest(), 1);
         QVERIFY(!sync.Keep({2, Qso("UA9AA", 1)})); // not what was asked for
         QVERIFY(sync.Keep({1, Qso("DL1ABC", 0)}));
         QVERIFY(!sync.Keep({1, Qso("DL1ABC", 0)})); // once
         QVERIFY(!sync.Whole());                     // the end can only answer a request still open
-        QCOMPARE(sync.NextRequest(), quint16(2));
+        QCOMPARE(sync.NextRequest(), 2);
         QVERIFY(sync.Whole());
         QVERIFY(sync.Keep({2, Qso("UA9AA", 1)}));
-        QCOMPARE(sync.NextRequest(), quint16(3));
+        QCOMPARE(sync.NextRequest(), 3);
         QVERIFY(sync.Whole()); // the end may come now
         sync.AddedMeanwhile(Qso("K1AR", 2));
         const TNetSync::TReception reception = sync.EndReception();

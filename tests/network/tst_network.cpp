@@ -392,9 +392,13 @@ private slots:
         QTRY_VERIFY(client.network.Connected());
         QSignalSpy finished(&client.network, &TNetwork::ReceptionFinished);
         client.network.StartLogReception();
+        // The first requests fill the window of answers awaited at once.
+        QByteArray window;
+        for (int n = 1; n <= TNetwork::ReceptionWindow; ++n)
+            window += "GETQSO[" + QByteArray::number(n) + "];";
         QByteArray requests;
-        QTRY_VERIFY((requests += peer->readAll()).contains(';'));
-        QCOMPARE(requests, QByteArray("GETQSO[1];"));
+        QTRY_VERIFY((requests += peer->readAll()).size() >= window.size());
+        QCOMPARE(requests, window);
         // A second reception is not started on top of this one.
         QSignalSpy status(&client.network, &TNetwork::Status);
         peer->write("ERASE[ALLQSO];");
@@ -415,7 +419,8 @@ private slots:
             "EHLO[" + client.network.Handler().ChecksumText().toUtf8() + "];";
         // The second offer was answered: not taken.
         QTRY_COMPARE(requests += peer->readAll(),
-                     "GETQSO[1];NOERASE[ALLQSO];GETQSO[2];" + heartbeat);
+                     window + "NOERASE[ALLQSO];GETQSO[" +
+                         QByteArray::number(TNetwork::ReceptionWindow + 1) + "];" + heartbeat);
     }
 
     // Bytes handed on one at a time, many messages in one write, a connection cut in the middle of

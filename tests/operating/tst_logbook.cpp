@@ -1,9 +1,11 @@
 #include "Adif.h"
 #include "Cabrillo.h"
 #include "ContestStation.h"
+#include "Database.h"
 #include "Errors.h"
 #include "LogBook.h"
 #include "LogStore.h"
+#include "LogWriter.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -682,6 +684,52 @@ private slots:
         QVERIFY(m_a->book.Loaded());
         QCOMPARE(m_a->book.Count(), 14);
         CheckBookMatchesStore(*m_a);
+    }
+
+    // With the writer thread: a QSO is shown at once; when its write fails (the database may not
+    // grow: a full disk) the log book reads the log back from the disk, which holds everything
+    // before it, and gives the lost QSOs back in the order logged.
+    void aFailedWriteGivesTheQsosBackAndTheLogAsOnTheDisk()
+    {
+        TContestStation st;
+        QCOMPARE(st.Load("cq.xml", "CQ-WW-CW", {{"MyCall", "RA3DX"}, {"MyConstanta", "16"}}),
+                 QString());
+        TLogWriter writer(st.s.database->FileName());
+        st.s.log->SetWriter(&writer);
+        QSignalSpy failed(&st.book, &TLogBook::WriteFailed);
+        auto qso = [](int i) {
+            TQso q = MakeQso(QStringLiteral("DL%1W").arg(i), i, "599 16", "599 14");
+            q.NOTE = QString(200, QLatin1Char('n'));
+            return q;
+        };
+        for (int i = 1; i <= 5; ++i)
+            st.book.Append(qso(i));
+        st.s.log->WaitForWriter();
+        writer.Queue([](const QSqlDatabase &db) {
+            QSqlQuery pages = ExecOn(db, QStringLiteral("PRAGMA page_count"));
+            pages.next();
+            ExecOn(db, QStringLiteral("PRAGMA max_page_count=%1").arg(pages.value(0).toInt()));
+        });
+        int logged = 5;
+        while (failed.isEmpty() && logged < 1000) {
+            st.book.Append(qso(++logged));
+            QCOMPARE(st.book.Count(), logged); // shown at once
+            if (logged % 20 == 0)
+                failed.wait(100);
+        }
+        QVERIFY(failed.size() == 1 || failed.wait(10000));
+        QVERIFY(failed[0][0].toString().contains(QStringLiteral("на диске нет места")));
+        const QList<TQso> lost = failed[0][1].value<QList<TQso>>();
+        QVERIFY(!lost.isEmpty());
+        const int kept = st.book.Count();
+        QVERIFY(kept >= 5);
+        QCOMPARE(kept + lost.size(), logged);
+        for (int k = 0; k < lost.size(); ++k)
+            QCOMPARE(lost[k].CALS, qso(kept + k + 1).CALS);
+        // The book is the disk's log again, its checksum with it.
+        st.s.log->SetWriter(nullptr);
+        CheckBookMatchesStore(st);
+        QCOMPARE(st.book.Qso(kept).CALS, qso(kept).CALS);
     }
 };
 

@@ -40,3 +40,35 @@ inline QString Golden(const QString &name)
 {
     return QStringLiteral(KORDVEX_TEST_DATA "/reports/") + name;
 }
+
+// A call of its own for QSO i of a long log.
+inline QString LongLogCall(int i)
+{
+    return QStringLiteral("R%1%2%3%4")
+        .arg(QChar('A' + i / 6760 % 26))
+        .arg(i / 676 % 10)
+        .arg(QChar('A' + i / 26 % 26))
+        .arg(QChar('A' + i % 26));
+}
+
+// The QSOs of a long log, one minute apart on 20 m CW, each with a call of its own.
+inline QList<TQso> LongLog(int count)
+{
+    QList<TQso> qsos;
+    qsos.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        TQso q;
+        q.DT = EncodeDateTime(2024, 11, 23, 0, 0) + i / 1440.0;
+        q.FREQ = 14025;
+        q.MODE = 1;
+        q.CALS = LongLogCall(i);
+        q.TXNR = QStringLiteral("599 16");
+        q.RXNR = QStringLiteral("599 %1").arg(i % 40 + 1);
+        q.SCORE = 1;
+        qsos << q;
+    }
+    return qsos;
+}
+
+// More QSOs than the network's position 65535 ("the last", "append") could address.
+constexpr int BeyondWireMarker = 70000;

@@ -67,6 +67,31 @@ private slots:
         QCOMPARE(ReadBytes(file), ReadBytes(Golden("export.adi")));
     }
 
+    // 65535 marks "append" on the wire only: every QSO of a longer log is written, from the store
+    // and from a copy of the log alike.
+    void everyQsoOfALongLogIsWritten_data()
+    {
+        QTest::addColumn<bool>("fromStore");
+        QTest::newRow("from the store") << true;
+        QTest::newRow("from a copy of the log") << false;
+    }
+    void everyQsoOfALongLogIsWritten()
+    {
+        QFETCH(bool, fromStore);
+        TTestStation s;
+        const QList<TQso> qsos = LongLog(BeyondWireMarker);
+        s.log->ReplaceLog(qsos);
+        const QString file = s.folders.programFolder + "long.adi";
+        if (fromStore)
+            ExportAdif(*s.log, file, "1.2.3.4", Station);
+        else
+            ExportAdif(qsos, file, "1.2.3.4", Station);
+        const QList<TQso> records = ReadAdifFile(file).records;
+        QCOMPARE(records.size(), BeyondWireMarker);
+        for (const int i : {65533, 65534, 65535, BeyondWireMarker - 1})
+            QCOMPARE(records[i].CALS, LongLogCall(i));
+    }
+
     void emptyLogWritesTheHeaderOnly()
     {
         TTestStation s;

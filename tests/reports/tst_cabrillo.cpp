@@ -41,6 +41,35 @@ private slots:
         QCOMPARE(ReadBytes(file), ReadBytes(Golden(golden)));
     }
 
+    // A log longer than the network's position 65535 can address is reported whole, in both
+    // kinds of report.
+    void everyQsoOfALongLogIsReported_data()
+    {
+        QTest::addColumn<bool>("ermak");
+        QTest::newRow("Cabrillo") << false;
+        QTest::newRow("personal data") << true;
+    }
+    void everyQsoOfALongLogIsReported()
+    {
+        QFETCH(bool, ermak);
+        TTestStation s;
+        s.log->ReplaceLog(LongLog(BeyondWireMarker));
+        const QString file = s.folders.programFolder + "long.cbr";
+        if (ermak)
+            WriteErmak(*s.log, file, "1", "R1ABC",
+                       {"RDXC", CheckLogGroup(), {}, "", "", "", "", "", ""});
+        else
+            WriteCabrillo(*s.log, file, "1", "R1ABC", Header(), 0);
+        QStringList lines;
+        for (const QByteArray &line : ReadBytes(file).split('\n'))
+            if (line.startsWith("QSO: "))
+                lines << QString::fromUtf8(line);
+        QCOMPARE(lines.size(), BeyondWireMarker);
+        for (const int i : {65533, 65534, 65535, BeyondWireMarker - 1})
+            QVERIFY2(lines[i].contains(QLatin1Char(' ') + LongLogCall(i) + QLatin1Char(' ')),
+                     qPrintable(lines[i]));
+    }
+
     void ermakGoldenFile()
     {
         TTestStation s;

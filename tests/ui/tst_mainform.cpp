@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(prompts.Texts().last(), "Журнал связей будет сохранен в файле\r" + adi);
         prompts.confirmAnswers = {true};
         form.LogToAdifClick();
-        QVERIFY(QFile::exists(adi));
+        QTRY_VERIFY(QFile::exists(adi)); // written on the report worker
         {
             QFile written(adi);
             QVERIFY(written.open(QIODevice::ReadOnly));
