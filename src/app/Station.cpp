@@ -33,6 +33,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScreen>
 
 TStation::TStation(const TFolders &folders, TPrompts &prompts)
@@ -270,6 +271,13 @@ void TStation::StartScoreFeed(TBoardForm &board)
     });
     QObject::connect(&m_rules, &TRulesHolder::RulesReplaced, m_scoreFeed.get(), readContest);
     m_scoreFeed->SetRateClock([this] { return m_clock.CurrentQsoClock(); });
+    // The board keeps the operating time (breaks of 30 minutes and more left out).
+    m_scoreFeed->SetOperatingMinutes(
+        [shown = QPointer<TBoardForm>(&board)]() -> std::optional<int> {
+            if (!shown)
+                return std::nullopt;
+            return int(shown->Figures().OperatingSeconds() / 60);
+        });
     QObject::connect(m_scoreFeed.get(), &TScoreFeed::Status, &board,
                      &TBoardForm::ShowScoreboardState);
     m_scoreFeed->Apply(TScoreboardSettings::Read(m_config));

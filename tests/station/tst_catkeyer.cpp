@@ -38,6 +38,7 @@ private slots:
         TRadioResponder radio(';', false);
         QVERIFY(radio.Start(End("radio")));
         TCatControl cat(QuickLink());
+        cat.SetPollInterval(0); // only the keyer's requests reach the radio
         QSignalSpy opened(&cat, &TCatControl::Opened);
         cat.Start("Kenwood TS-590", End("pc"));
         QTRY_COMPARE(opened.size(), 1);
@@ -77,6 +78,7 @@ private slots:
         TPtyPair pair;
         QVERIFY2(pair.Start(End("pc"), End("radio")), "socat did not start");
         TCatControl cat(QuickLink());
+        cat.SetPollInterval(0); // only the keyer's requests reach the radio
         QSignalSpy opened(&cat, &TCatControl::Opened);
         cat.Start("Icom 746", End("pc"));
         QTRY_COMPARE(opened.size(), 1);
