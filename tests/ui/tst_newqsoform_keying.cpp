@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -88,6 +89,9 @@ class TestNewQsoFormKeying : public QObject
     std::unique_ptr<TKeying> m_keying;
     std::unique_ptr<TNewQsoForm> m_form;
     std::unique_ptr<TLatch> m_latch;
+    // Latches let go: the keyer's thread may still be inside Wait() for a moment after Open(), so
+    // they live until the keyer has stopped.
+    std::vector<std::unique_ptr<TLatch>> m_opened;
 
     TNewQsoForm &Form() { return *m_form; }
     QLineEdit *Edit(const char *name) { return m_form->findChild<QLineEdit *>(name); }
@@ -156,7 +160,8 @@ class TestNewQsoFormKeying : public QObject
             }
             if (m_latch && step != QLatin1String("esc"))
                 continue; // held: the keyer is busy until Esc
-            m_latch.reset();
+            if (m_latch)
+                m_opened.push_back(std::move(m_latch));
             // Each step's message is keyed before the next key: one text each.
             QVERIFY(m_keying->keyer.WaitUntilIdle(5000));
         }
@@ -211,11 +216,13 @@ private slots:
 
     void cleanup()
     {
-        if (m_latch)
+        if (m_latch) {
             m_latch->Open();
-        m_latch.reset();
+            m_opened.push_back(std::move(m_latch));
+        }
         m_form.reset();
         m_keying.reset();
+        m_opened.clear();
         m_book.reset();
     }
 
