@@ -159,8 +159,15 @@ void TClusterForm::BuildControls()
     middle->addLayout(side);
     middle->addWidget(m_spots, 2);
     middle->addWidget(m_bandMap, 1);
+    m_bandMap->setFocusPolicy(Qt::NoFocus);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(middle, 1);
+    layout->addWidget(m_status);
     // The keyboard goes from the address to the button and on to the spots; the filters come
-    // after them, and X, which empties the store, last.
+    // after them, and X, which empties the store, last (set once the layout has put the controls
+    // into this window).
     QWidget *order[] = {m_url, m_connect, m_spots};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -171,12 +178,6 @@ void TClusterForm::BuildControls()
         setTabOrder(previous, next);
         previous = next;
     }
-    m_bandMap->setFocusPolicy(Qt::NoFocus);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(middle, 1);
-    layout->addWidget(m_status);
 }
 
 void TClusterForm::SaveAddress()
