@@ -2,6 +2,7 @@
 
 #include "LogChange.h"
 #include "LogIndex.h"
+#include "LogSource.h"
 #include "Qso.h"
 
 #include <QList>
@@ -34,7 +35,7 @@ class TRulesHolder;
 // A change that fails leaves the log, the worked values and the checksum as they were and throws
 // TKordvexError with a text for the operator. The operator's inserts, edits and deletes can be
 // undone and redone; an erase or an import cannot.
-class TLogBook : public QObject
+class TLogBook : public QObject, public TLogSource
 {
     Q_OBJECT
 
@@ -50,9 +51,9 @@ public:
     int Count() const { return int(m_qsos.size()); }
     // The QSO at a position 1..Count(), as stored.
     const TQso &Qso(int guid) const { return m_qsos.at(guid - 1); }
-    const QList<TQso> &Qsos() const { return m_qsos; }
+    const QList<TQso> &Qsos() const override { return m_qsos; }
     // Whether the QSO at a position 1..Count() repeats one before it.
-    bool IsRepeat(int guid) const { return m_repeats.at(guid - 1); }
+    bool IsRepeat(int guid) const override { return m_repeats.at(guid - 1); }
     // The repeats of the log, in log order.
     QList<TQso> Repeats() const;
     // The 32-bit sum of the CRCs of all QSOs: summed when the log is read, then kept up to date
@@ -60,7 +61,7 @@ public:
     quint32 Checksum() const { return m_checksum; }
     // The position of the first counted QSO (no repeat) that qso would repeat, 0 when none; from
     // the index of calls.
-    int FindRepeat(const TQso &qso) const;
+    int FindRepeat(const TQso &qso) const override;
     // The most recent logged call that ends with part (2 characters or more, any letter case);
     // empty when none.
     QString CompleteCall(const QString &part) const;
