@@ -26,6 +26,7 @@
 #include "SetupForm.h"
 #include "SqlFollow.h"
 #include "SqlServer.h"
+#include "TeamLink.h"
 #include "UpdateFiles.h"
 #include "UpdateForm.h"
 #include "Version.h"
@@ -35,6 +36,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
+#include <QSysInfo>
 
 TStation::TStation(const TFolders &folders, TPrompts &prompts)
     : m_folders(folders)
@@ -65,8 +67,7 @@ TStation::~TStation()
     m_cwGenForm.reset();
     m_newQsoForm.reset();
     m_cat.reset();
-    m_sqlFollow.reset();
-    m_network.reset();
+    m_teamLink.reset();
     m_backups.reset();
     // What the writer holds reaches the disk before the program ends.
     m_log.SetWriter(nullptr);
@@ -88,29 +89,25 @@ bool TStation::Start()
         const QString problem = m_rules.LoadContestRules();
         if (!problem.isEmpty())
             m_prompts.Inform(problem);
-        if (m_config.ConfigGet(QStringLiteral("NetworkMode")) == QLatin1String("3"))
-            ConnectSqlServerLog();
+        // The team link of the network setting; the group's log on a SQL server is connected
+        // before the log is loaded.
+        const bool sqlServer =
+            m_config.ConfigGet(QStringLiteral("NetworkMode")) == QLatin1String("3");
+        m_teamLink = MakeTeamLink(sqlServer ? TTeamLink::ModeSqlServer : TTeamLink::ModeNone);
+        bool following = sqlServer && ConnectSqlServerLog(*SqlFollow());
         // The log and what the rules have worked from it; a log that cannot be read whole is
         // reported, and no change is taken until it can be.
         RunShowingFailure(m_prompts, [&] { m_book.Load(); });
         // The group's log takes the place of the station's own: a copy of that first, or the
-        // station stays on its own log.
-        if (m_sqlFollow && m_sqlFollow->StartReplacesBook() &&
-            !RunShowingFailure(m_prompts, [&] { BackupLogBeside(); }))
-            m_sqlFollow.reset();
-        CreateEntryWindow();
-        if (m_sqlFollow) {
-            m_network->SetSqlServerReached(true);
-            TNewQsoForm *entry = m_newQsoForm.get();
-            QObject::connect(m_sqlFollow.get(), &TSqlFollow::Problem, entry,
-                             [this](const QString &text) {
-                                 m_network->SetSqlServerReached(false);
-                                 emit m_network->Status(text);
-                             });
-            QObject::connect(m_sqlFollow.get(), &TSqlFollow::Restored, entry,
-                             [this] { m_network->SetSqlServerReached(true); });
-            m_sqlFollow->Start();
+        // station stays on its own log (with a link that follows nothing).
+        if (following && SqlFollow()->StartReplacesBook() &&
+            !RunShowingFailure(m_prompts, [&] { BackupLogBeside(); })) {
+            following = false;
+            m_teamLink = MakeTeamLink(TTeamLink::ModeSqlServer);
         }
+        CreateEntryWindow();
+        if (following)
+            SqlFollow()->Start();
         CreateCwWindow();
         m_logForm = std::make_unique<TLogQsoForm>(m_book, m_rules, m_ini, m_prompts);
         m_logForm->show();
@@ -152,7 +149,7 @@ bool TStation::Start()
             auto *dialog = new TSetupForm(m_config, m_rules, m_ini, m_prompts, setup, owner);
             if (m_newQsoForm) {
                 QObject::connect(dialog, &TSetupForm::NetworkUpdate, m_newQsoForm.get(),
-                                 &TNewQsoForm::NetworkUpdate);
+                                 [this] { NetworkUpdate(); });
                 QObject::connect(dialog, &TSetupForm::EnterSendsUpdate, m_newQsoForm.get(),
                                  &TNewQsoForm::LoadEnterSends);
             }
@@ -597,11 +594,7 @@ void TStation::CreateEntryWindow()
         if (const QString loaded = LoadCallHistory(); !loaded.isEmpty())
             form->ShowStatus(loaded);
     });
-    m_network = std::make_unique<TNetwork>(m_book, m_database, m_networkPort);
-    m_network->SetListenAddress(m_listenAddress);
-    // A log is never erased for a reception without a copy of it beside the program.
-    m_network->SetBackup([this] { return BackupLogBeside(); });
-    form->AttachNetwork(*m_network);
+    form->AttachNetwork(*m_teamLink);
     form->show();
     StartCat();
 }
@@ -628,8 +621,32 @@ void TStation::StartCat()
                  CatPortSettingsOf(m_config));
 }
 
-void TStation::ConnectSqlServerLog()
+TNetwork *TStation::Network() const
 {
+    return qobject_cast<TNetwork *>(m_teamLink.get());
+}
+
+TSqlFollow *TStation::SqlFollow() const
+{
+    return qobject_cast<TSqlFollow *>(m_teamLink.get());
+}
+
+bool TStation::SqlServerFlag() const
+{
+    const TSqlFollow *follow = SqlFollow();
+    return follow && follow->Following();
+}
+
+std::unique_ptr<TTeamLink> TStation::MakeTeamLink(int mode)
+{
+    if (TTeamLink::KindOf(mode) == TTeamLink::Kind::Tcp) {
+        auto network = std::make_unique<TNetwork>(m_book, m_database, m_networkPort);
+        network->SetListenAddress(m_listenAddress);
+        // A log is never erased for a reception without a copy of it beside the program.
+        network->SetBackup([this] { return BackupLogBeside(); });
+        ConfigureNetwork(*network);
+        return network;
+    }
     // Only what is stored is used; the server's address may carry its port ("host:3307").
     auto stored = [this](const char *key) { return m_config.ConfigText(QLatin1String(key)); };
     TSqlServerLogin login;
@@ -645,16 +662,50 @@ void TStation::ConnectSqlServerLog()
     }
     login.user = stored("NetworkUser");
     login.password = stored("NetworkPass");
+    return std::make_unique<TSqlFollow>(login, stored("MyCall"), m_book);
+}
+
+bool TStation::ConnectSqlServerLog(TSqlFollow &follow)
+{
     // Every statement to the server runs on the follower's own thread; only this first
     // connection is waited for, before the windows exist, and no longer than its time-outs.
-    auto follow = std::make_unique<TSqlFollow>(login, stored("MyCall"), m_book);
     QString problem;
-    if (!follow->Open(problem)) {
-        // The station goes on with its own log; the indicator shows "SQL" in red.
-        m_prompts.Inform(problem);
-        return;
+    if (follow.Open(problem))
+        return true;
+    // The station goes on with its own log; the indicator shows "SQL" in red.
+    m_prompts.Inform(problem);
+    return false;
+}
+
+void TStation::ConfigureNetwork(TNetwork &network)
+{
+    const TRules &rules = m_rules.Rules();
+    // The station's name for its server stays the same across restarts, so that the server can
+    // send what it kept for it.
+    if (!rules.NetworkTrx().trimmed().isEmpty())
+        network.SetStationId(rules.NetworkTrx().trimmed() + QLatin1Char('@') +
+                             QSysInfo::machineHostName());
+    const QString key = m_config.ConfigGet(QStringLiteral("NetworkKey"));
+    if (key != TConfigStore::Failed) // a failed read keeps the key in use
+        network.SetTeamKey(key == TConfigStore::Absent ? QString() : key);
+}
+
+void TStation::NetworkUpdate()
+{
+    const int mode = m_rules.Rules().NetworkMode();
+    if (TTeamLink::KindOf(mode) != m_teamLink->LinkKind()) {
+        // The group's log on a SQL server is connected at start only: chosen now, its link shows
+        // it is not followed until the restart. The link left goes once any question of it has
+        // been answered, and hears no more of the log meanwhile.
+        std::unique_ptr<TTeamLink> left = std::move(m_teamLink);
+        QObject::disconnect(&m_book, nullptr, left.get(), nullptr);
+        m_teamLink = MakeTeamLink(mode);
+        m_newQsoForm->AttachNetwork(*m_teamLink);
+        left.release()->deleteLater();
+    } else if (TNetwork *network = Network()) {
+        ConfigureNetwork(*network);
     }
-    m_sqlFollow = std::move(follow);
+    m_newQsoForm->NetworkUpdate();
 }
 
 TReportContext TStation::ReportContext() const

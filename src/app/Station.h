@@ -22,6 +22,7 @@ class TBoardForm;
 class TCatControl;
 class TNetwork;
 class TSqlFollow;
+class TTeamLink;
 class TClusterForm;
 class TLogBackups;
 class TLogWriter;
@@ -79,10 +80,15 @@ public:
     void StartUpdateCheck();
     TCwGenForm *CwGenForm() const { return m_cwGenForm.get(); }
     TCatControl *Cat() const { return m_cat.get(); }
-    TNetwork *Network() const { return m_network.get(); }
+    // The link to the team that the network setting names: the TCP team or the group's table
+    // on a SQL server; null when the database could not be opened.
+    TTeamLink *TeamLink() const { return m_teamLink.get(); }
+    // The team link as the TCP team's, or null.
+    TNetwork *Network() const;
     // Whether the log is kept with the group's table on the SQL server.
-    bool SqlServerFlag() const { return m_sqlFollow != nullptr; }
-    TSqlFollow *SqlFollow() const { return m_sqlFollow.get(); }
+    bool SqlServerFlag() const;
+    // The team link as the SQL server's, or null.
+    TSqlFollow *SqlFollow() const;
     TConfigStore &Config() { return m_config; }
     TDatabase &Database() { return m_database; }
     TLogStore &Log() { return m_log; }
@@ -111,8 +117,17 @@ private:
     // A copy of the log as ADIF beside the program, before it is erased for another; its name.
     // Throws TKordvexError when it cannot be written.
     QString BackupLogBeside();
-    // Network mode 3: connects to the group's database and moves the log there.
-    void ConnectSqlServerLog();
+    // The team link for the network mode: the TCP team's, or the SQL server's (not connected
+    // yet: it shows the group's log is not followed until ConnectSqlServerLog and its Start).
+    std::unique_ptr<TTeamLink> MakeTeamLink(int mode);
+    // Network mode 3 at start: connects to the group's database and reads its log; false (the
+    // operator told why) when it could not.
+    bool ConnectSqlServerLog(TSqlFollow &follow);
+    // The settings of the TCP team: this station's name and the team key.
+    void ConfigureNetwork(TNetwork &network);
+    // The setup dialog changed the network settings: a link of the other kind when the mode
+    // needs it, then the entry window starts it anew.
+    void NetworkUpdate();
     // Brings back the program's windows that were minimised: a desktop without a panel has no
     // other way to reach them.
     void RestoreMinimisedWindows();
@@ -136,10 +151,9 @@ private:
     quint16 m_networkPort = NetworkPort;
     // The transceiver link, on its own thread; released after the windows that show it.
     std::unique_ptr<TCatControl> m_cat;
-    // The team network; released after the windows, before the log.
-    std::unique_ptr<TNetwork> m_network;
-    // The group's log on a SQL server (network mode 3), when it could be reached at start.
-    std::unique_ptr<TSqlFollow> m_sqlFollow;
+    // The team link (the network or the group's log on a SQL server); released after the
+    // windows, before the log.
+    std::unique_ptr<TTeamLink> m_teamLink;
     std::unique_ptr<TLogBackups> m_backups;
     std::unique_ptr<TScoreFeed> m_scoreFeed;
     std::unique_ptr<TUpdateForm> m_updateForm;

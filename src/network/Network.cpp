@@ -68,7 +68,7 @@ bool SameQso(const TQso &a, const TQso &b)
 } // namespace
 
 TNetwork::TNetwork(TLogBook &book, TDatabase &database, quint16 port, QObject *parent)
-    : QObject(parent)
+    : TTeamLink(parent)
     , m_book(book)
     , m_handler(book, m_sync)
     , m_port(port)
@@ -165,13 +165,6 @@ bool TNetwork::Connected() const
     return m_link && m_link->socket->state() == QAbstractSocket::ConnectedState;
 }
 
-void TNetwork::SetSqlServerReached(bool reached)
-{
-    m_sqlServerReached = reached;
-    if (m_mode == ModeSqlServer)
-        ShowIndicator(reached ? TNetColour::Green : TNetColour::Red);
-}
-
 void TNetwork::StartNetwork(int mode, const QString &serverAddress)
 {
     m_spinner = 0;
@@ -193,17 +186,12 @@ void TNetwork::StartNetwork(int mode, const QString &serverAddress)
             CloseAll();
         Connect(false);
         break;
-    case ModeSqlServer:
-        emit ChecksumBoxShown(false);
-        m_indicatorText = QStringLiteral("SQL");
-        ShowIndicator(m_sqlServerReached ? TNetColour::Green : TNetColour::Red);
-        break;
     default:
         // Connections that are open stay open.
         m_mode = ModeNone;
         m_colour = TNetColour::Default;
         emit ChecksumBoxShown(false);
-        emit IndicatorChanged(QString(), TNetColour::Default, false);
+        ShowIndicatorState(QString(), TNetColour::Default, false);
         break;
     }
 }
@@ -215,7 +203,7 @@ void TNetwork::ShowIndicator(TNetColour colour)
     const QString text = m_spinnerText.isEmpty()
                              ? m_indicatorText
                              : m_indicatorText + QLatin1Char(' ') + m_spinnerText;
-    emit IndicatorChanged(text, m_colour, m_mode != ModeNone);
+    ShowIndicatorState(text, m_colour, m_mode != ModeNone);
 }
 
 void TNetwork::Listen()
@@ -713,8 +701,6 @@ void TNetwork::ClockTick()
 
 void TNetwork::SyncDialog(TPrompts &prompts)
 {
-    if (m_mode == ModeSqlServer)
-        return;
     if (m_ignoreNextCrcError) {
         m_ignoreNextCrcError = false;
         return;

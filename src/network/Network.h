@@ -4,6 +4,7 @@
 #include "NetHandler.h"
 #include "NetProtocol.h"
 #include "NetSync.h"
+#include "TeamLink.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -22,9 +23,6 @@ class QTcpSocket;
 class TDatabase;
 class TLogBook;
 class TPrompts;
-
-// The colour of the network indicator of the entry window.
-enum class TNetColour { Default, Yellow, Green, Red };
 
 // One station of a team: the server that clients connect to, or a client of it, on one TCP port
 // (55733 in the program; tests give their own). The operator's changes of the log go to the peers
@@ -55,13 +53,12 @@ enum class TNetColour { Default, Yellow, Green, Red };
 // What a peer may have waiting to be sent is bounded: a peer that does not read is dropped.
 //
 // Everything runs on the thread of the windows, driven by socket events and timers; the windows
-// learn what to show through the signals.
-class TNetwork : public QObject
+// learn what to show through the team link's signals.
+class TNetwork : public TTeamLink
 {
     Q_OBJECT
 
 public:
-    enum Mode { ModeNone = 0, ModeServer = 1, ModeClient = 2, ModeSqlServer = 3 };
     static constexpr int ReceptionStartMs = 100;
     static constexpr int ReceptionTimeoutMs = 10000;
     // Requests of a log reception that may await their answers at once: the answers come in
@@ -105,12 +102,10 @@ public:
     // a new key lets its clients come again, to be asked for it.
     void SetTeamKey(const QString &key);
 
-    // (Re)starts the network for the mode: listen, or connect to the server's address. In the
-    // SQL-server mode only the indicator shows whether the server's database is reached.
-    void StartNetwork(int mode, const QString &serverAddress);
-    // In the SQL-server mode: whether the group's database is in use (set at start, and by a
-    // connection that drops or comes back).
-    void SetSqlServerReached(bool reached);
+    Kind LinkKind() const override { return Kind::Tcp; }
+    // (Re)starts the network for the mode: listen, or connect to the server's address; any other
+    // mode shows no indicator (connections that are open stay open).
+    void StartNetwork(int mode, const QString &serverAddress) override;
     // Sends one message (";" is added): a server to every client, a client to its server; a
     // client that is not connected drops it.
     void NetSend(const QString &message);
@@ -119,7 +114,7 @@ public:
 
     int Mode() const { return m_mode; }
     bool IsServer() const { return m_isServer; }
-    bool Connected() const;
+    bool Connected() const override;
     int ClientCount() const { return int(m_clients.size()); }
     // A client's QSOs that its server has not confirmed yet.
     int Unconfirmed() const { return int(m_outbox.size()); }
@@ -130,30 +125,18 @@ public:
 
     // What the operator decides when the server finds the logs different: the question of the
     // checksum error, asked through the prompts.
-    void SyncDialog(TPrompts &prompts);
-    // The first checksum error after the entry window was shown is only noted.
-    void SetIgnoreNextCrcError(bool on) { m_ignoreNextCrcError = on; }
+    void SyncDialog(TPrompts &prompts) override;
+    void SetIgnoreNextCrcError(bool on) override { m_ignoreNextCrcError = on; }
     // A peer offered its log ("ERASE"): asks the operator whether to take it, and when the
     // answer is yes and the peer is still there, receives it.
-    void DecideErase(TPrompts &prompts);
+    void DecideErase(TPrompts &prompts) override;
     // Asks the peer (a client's server) for its log QSO by QSO; the log is replaced when the
     // reception is whole. Only on the operator's word.
     void StartLogReception();
 
 signals:
-    // A text for the entry window's status line.
-    void Status(const QString &text);
-    // The network indicator: its text, colour, and whether it is shown; the checksum box is shown
-    // in the server and client modes.
-    void IndicatorChanged(const QString &text, TNetColour colour, bool shown);
-    void ChecksumBoxShown(bool shown);
-    // The server reported a checksum error: the entry window asks the operator (SyncDialog).
-    void CrcError();
     // A log reception ended: complete (the log replaced), or broken off (the log as it was).
     void ReceptionFinished(bool complete);
-    // A peer offers its log to replace this station's: the entry window asks the operator
-    // (DecideErase).
-    void EraseOffered(const QString &peerAddress);
 
 private:
     struct TPeer;
@@ -209,11 +192,10 @@ private:
     quint64 m_nextSerial = 1;
     bool m_wasConnected = false;
     int m_spinner = 0;
-    QString m_indicatorText; // "SRV", "SRV 2", "CLI", "SQL"
+    QString m_indicatorText; // "SRV", "SRV 2", "CLI"
     QString m_spinnerText;   // one of "-\|/" after the first message
     TNetColour m_colour = TNetColour::Default;
     bool m_ignoreNextCrcError = false;
-    bool m_sqlServerReached = false;
     std::function<QString()> m_backup;
     qint64 m_maxOutgoing = MaxOutgoing;
     QString m_stationId;

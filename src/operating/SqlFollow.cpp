@@ -169,7 +169,7 @@ void TSqlWorker::Close()
 
 TSqlFollow::TSqlFollow(const TSqlServerLogin &login, const QString &call, TLogBook &book,
                        QObject *parent)
-    : QObject(parent)
+    : TTeamLink(parent)
     , m_book(book)
     , m_thread(QStringLiteral("sql server"), new TSqlWorker(login, call))
     , m_worker(m_thread.Worker())
@@ -239,6 +239,21 @@ void TSqlFollow::Start()
     m_startLog.clear();
     m_sinceAnswer.start();
     m_timer.start();
+    ShowState();
+}
+
+void TSqlFollow::StartNetwork(int mode, const QString &serverAddress)
+{
+    Q_UNUSED(mode);
+    Q_UNUSED(serverAddress);
+    emit ChecksumBoxShown(false);
+    ShowState();
+}
+
+void TSqlFollow::ShowState()
+{
+    ShowIndicatorState(QStringLiteral("SQL"), Connected() ? TNetColour::Green : TNetColour::Red,
+                       true);
 }
 
 void TSqlFollow::Poll()
@@ -350,13 +365,16 @@ void TSqlFollow::Answered()
     m_sinceAnswer.restart();
     if (m_failing && !m_workerLost) {
         m_failing = false;
-        emit Restored();
+        ShowState();
     }
 }
 
 void TSqlFollow::Fail(const QString &text)
 {
-    if (!m_failing)
-        emit Problem(text);
+    if (m_failing)
+        return;
     m_failing = true;
+    qCWarning(lcSql).noquote() << "the group's log is not followed:" << text;
+    ShowState();
+    emit Status(text);
 }

@@ -2,6 +2,7 @@
 
 #include "LogChange.h"
 #include "SqlServer.h"
+#include "TeamLink.h"
 #include "WorkerThread.h"
 
 #include <QElapsedTimer>
@@ -80,12 +81,14 @@ private:
 // file database), which the windows read; each change the operator makes goes to the worker,
 // which passes it on to the group's table. Once a second the worker is asked for the other
 // stations' changes; when there were any, the group's log comes back whole and the log book takes
-// it (new QSOs at the end are appended one by one, anything else replaces the log).
+// it (new QSOs at the end are appended one by one, anything else replaces the log). The group's
+// table is the one log of the team: nothing is asked of the operator, the log follows it.
 //
-// A server that does not answer within LostAfterMs, or that the worker finds gone, is said once
-// (Problem) and the station logs on; what it logs meanwhile waits and is sent when the server
-// answers again (Restored).
-class TSqlFollow : public QObject
+// As the team link, the indicator shows "SQL": green while the group's table is followed, red
+// while the server does not answer or was not reached at start. A server that does not answer
+// within LostAfterMs, or that the worker finds gone, is said once in the status line and the
+// station logs on; what it logs meanwhile waits and is sent when the server answers again.
+class TSqlFollow : public TTeamLink
 {
     Q_OBJECT
 
@@ -108,16 +111,26 @@ public:
     bool StartReplacesBook() const;
     // The group's log into the log book, then the polling.
     void Start();
-    void Stop() { m_timer.stop(); }
     // One poll, the timer's work; also what tells a server that stopped answering.
     void Poll();
+    // Whether the log follows the group's table (Start was called).
+    bool Following() const { return m_started; }
     bool Failing() const { return m_failing; }
     // This station's changes that the server has not taken yet.
     int Waiting() const { return int(m_sent - m_applied); }
 
+    Kind LinkKind() const override { return Kind::SqlServer; }
+    // The server and the call are the ones of the start (another takes a restart): this shows
+    // the indicator.
+    void StartNetwork(int mode, const QString &serverAddress) override;
+    bool Connected() const override { return m_started && !m_failing; }
+    // The group's table is the team's one log: there is no difference to decide and no log
+    // offered, so these are never asked for.
+    void SetIgnoreNextCrcError(bool) override {}
+    void SyncDialog(TPrompts &) override {}
+    void DecideErase(TPrompts &) override {}
+
 signals:
-    void Problem(const QString &text);
-    void Restored();
     // To the worker.
     void SendRequested(const TSqlChange &change);
     void PollRequested(bool wantLog);
@@ -128,6 +141,7 @@ private:
     void TakeLog(const QList<TQso> &log, quint64 appliedSeq, bool erased);
     void Answered();
     void Fail(const QString &text);
+    void ShowState();
 
     TLogBook &m_book;
     TWorkerThread<TSqlWorker> m_thread;

@@ -11,10 +11,10 @@
 #include "IniStore.h"
 #include "LogBook.h"
 #include "LogStore.h"
-#include "Network.h"
 #include "Prompts.h"
 #include "RulesHolder.h"
 #include "SpotStore.h"
+#include "TeamLink.h"
 #include "UpDown.h"
 
 #include <QApplication>
@@ -24,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QSysInfo>
 #include <QTimer>
 #include <algorithm>
 
@@ -305,11 +304,14 @@ void TNewQsoForm::FormCreate()
     StartNetwork();
 }
 
-void TNewQsoForm::AttachNetwork(TNetwork &network)
+void TNewQsoForm::AttachNetwork(TTeamLink &network)
 {
+    if (m_network)
+        for (QObject *listener : std::initializer_list<QObject *>{this, m_lbDxccInfo, m_stCrc})
+            m_network->disconnect(listener);
     m_network = &network;
-    connect(&network, &TNetwork::Status, m_lbDxccInfo, &QLabel::setText);
-    connect(&network, &TNetwork::IndicatorChanged, this,
+    connect(&network, &TTeamLink::Status, m_lbDxccInfo, &QLabel::setText);
+    connect(&network, &TTeamLink::IndicatorChanged, this,
             [this](const QString &text, TNetColour colour, bool shown) {
                 m_nettext->setText(text);
                 m_nettext->setVisible(shown);
@@ -329,15 +331,15 @@ void TNewQsoForm::AttachNetwork(TNetwork &network)
                     break;
                 }
             });
-    connect(&network, &TNetwork::ChecksumBoxShown, m_stCrc, &QWidget::setVisible);
+    connect(&network, &TTeamLink::ChecksumBoxShown, m_stCrc, &QWidget::setVisible);
     // Asked from the event loop, not from inside the socket's reading, and beside the window:
     // the operator goes on logging while the question waits.
     connect(
-        &network, &TNetwork::CrcError, this, [this] { m_network->SyncDialog(m_sideQuestions); },
+        &network, &TTeamLink::CrcError, this, [this] { m_network->SyncDialog(m_sideQuestions); },
         Qt::QueuedConnection);
     // A peer's log replaces this one only when the operator says so.
     connect(
-        &network, &TNetwork::EraseOffered, this,
+        &network, &TTeamLink::EraseOffered, this,
         [this] { m_network->DecideErase(m_sideQuestions); }, Qt::QueuedConnection);
 }
 
@@ -346,14 +348,6 @@ void TNewQsoForm::StartNetwork()
     if (!m_network)
         return;
     const TRules &rules = m_rules.Rules();
-    // The station's name for its server stays the same across restarts, so that the server can
-    // send what it kept for it.
-    if (!rules.NetworkTrx().trimmed().isEmpty())
-        m_network->SetStationId(rules.NetworkTrx().trimmed() + QLatin1Char('@') +
-                                QSysInfo::machineHostName());
-    const QString key = m_config.ConfigGet(QStringLiteral("NetworkKey"));
-    if (key != TConfigStore::Failed) // a failed read keeps the key in use
-        m_network->SetTeamKey(key == TConfigStore::Absent ? QString() : key);
     m_network->StartNetwork(rules.NetworkMode(), rules.NetworkIpSrv());
 }
 

@@ -13,7 +13,7 @@ class QLineEdit;
 class QTimer;
 class TCallLookup;
 class TCatControl;
-class TNetwork;
+class TTeamLink;
 class TConfigStore;
 class TIniStore;
 class TLogBook;
@@ -56,9 +56,10 @@ public:
     // Follows the transceiver through the link: the clock tick asks it, its readings come back
     // here, and a band change moves it. The link itself lives on its own thread.
     void AttachCat(TCatControl &cat);
-    // Shows the team network's state (indicator, checksum box, status texts), ticks it with the
-    // clock, and asks the operator when the server finds the logs different.
-    void AttachNetwork(TNetwork &network);
+    // Shows the team link's state (indicator, checksum box, status texts) and asks the operator
+    // when the logs differ or a peer offers its log; a link attached later takes the place of
+    // the one before.
+    void AttachNetwork(TTeamLink &network);
     // (Re)starts the network for the mode of the rules.
     void StartNetwork();
 
@@ -169,7 +170,7 @@ private:
     TSideQuestions m_sideQuestions;
     TQsoEntry m_entry;
     bool m_created = false;
-    TNetwork *m_network = nullptr;
+    TTeamLink *m_network = nullptr;
     QString m_countryLine; // what the status line shows of the call entered last
 
     QLineEdit *m_callEd = nullptr;
