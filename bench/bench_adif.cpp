@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
     // book, which scores every QSO (here by the rules of no contest).
     TTestStation target;
     TCallLookup lookup(*target.database);
-    TRulesHolder rules(*target.config, *target.log, lookup, target.folders.dataFolder);
+    TRulesHolder rules(*target.config, lookup, target.folders.dataFolder);
     TLogBook book(*target.database, *target.log, rules);
     const double importMs = MedianMs(runs, [&] { book.ReplaceAll(ReadAdifFile(file).records); });
     std::printf("| operation (%d QSOs, median of %d runs) | ms |\n|---|---:|\n", qsos, runs);

@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
     LoadCountryFile(s.database->Connection(), countryFile);
     LoadOblastFile(s.database->Connection(), QStringLiteral(CONTEST_DIR "/cty_rus.dat"));
     TCallLookup lookup(*s.database);
-    TRulesHolder rules(*s.config, *s.log, lookup, QStringLiteral(CONTEST_DIR "/"));
+    TRulesHolder rules(*s.config, lookup, QStringLiteral(CONTEST_DIR "/"));
     TLogBook book(*s.database, *s.log, rules);
     book.Load();
     s.config->ConfigSet(QStringLiteral("MyCall"), ownCall);

@@ -84,6 +84,8 @@ int main(int argc, char *argv[])
     for (const TQso &q : log)
         s.log->InsertQso(LastGuid, q);
     s.database->ResumeCommits();
+    // The rules read the log from the log book.
+    station.book.Load();
 
     // Rebuilding: new rules (as after a start), then the worked values of every QSO in order.
     std::vector<double> rebuildTimes, readTimes, fullTimes;
@@ -94,7 +96,7 @@ int main(int argc, char *argv[])
             holder.Rules().RestoreMulti(q);
         rebuildTimes.push_back(double(timer.nsecsElapsed()) / 1000.0);
 
-        // What a start does: the log read with one statement and every QSO restored.
+        // The same through the rules, from the QSOs the log book holds in memory.
         timer.start();
         holder.Rules().RebuildWorkedValues();
         fullTimes.push_back(double(timer.nsecsElapsed()) / 1000.0);
@@ -127,7 +129,7 @@ int main(int argc, char *argv[])
                 Median(rebuildTimes));
     std::printf("| for scale: read the whole log in one SELECT (median of %d) | %.0f |\n", rounds,
                 Median(readTimes));
-    std::printf("| RebuildWorkedValues: the log read and every QSO restored (median of %d) "
+    std::printf("| RebuildWorkedValues: every QSO of the log book restored (median of %d) "
                 "| %.0f |\n",
                 rounds, Median(fullTimes));
     return 0;

@@ -47,7 +47,7 @@ TStation::TStation(const TFolders &folders, TPrompts &prompts)
     , m_log(m_database)
     , m_operators(m_database)
     , m_lookup(m_database)
-    , m_rules(m_config, m_log, m_lookup, folders.dataFolder)
+    , m_rules(m_config, m_lookup, folders.dataFolder)
     , m_book(m_database, m_log, m_rules)
 {}
 

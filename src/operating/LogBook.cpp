@@ -183,19 +183,15 @@ TLogBook::TLogBook(TDatabase &database, TLogStore &store, TRulesHolder &rules, Q
 {
     m_undo.setUndoLimit(UndoLimit);
     connect(&m_store, &TLogStore::WriteFailed, this, &TLogBook::TakeWriteFailure);
-    // The rules ask the index of calls for repeats; until the log is read, the table.
-    auto finder = [this](const TQso &qso) { return m_loaded ? FindRepeat(qso) : -1; };
-    m_rules.Rules().SetRepeatFinder(this, finder);
+    // The rules read the log here, in memory, never from the store.
+    m_rules.SetLogSource(this);
     // New rules start with nothing worked, and bring other values.
-    connect(&m_rules, &TRulesHolder::RulesReplaced, this, [this, finder] {
-        m_rules.Rules().SetRepeatFinder(this, finder);
-        BuildIndexes();
-    });
+    connect(&m_rules, &TRulesHolder::RulesReplaced, this, [this] { BuildIndexes(); });
 }
 
 TLogBook::~TLogBook()
 {
-    m_rules.Rules().DropRepeatFinder(this);
+    m_rules.DropLogSource(this);
 }
 
 QList<TQso> TLogBook::Repeats() const
@@ -264,22 +260,14 @@ bool TLogBook::RepeatsLogged(const TQso &qso) const
 {
     // A QSO that the contest does not count (another mode, a station it may not work) is marked
     // like a repeat: it stays in the log and counts nothing.
-    const TRules &rules = m_rules.Rules();
-    if (!rules.Refusal(qso).isEmpty())
-        return true;
-    const QList<int> &sameCall = m_index.PositionsOf(qso.CALS);
-    return std::any_of(sameCall.cbegin(), sameCall.cend(), [&](int at) {
-        return rules.Repeats(qso, m_qsos[at]) && rules.Refusal(m_qsos[at]).isEmpty();
-    });
+    return !m_rules.Rules().Refusal(qso).isEmpty() || FindRepeat(qso) != 0;
 }
 
 int TLogBook::FindRepeat(const TQso &qso) const
 {
-    const TRules &rules = m_rules.Rules();
-    for (const int at : m_index.PositionsOf(qso.CALS))
-        if (!m_repeats[at] && rules.Repeats(qso, m_qsos[at]))
-            return at + 1;
-    return 0;
+    // The rules' search, over the QSOs of the call that the index gives: the entry window's red
+    // call box and the points of the QSO once logged come from the same answer.
+    return m_rules.Rules().FindRepeatIn(*this, qso);
 }
 
 QString TLogBook::CompleteCall(const QString &part) const

@@ -59,9 +59,10 @@ public:
     // The 32-bit sum of the CRCs of all QSOs: summed when the log is read, then kept up to date
     // by every change.
     quint32 Checksum() const { return m_checksum; }
-    // The position of the first counted QSO (no repeat) that qso would repeat, 0 when none; from
+    // The position of the first QSO that qso would repeat, 0 when none (TRules::FindRepeat); from
     // the index of calls.
     int FindRepeat(const TQso &qso) const override;
+    QList<int> IndexesOf(const QString &call) const override { return m_index.PositionsOf(call); }
     // The most recent logged call that ends with part (2 characters or more, any letter case);
     // empty when none.
     QString CompleteCall(const QString &part) const;

@@ -107,10 +107,13 @@ std::optional<TCallCheck> TQsoEntry::CheckCall(const TEntryTexts &texts) const
     if (q.CALS.isEmpty())
         return std::nullopt;
     TCallCheck check;
+    // Every answer below comes from the log in memory. Until the log book has read the log
+    // (a damaged file, a SQL server out of reach) it holds what the operator sees, empty or the
+    // log last read; no QSO is stored before the log can be read again, and then it is checked
+    // once more as it is stored.
     // A short call is most likely the end of one worked before.
     if (q.CALS.size() <= 3) {
-        const QString completed =
-            m_log.Loaded() ? m_log.CompleteCall(q.CALS) : m_log.Store().CompleteCall(q.CALS);
+        const QString completed = m_log.CompleteCall(q.CALS);
         if (completed.size() >= q.CALS.size()) {
             q.CALS = completed;
             check.completed = true;
@@ -119,9 +122,9 @@ std::optional<TCallCheck> TQsoEntry::CheckCall(const TEntryTexts &texts) const
     const TRules &rules = m_rules.Rules();
     const CountryInfo country = m_lookup.LookupCountry(q.CALS);
     check.call = q.CALS;
-    // Only a counted QSO makes this one a repeat: an earlier one that counted nothing (another
-    // mode ...) is none. The log book finds it among the QSOs of the call.
-    check.repeatGuid = m_log.Loaded() ? m_log.FindRepeat(q) : rules.FindRepeat(q);
+    // The rule that scores the QSO when it is logged: an earlier QSO that the contest does not
+    // count at all (another mode ...) is none. The log book finds it among the QSOs of the call.
+    check.repeatGuid = m_log.FindRepeat(q);
     check.refusal = rules.Refusal(q);
     check.rxnr = PrefilledRxNr(q);
     check.countryLine = CountryText(country);
@@ -140,10 +143,9 @@ QString TQsoEntry::PrefilledRxNr(const TQso &qso) const
     const QString report = rules.RstText(qso.MODE);
     // What the station sent in this contest is newer than any file: its exchange without the
     // report, which follows the mode worked now.
-    const int last = m_log.Store().FindGuid(QStringLiteral("CALS=:CALS ORDER BY GUID DESC LIMIT 1"),
-                                            {{QStringLiteral("CALS"), qso.CALS}});
-    if (last > 0 && last <= m_log.Count()) {
-        const QString sent = m_log.Qso(last).RXNR.trimmed();
+    const QList<int> ofCall = m_log.IndexesOf(qso.CALS);
+    if (!ofCall.isEmpty()) {
+        const QString sent = m_log.Qsos().at(ofCall.constLast()).RXNR.trimmed();
         const qsizetype blank = sent.indexOf(QLatin1Char(' '));
         QString rest = sent;
         for (int mode = 0; mode < ModeCount && blank > 0; ++mode) {

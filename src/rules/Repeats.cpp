@@ -13,7 +13,7 @@ qint64 Milliseconds(TDateTime fraction)
     return std::llround(fraction * 86400000.0);
 }
 
-// Date and time as the log table compares them: whole seconds.
+// Dates and times compared in whole seconds, as the log stores them.
 qint64 Seconds(TDateTime dt)
 {
     return std::llround(dt * 86400.0);
@@ -47,46 +47,6 @@ TBandWindow RepeatBandWindow(int band)
     // The band's whole allocation, as the band lookup and the board see it.
     const TBandEdges edges = BandEdges(band);
     return {edges.lowKhz, edges.highKhz};
-}
-
-std::optional<TRepeatCondition> RepeatCondition(quint8 kind, const TPodturs &podturs,
-                                                const TQso &qso)
-{
-    if (kind < RepeatBand || kind > RepeatBandModePodtur)
-        return std::nullopt;
-    // A QSO outside every band counts nothing: there is nothing for it to repeat.
-    const int band = BandOfKhz(qso.FREQ);
-    if (band == NoBand)
-        return std::nullopt;
-    const TBandWindow window = RepeatBandWindow(band);
-    TRepeatCondition result;
-    result.condition = QStringLiteral("CALS=:CALS AND FREQ>=:LOW AND FREQ<=:HIGH");
-    result.values = {{QStringLiteral("CALS"), qso.CALS},
-                     {QStringLiteral("LOW"), window.low},
-                     {QStringLiteral("HIGH"), window.high}};
-    if (kind == RepeatBandMode || kind == RepeatBandModePodtur) {
-        result.condition += QStringLiteral(" AND MODE=:MODE");
-        result.values.insert(QStringLiteral("MODE"), int(qso.MODE));
-    }
-    if (kind == RepeatBandPodtur || kind == RepeatBandModePodtur) {
-        const int n = PodturOf(podturs, qso.DT);
-        if (n > 0) {
-            const TDateTime day = std::floor(qso.DT);
-            const TPodtur &p = podturs[size_t(n - 1)];
-            result.condition += QStringLiteral(" AND DT>=:FROM AND DT<:TO");
-            result.values.insert(QStringLiteral("FROM"),
-                                 FormatDateTime(DbDateTimeFormat, day + p.start));
-            result.values.insert(QStringLiteral("TO"),
-                                 FormatDateTime(DbDateTimeFormat, day + p.end));
-        } else {
-            // Outside every sub-round: a window of one instant, which no QSO meets in practice.
-            const QString instant = QStringLiteral("2018-01-01 00:00:00");
-            result.condition += QStringLiteral(" AND DT>=:FROM AND DT<=:TO");
-            result.values.insert(QStringLiteral("FROM"), instant);
-            result.values.insert(QStringLiteral("TO"), instant);
-        }
-    }
-    return result;
 }
 
 bool RepeatsQso(quint8 kind, const TPodturs &podturs, const TQso &qso, const TQso &earlier)

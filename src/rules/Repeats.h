@@ -3,10 +3,7 @@
 #include "DateTime.h"
 #include "Qso.h"
 
-#include <QString>
-#include <QVariantMap>
 #include <array>
-#include <optional>
 
 // A sub-round: start and end as times of day (fractions of a day). Both 0: not defined.
 struct TPodtur
@@ -34,18 +31,11 @@ enum TRepeatKind : quint8 {
     RepeatBandModePodtur = 4, // call, band and mode in the same sub-round of the day
 };
 
-// The repeat search for a QSO: a condition on the log table and the values bound to it. The
-// call never enters the text. Nothing for an unknown repeat kind or a QSO outside every band.
-struct TRepeatCondition
-{
-    QString condition;
-    QVariantMap values;
-};
-std::optional<TRepeatCondition> RepeatCondition(quint8 kind, const TPodturs &podturs,
-                                                const TQso &qso);
-
-// The same rule for two QSOs at hand: whether qso repeats earlier, as the search with
-// RepeatCondition would find earlier in the log.
+// The repeat rule, the one place that says whether qso repeats earlier: the same call (exactly),
+// earlier's frequency inside the window of qso's band, and by the kind the same mode and the
+// sub-round of qso on its day (from its start up to, not including, its end; a QSO outside every
+// sub-round repeats nothing there). A QSO outside every band, or of an unknown kind, repeats
+// nothing.
 bool RepeatsQso(quint8 kind, const TPodturs &podturs, const TQso &qso, const TQso &earlier);
 
 // The frequency window (kHz, both edges included) in which a band's repeats are searched: the

@@ -1,7 +1,6 @@
 #include "Rules.h"
 
 #include "Bands.h"
-#include "LogStore.h"
 
 #include <algorithm>
 
@@ -16,7 +15,7 @@ quint16 Points16(int points)
 
 } // namespace
 
-TRules::TRules(TStationSettings station, TContestDefinition contest, const TLogStore &log,
+TRules::TRules(TStationSettings station, TContestDefinition contest, const TLogSource *log,
                const TCallLookup &lookup)
     : m_station(std::move(station))
     , m_contest(std::move(contest))
@@ -49,7 +48,12 @@ QString TRules::MakeTxNr(int mode) const
     const bool needsLastQso =
         std::any_of(m_contest.TxCodes.begin(), m_contest.TxCodes.end(),
                     [](quint8 code) { return code == TxQsoNr || code == TxChangeR; });
-    const TQso previous = needsLastQso ? m_log.SelectQso(LastGuid) : TQso{};
+    // The log in memory is the one the operator sees: while it could not be read (a damaged file,
+    // a SQL server out of reach) it is empty, or the last one read, and no QSO is stored until it
+    // can be read; a serial that follows what is shown is the best there is meanwhile.
+    TQso previous;
+    if (needsLastQso && m_log && !m_log->Qsos().isEmpty())
+        previous = m_log->Qsos().constLast();
     return ::MakeTxNr(m_contest.TxCodes, m_station.Constant, previous, mode);
 }
 
@@ -89,12 +93,22 @@ std::optional<QChar> TRules::FilterRxChar(QChar typed, int caret) const
 
 int TRules::FindRepeat(const TQso &qso) const
 {
-    // The finder answers -1 while it cannot (a log not read yet): the table is asked then.
-    if (m_repeatFinder)
-        if (const int guid = m_repeatFinder(qso); guid >= 0)
-            return guid;
-    const auto repeat = RepeatCondition(m_contest.RepeatKind, m_contest.Podturs, qso);
-    return repeat ? m_log.FindGuid(repeat->condition, repeat->values) : 0;
+    // The log in memory, as for MakeTxNr: a QSO checked while it could not be read is checked
+    // against what the operator sees, and is checked again against the log read afresh when it
+    // is stored.
+    return m_log ? FindRepeatIn(*m_log, qso) : 0;
+}
+
+int TRules::FindRepeatIn(const TLogSource &log, const TQso &qso) const
+{
+    // Only the QSOs of the call can be repeated; the log keeps where they are.
+    const QList<TQso> &qsos = log.Qsos();
+    for (const int at : log.IndexesOf(qso.CALS)) {
+        const TQso &earlier = qsos[at];
+        if (Repeats(qso, earlier) && Refusal(earlier).isEmpty())
+            return at + 1;
+    }
+    return 0;
 }
 
 bool TRules::Repeats(const TQso &qso, const TQso &earlier) const
@@ -251,10 +265,10 @@ TRules::TQsoWorth TRules::QsoWorth(const TQso &qso) const
 void TRules::RebuildWorkedValues()
 {
     ClearMulti();
-    m_log.ForEachQso([this](int, const TQso &qso) {
+    if (!m_log)
+        return;
+    for (const TQso &qso : m_log->Qsos())
         RestoreMulti(qso);
-        return true;
-    });
 }
 
 QList<TWorkedValue> TRules::WorkedValuesOf(const TQso &qso) const

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "ContestDefinition.h"
+#include "LogSource.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 
-class TLogStore;
 class TCallLookup;
 
 // The station settings the rules carry for the other parts of the program.
@@ -37,10 +36,14 @@ struct TWorkedValue
 // The rules of the current contest: what to send, what to expect, what is a repeat, what a QSO
 // is worth and which multipliers it brings. The multiplier and bonus items remember the values
 // worked so far; everything else is fixed when the rules are built.
+//
+// What the rules need of the log (the last QSO, the QSOs of a call, every QSO for the worked
+// values) they read from the log in memory (a TLogSource, in practice the log book), never from
+// the database: a read there would wait for the disk on every QSO. Without one the log is empty.
 class TRules
 {
 public:
-    TRules(TStationSettings station, TContestDefinition contest, const TLogStore &log,
+    TRules(TStationSettings station, TContestDefinition contest, const TLogSource *log,
            const TCallLookup &lookup);
     TRules(const TRules &) = delete;
     TRules &operator=(const TRules &) = delete;
@@ -67,8 +70,12 @@ public:
     void SetNetwork(int mode, const QString &ipSrv, const QString &trx);
     void SetCurBand(int band) { m_curBand = quint8(band); }
     void SetCurMode(int mode) { m_curMode = quint8(mode); }
+    // The log the rules read; null: an empty one.
+    void SetLogSource(const TLogSource *log) { m_log = log; }
+    const TLogSource *LogSource() const { return m_log; }
 
-    // Exchange. MakeTxNr throws TConversionError when the last QSO's serial is no number.
+    // Exchange. MakeTxNr follows the last QSO of the log; it throws TConversionError when that
+    // QSO's serial is no number.
     QString MakeTxNr(int mode) const;
     QString RstText(int mode) const;
     QString ExpectedRxNr(const TQso &qso) const;
@@ -77,22 +84,12 @@ public:
     QString FormatRxNr(const TQso &qso) const;
     std::optional<QChar> FilterRxChar(QChar typed, int caret) const; // the entry mask
 
-    // Repeats and sub-rounds.
-    int FindRepeat(const TQso &qso) const; // GUID of an earlier QSO it repeats, 0 when none
-    // Who answers FindRepeat instead of a search in the log table: the log book, from its index
-    // of calls. Empty, or an answer below 0: the table is searched.
-    // owner: who set it; only that owner drops it again (when it goes).
-    void SetRepeatFinder(const void *owner, std::function<int(const TQso &)> finder)
-    {
-        m_finderOwner = owner;
-        m_repeatFinder = std::move(finder);
-    }
-    void DropRepeatFinder(const void *owner)
-    {
-        if (owner == m_finderOwner)
-            SetRepeatFinder(nullptr, {});
-    }
-    bool Repeats(const TQso &qso, const TQso &earlier) const; // the same rule for two QSOs
+    // Repeats and sub-rounds. FindRepeat: the position of the first QSO of the log that qso, not
+    // yet in it, repeats; 0 when none. Only QSOs the contest counts at all are looked at (not one
+    // in another mode ...), whether or not they are repeats themselves: as scoring sees them.
+    int FindRepeat(const TQso &qso) const;
+    int FindRepeatIn(const TLogSource &log, const TQso &qso) const; // the same in another log
+    bool Repeats(const TQso &qso, const TQso &earlier) const;       // the same rule for two QSOs
     int PodturOf(TDateTime dt) const;
     int PodturCount() const;
     TPodtur GetPodtur(int i) const; // i = 1..16; undefined outside
@@ -117,7 +114,7 @@ public:
     // Restores the worked values one logged QSO earned, as the log view does after a start or
     // a reload: only the lists the QSO brought something on.
     void RestoreMulti(const TQso &qso);
-    // Forgets the worked values and restores them from every QSO of the log, read at once.
+    // Forgets the worked values and restores them from every QSO of the log.
     void RebuildWorkedValues();
     // Every value the QSO brings to the multiplier and bonus items whose conditions it meets,
     // worked before or not; none outside every band. A QSO's MULTI (BONUS) is the sum of the
@@ -150,11 +147,9 @@ public:
 private:
     TStationSettings m_station;
     TContestDefinition m_contest;
-    const TLogStore &m_log;
+    const TLogSource *m_log = nullptr;
     const TCallLookup &m_lookup;
     quint8 m_curBand = 0;
     quint8 m_curMode = 0;
     QList<int> m_allowedModes; // empty: any mode
-    std::function<int(const TQso &)> m_repeatFinder;
-    const void *m_finderOwner = nullptr;
 };

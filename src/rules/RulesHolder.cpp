@@ -18,17 +18,30 @@ bool IsPlainFileName(const QString &name)
 
 } // namespace
 
-TRulesHolder::TRulesHolder(const TConfigStore &config, const TLogStore &log,
-                           const TCallLookup &lookup, const QString &dataFolder, QObject *parent)
+TRulesHolder::TRulesHolder(const TConfigStore &config, const TCallLookup &lookup,
+                           const QString &dataFolder, QObject *parent)
     : QObject(parent)
     , m_config(config)
-    , m_log(log)
     , m_lookup(lookup)
     , m_dataFolder(dataFolder)
-    , m_rules(std::make_unique<TRules>(TStationSettings{}, TContestDefinition{}, log, lookup))
+    , m_rules(std::make_unique<TRules>(TStationSettings{}, TContestDefinition{}, nullptr, lookup))
 {}
 
 TRulesHolder::~TRulesHolder() = default;
+
+void TRulesHolder::SetLogSource(const TLogSource *log)
+{
+    m_logs.removeAll(log);
+    if (log)
+        m_logs.append(log);
+    m_rules->SetLogSource(m_logs.isEmpty() ? nullptr : m_logs.constLast());
+}
+
+void TRulesHolder::DropLogSource(const TLogSource *log)
+{
+    m_logs.removeAll(log);
+    m_rules->SetLogSource(m_logs.isEmpty() ? nullptr : m_logs.constLast());
+}
 
 QString TRulesHolder::LoadContestRules()
 {
@@ -75,7 +88,8 @@ QString TRulesHolder::LoadContestRules()
                      << QStringLiteral("Правила контеста не загружены: очки и множители не "
                                        "считаются.");
     }
-    m_rules = std::make_unique<TRules>(std::move(station), std::move(contest), m_log, m_lookup);
+    m_rules = std::make_unique<TRules>(std::move(station), std::move(contest),
+                                       m_logs.isEmpty() ? nullptr : m_logs.constLast(), m_lookup);
     emit RulesReplaced();
     return problems.join(QLatin1Char('\n'));
 }

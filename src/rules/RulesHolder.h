@@ -16,13 +16,18 @@ class TRulesHolder : public QObject
 
 public:
     // dataFolder ends with a folder separator; contest files are looked up in it.
-    TRulesHolder(const TConfigStore &config, const TLogStore &log, const TCallLookup &lookup,
-                 const QString &dataFolder, QObject *parent = nullptr);
+    TRulesHolder(const TConfigStore &config, const TCallLookup &lookup, const QString &dataFolder,
+                 QObject *parent = nullptr);
     ~TRulesHolder() override;
 
     // Never null: defaults until the first load.
     TRules &Rules() { return *m_rules; }
     const TRules &Rules() const { return *m_rules; }
+
+    // The log every rules object reads (the log book): the one set last and not dropped since;
+    // none: an empty log. Who sets one drops it when it goes.
+    void SetLogSource(const TLogSource *log);
+    void DropLogSource(const TLogSource *log);
 
     // Builds new rules from the configuration (MyFileContest, MyContest, MyCall, MyContestName,
     // MyWriteLog, MyConstanta, MyWorkMode, NetworkMode, NetworkIpSrv, NetworkTrx) and the contest
@@ -45,7 +50,7 @@ signals:
 
 private:
     const TConfigStore &m_config;
-    const TLogStore &m_log;
+    QList<const TLogSource *> m_logs; // in the order set; the last one is read
     const TCallLookup &m_lookup;
     QString m_dataFolder;
     std::unique_ptr<TRules> m_rules;

@@ -77,11 +77,12 @@ TQso At(const QList<TQso> &typed, int guid, const TQso &fields)
     return q;
 }
 
-// The first counted QSO that q repeats, found by reading the whole log.
+// The first QSO that q repeats among those the contest counts at all, found by reading the whole
+// log.
 int RepeatByScan(const TLogBook &book, const TRules &rules, const TQso &q)
 {
     for (int guid = 1; guid <= book.Count(); ++guid)
-        if (!book.IsRepeat(guid) && rules.Repeats(q, book.Qso(guid)))
+        if (rules.Refusal(book.Qso(guid)).isEmpty() && rules.Repeats(q, book.Qso(guid)))
             return guid;
     return 0;
 }

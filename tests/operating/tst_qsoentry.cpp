@@ -220,6 +220,82 @@ private slots:
         QCOMPARE(t.entry.CheckCall(Typed("X' OR '1'='1"))->repeatGuid, 0);
     }
 
+    // The call box turns red (the check finds a repeat) exactly when the QSO, once logged, is
+    // marked a repeat and counts nothing: both ask the one repeat rule, for every repeat kind
+    // and around the edges of the sub-rounds (08:00-08:30 and 08:30-09:00).
+    void theCallBoxAndThePointsAgree_data()
+    {
+        QTest::addColumn<QString>("contest");
+        QTest::addColumn<QStringList>("logged"); // "call kHz mode hh:mm:ss [day of August]"
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<int>("repeatGuid");
+        const QString cw = "UA1AA 14020 1 08:10:00";
+        QTest::newRow("kind 1, same band, other mode")
+            << "KIND1" << QStringList{cw} << "UA1AA 14300 0 08:20:00" << 1;
+        QTest::newRow("kind 1, other band")
+            << "KIND1" << QStringList{cw} << "UA1AA 7020 1 08:20:00" << 0;
+        QTest::newRow("kind 1, another call")
+            << "KIND1" << QStringList{cw} << "UA1AB 14020 1 08:20:00" << 0;
+        QTest::newRow("kind 2, same mode")
+            << "KIND2" << QStringList{cw} << "UA1AA 14300 1 08:20:00" << 1;
+        QTest::newRow("kind 2, other mode")
+            << "KIND2" << QStringList{cw} << "UA1AA 14300 0 08:20:00" << 0;
+        QTest::newRow("kind 2, the QSO of the same mode answers")
+            << "KIND2" << QStringList{"UA1AA 14020 0 08:05:00", cw} << "UA1AA 14020 1 08:20:00"
+            << 2;
+        QTest::newRow("kind 3, same sub-round, other mode")
+            << "KIND3" << QStringList{cw} << "UA1AA 14020 0 08:29:00" << 1;
+        QTest::newRow("kind 3, on the shared edge: the first sub-round")
+            << "KIND3" << QStringList{cw} << "UA1AA 14020 1 08:30:00" << 1;
+        QTest::newRow("kind 3, next sub-round")
+            << "KIND3" << QStringList{cw} << "UA1AA 14020 1 08:31:00" << 0;
+        QTest::newRow("kind 3, next day")
+            << "KIND3" << QStringList{cw} << "UA1AA 14020 1 08:10:00 21" << 0;
+        QTest::newRow("kind 3, outside every sub-round")
+            << "KIND3" << QStringList{"UA1AA 14020 1 07:00:00"} << "UA1AA 14020 1 07:00:00" << 0;
+        QTest::newRow("kind 3, logged on the edge, found from the next sub-round")
+            << "KIND3" << QStringList{"UA1AA 14020 1 08:30:00"} << "UA1AA 14020 1 08:45:00" << 1;
+        // The QSO on the edge is a repeat itself; it still makes the next one a repeat.
+        QTest::newRow("kind 3, a repeat on the edge")
+            << "KIND3" << QStringList{cw, "UA1AA 14020 1 08:30:00"} << "UA1AA 14020 1 08:45:00"
+            << 2;
+        QTest::newRow("kind 4, same mode in the sub-round")
+            << "KIND4" << QStringList{cw} << "UA1AA 14020 1 08:20:00" << 1;
+        QTest::newRow("kind 4, other mode in the sub-round")
+            << "KIND4" << QStringList{cw} << "UA1AA 14020 0 08:20:00" << 0;
+        QTest::newRow("kind 4, a repeat on the edge")
+            << "KIND4" << QStringList{cw, "UA1AA 14020 1 08:30:00"} << "UA1AA 14020 1 08:45:00"
+            << 2;
+        QTest::newRow("kind 4, other mode on the edge")
+            << "KIND4" << QStringList{cw, "UA1AA 14020 0 08:30:00"} << "UA1AA 14020 1 08:45:00"
+            << 0;
+    }
+    void theCallBoxAndThePointsAgree()
+    {
+        QFETCH(QString, contest);
+        QFETCH(QStringList, logged);
+        QFETCH(QString, next);
+        QFETCH(int, repeatGuid);
+        TEntryStation t(contest);
+        t.entry.SetCatOn(true);
+        // The QSO of a line as the operator works it: the radio on its frequency, the clock.
+        auto work = [&](const QString &line) {
+            const QStringList f = line.split(' ');
+            t.entry.ApplyCatReading(f[1].toInt() * 10, f[2].toInt());
+            const QTime time = QTime::fromString(f[3], "hh:mm:ss");
+            t.utc = QDateTime(QDate(2016, 8, f.size() > 4 ? f[4].toInt() : 20), time, Qt::UTC);
+            return Typed(f[0], "599 001");
+        };
+        for (const QString &line : logged)
+            QVERIFY(t.entry.LogQso(work(line)));
+        const TEntryTexts typed = work(next);
+        QCOMPARE(t.entry.CheckCall(typed)->repeatGuid, repeatGuid);
+        const auto stored = t.entry.LogQso(typed);
+        QVERIFY(stored);
+        QCOMPARE(t.book.IsRepeat(t.book.Count()), repeatGuid > 0);
+        QCOMPARE(int(stored->SCORE), repeatGuid > 0 ? 0 : 1);
+    }
+
     // A QSO in a mode the contest does not allow: the call check says so, the QSO is logged,
     // marked like a repeat, and counts nothing; it is no QSO that a later one would repeat. An
     // exchange that cannot be is told before it is logged.
@@ -347,6 +423,61 @@ private slots:
         const auto q = t.entry.LogQso(Typed("DL1ABC", "599DL"));
         QCOMPARE(int(q->MULTI), 1);
         QCOMPARE(int(q->BONUS), 1);
+    }
+
+    // The next serial follows the last QSO of the log book, whatever changed it: a QSO logged,
+    // the last one deleted, that delete undone. A QSO written to the store behind the log book's
+    // back counts only once the log book has followed the store.
+    void theNextSerialFollowsTheLogBook()
+    {
+        TEntryStation t;
+        t.entry.SetBand(3);
+        t.entry.SetMode(1);
+        QVERIFY(t.entry.LogQso(Typed("DL1ABC", "599DL", "599 001")));
+        QVERIFY(t.entry.LogQso(Typed("K1ABC", "599MA", "599 007"))); // typed over
+        QCOMPARE(t.entry.TxText(), QStringLiteral("599 008"));
+        t.book.Delete(2);
+        QCOMPARE(t.entry.TxText(), QStringLiteral("599 002"));
+        QCOMPARE(t.book.Undo(), QString());
+        QCOMPARE(t.entry.TxText(), QStringLiteral("599 008"));
+        QCOMPARE(t.book.Redo(), QString());
+        QCOMPARE(t.entry.TxText(), QStringLiteral("599 002"));
+
+        TQso behind = RulesQso("UA9AA", 14050, 1, "599 17", 5);
+        behind.TXNR = "599 050";
+        t.Log().InsertQso(LastGuid, behind);
+        QCOMPARE(t.entry.TxText(), QStringLiteral("599 002"));
+        t.book.FollowStore(true);
+        QCOMPARE(t.entry.TxText(), QStringLiteral("599 051"));
+    }
+
+    // While the log cannot be read (a damaged file, a SQL server out of reach) the checks answer
+    // from the log the operator sees; no QSO is stored until the log reads again.
+    void aLogThatCannotBeReadIsAnsweredFromMemory()
+    {
+        TEntryStation t;
+        t.entry.SetBand(3);
+        t.entry.SetMode(1);
+        QVERIFY(t.entry.LogQso(Typed("DL1ABC", "599DL", "599 001")));
+        QVERIFY(t.entry.LogQso(Typed("K1ABC", "599MA", "599 002")));
+        t.rules.s.database->Exec("ALTER TABLE LOG RENAME TO LOGAWAY");
+        QVERIFY_THROWS_EXCEPTION(TStoreError, t.book.Load());
+        QVERIFY(!t.book.Loaded());
+
+        const auto check = t.entry.CheckCall(Typed("BC"));
+        QCOMPARE(check->call, QStringLiteral("K1ABC"));
+        QVERIFY(check->completed);
+        QCOMPARE(check->repeatGuid, 2);
+        QCOMPARE(check->rxnr, QStringLiteral("599"));
+        QCOMPARE(t.entry.TxText(), QStringLiteral("599 003"));
+        QVERIFY_THROWS_EXCEPTION(TStoreError, t.entry.LogQso(Typed("UA9AA", "599CB", "599 003")));
+        QCOMPARE(t.book.Count(), 2);
+
+        t.rules.s.database->Exec("ALTER TABLE LOGAWAY RENAME TO LOG");
+        QVERIFY(t.entry.LogQso(Typed("UA9AA", "599CB", "599 003")));
+        QVERIFY(t.book.Loaded());
+        QCOMPARE(t.entry.TxText(), QStringLiteral("599 004"));
+        QCOMPARE(t.Log().QsoCount(), 3);
     }
 
     void exchangeTexts()

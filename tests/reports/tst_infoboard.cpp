@@ -282,7 +282,7 @@ private slots:
 )");
         file.close();
         TContestStation &st = *m_station;
-        TRulesHolder night(*st.s.config, *st.s.log, st.lookup, folder.path() + "/");
+        TRulesHolder night(*st.s.config, st.lookup, folder.path() + "/");
         st.s.config->ConfigSet("MyFileContest", "night.xml");
         st.s.config->ConfigSet("MyContest", "NIGHT");
         QCOMPARE(night.LoadContestRules(), QString());

@@ -26,7 +26,7 @@ QString ContestFolder()
 
 TContestStation::TContestStation(TContestFiles files)
     : lookup(WithReferenceFiles(*s.database))
-    , holder(*s.config, *s.log, lookup,
+    , holder(*s.config, lookup,
              files == TContestFiles::Shipped ? ContestFolder() : s.folders.dataFolder)
     , book(*s.database, *s.log, holder)
 {

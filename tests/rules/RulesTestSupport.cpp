@@ -82,7 +82,7 @@ void FillReferenceTables(TDatabase &database)
 
 TRulesStation::TRulesStation()
     : lookup(*s.database)
-    , holder(*s.config, *s.log, lookup, RulesFixtureFolder())
+    , holder(*s.config, lookup, RulesFixtureFolder())
 {
     FillReferenceTables(*s.database);
     lookup.Reload();

@@ -2,6 +2,7 @@
 
 #include "CallLookup.h"
 #include "Conditions.h"
+#include "LogSource.h"
 #include "Multipliers.h"
 #include "RulesHolder.h"
 #include "TestStation.h"
@@ -34,6 +35,22 @@ struct TRulesStation
     TTestStation s;
     TCallLookup lookup;
     TRulesHolder holder;
+};
+
+// A log in memory for rules built without a log book: the QSOs in log order, those at the
+// positions in repeats marked as repeats. Its repeat search is that of the rules set in rules.
+struct TQsoList : public TLogSource
+{
+    QList<TQso> qsos;
+    QList<int> repeats;
+    const TRules *rules = nullptr;
+
+    const QList<TQso> &Qsos() const override { return qsos; }
+    bool IsRepeat(int guid) const override { return repeats.contains(guid); }
+    int FindRepeat(const TQso &qso) const override
+    {
+        return rules ? rules->FindRepeatIn(*this, qso) : 0;
+    }
 };
 
 // A QSO at 2016-08-20 08:30 plus minute minutes.

@@ -15,7 +15,7 @@ struct TSelectionStation
 {
     TSelectionStation()
         : lookup(*s.database)
-        , holder(*s.config, *s.log, lookup, s.folders.dataFolder)
+        , holder(*s.config, lookup, s.folders.dataFolder)
         , book(*s.database, *s.log, holder)
     {
         FillReferenceTables(*s.database);

@@ -1,5 +1,6 @@
 #include "Errors.h"
 #include "Exchange.h"
+#include "LogBook.h"
 #include "RulesTestSupport.h"
 
 #include <QTest>
@@ -115,14 +116,20 @@ private slots:
     void makeTxNrFollowsTheLog()
     {
         TRulesStation st;
+        // The rules read the log that the log book holds: it reads the store again after each
+        // change made behind its back.
+        TLogBook book(*st.s.database, *st.s.log, st.holder);
         QVERIFY(st.Load("exchange.xml", "SERIAL").isEmpty());
+        book.Load();
         QCOMPARE(st.Rules().MakeTxNr(1), QStringLiteral("599 001"));
         st.s.log->InsertQso(LastGuid, RulesQso("UA3ABC", 14000, 1, "599 16"));
         TQso second = RulesQso("DL1ABC", 14000, 1, "599 14", 1);
         second.TXNR = "599 041";
         st.s.log->InsertQso(LastGuid, second);
+        book.Load();
         QCOMPARE(st.Rules().MakeTxNr(0), QStringLiteral("59 042"));
         st.s.log->DeleteQso(2);
+        book.Load();
         QCOMPARE(st.Rules().MakeTxNr(1), QStringLiteral("599 002"));
     }
 

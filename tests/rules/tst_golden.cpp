@@ -129,8 +129,7 @@ private:
             Problem("no contest line before the first QSO");
             return false;
         }
-        m_holder = std::make_unique<TRulesHolder>(*m_s.config, *m_s.log, m_lookup,
-                                                  FolderOf(m_contestFile));
+        m_holder = std::make_unique<TRulesHolder>(*m_s.config, m_lookup, FolderOf(m_contestFile));
         const QString report = m_holder->LoadContestRules();
         if (!report.isEmpty())
             Problem("the contest did not load: " + report);

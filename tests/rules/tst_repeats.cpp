@@ -1,7 +1,10 @@
+#include "ContestFile.h"
 #include "Repeats.h"
 #include "Rules.h"
 #include "RulesTestSupport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -184,19 +187,19 @@ private slots:
         QFETCH(bool, repeat);
         TTestStation s;
         TCallLookup lookup(*s.database);
-        s.log->InsertQso(LastGuid, QsoOf("DL1ABC 14020 1 08:00:00"));
-        s.log->InsertQso(LastGuid, QsoOf(earlier));
+        TQsoList log;
+        log.qsos << QsoOf("DL1ABC 14020 1 08:00:00") << QsoOf(earlier);
         TContestDefinition contest;
         contest.RepeatKind = quint8(kind);
         contest.Podturs = Podturs(rounds);
-        const TRules rules({}, std::move(contest), *s.log, lookup);
+        const TRules rules({}, std::move(contest), &log, lookup);
         QCOMPARE(rules.FindRepeat(QsoOf(next)), repeat ? 2 : 0);
-        // The log book's rule for two QSOs in memory says the same as the search in the log.
+        // The rule for two QSOs says the same as the search in the log.
         QCOMPARE(rules.Repeats(QsoOf(next), QsoOf(earlier)), repeat);
         QVERIFY(!rules.Repeats(QsoOf(next), QsoOf("DL1ABC 14020 1 08:00:00")));
     }
 
-    void callsNeverReachTheStatementText_data()
+    void oddCallsAreComparedAsPlainText_data()
     {
         QTest::addColumn<QString>("earlier");
         QTest::addColumn<QString>("next");
@@ -210,25 +213,86 @@ private slots:
         QTest::newRow("percent") << "UA1AA"
                                  << "UA%" << false;
     }
-    void callsNeverReachTheStatementText()
+    void oddCallsAreComparedAsPlainText()
     {
         QFETCH(QString, earlier);
         QFETCH(QString, next);
         QFETCH(bool, repeat);
         TTestStation s;
         TCallLookup lookup(*s.database);
-        s.log->InsertQso(LastGuid, RulesQso(earlier, 14020, 1, "599 001"));
-        const TRules rules({}, {}, *s.log, lookup);
+        TQsoList log;
+        log.qsos << RulesQso(earlier, 14020, 1, "599 001");
+        const TRules rules({}, {}, &log, lookup);
         const TQso qso = RulesQso(next, 14020, 1, "599 001", 5);
         QCOMPARE(rules.FindRepeat(qso), repeat ? 1 : 0);
         QCOMPARE(rules.Repeats(qso, RulesQso(earlier, 14020, 1, "599 001")), repeat);
-        for (quint8 kind = 1; kind <= 4; ++kind) {
-            const auto condition = RepeatCondition(kind, Podturs(TwoRounds), qso);
-            QVERIFY(condition);
-            QVERIFY(!condition->condition.contains(next));
-            QCOMPARE(condition->values.value("CALS").toString(), next);
-        }
-        QCOMPARE(s.log->QsoCount(), 1);
+    }
+
+    // Which earlier QSOs a new one can repeat: any of the call that the contest counts at all,
+    // itself a repeat or not (as scoring counts them); one in a mode the contest does not allow
+    // is none. The first one in log order answers.
+    void findRepeatLooksAtTheQsosTheContestCounts()
+    {
+        TTestStation s;
+        TCallLookup lookup(*s.database);
+        TQsoList log;
+        TContestDefinition contest;
+        contest.RepeatKind = RepeatBandPodtur;
+        contest.Podturs = Podturs(TwoRounds);
+        contest.WorkModes = "CW";
+        const TRules rules({}, std::move(contest), &log, lookup);
+        log.qsos << QsoOf("UA1AA 14020 0 08:35:00")  // SSB in a CW contest: counts nothing
+                 << QsoOf("UA1AA 14020 1 08:10:00")  // counted
+                 << QsoOf("UA1AA 14020 1 08:30:00"); // a repeat of the one before, on the edge
+        log.repeats << 1 << 3;
+        // 08:40 is in the second sub-round: only the QSO logged on its start is in it.
+        QCOMPARE(rules.FindRepeat(QsoOf("UA1AA 14020 1 08:40:00")), 3);
+        QCOMPARE(rules.FindRepeat(QsoOf("UA1AA 14020 1 08:20:00")), 2);
+        log.qsos[1].MODE = 0;
+        QCOMPARE(rules.FindRepeat(QsoOf("UA1AA 14020 1 08:20:00")), 0);
+        QCOMPARE(rules.FindRepeat(QsoOf("UA1AA 7020 1 08:40:00")), 0);
+    }
+
+    // The rules need no database for what they read of the log: the last QSO for the serial, the
+    // QSOs of a call for repeats and every QSO for the worked values come from the log in memory.
+    void theRulesReadTheLogInMemoryWithoutADatabase()
+    {
+        QTemporaryDir dir;
+        const TFolders folders = TFolders::FromProgramFolder(dir.path());
+        TDatabase database(folders); // never opened: no file, no tables
+        TCallLookup lookup(database);
+        QFile file(dir.filePath("serial.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<contest_rules name="Serial">
+  <contest ID="SERIAL"><repeat band="yes" mode="yes"/><txnr tx1="RST" tx2="QSONR"/>
+    <score qso="1"/><multi TYPE="NEWCALL" SCORE="1"/></contest>
+</contest_rules>
+)");
+        file.close();
+        TContestDefinition contest;
+        QCOMPARE(LoadContestDefinition(file.fileName(), "SERIAL", {}, contest), QString());
+        TQsoList log;
+        TRules rules({}, std::move(contest), &log, lookup);
+        log.rules = &rules;
+        QCOMPARE(rules.MakeTxNr(1), QStringLiteral("599 001"));
+        TQso first = QsoOf("UA1AA 14020 1 08:10:00");
+        first.TXNR = "599 041";
+        first.SCORE = 1;
+        first.MULTI = 1;
+        log.qsos << first;
+        QCOMPARE(rules.MakeTxNr(0), QStringLiteral("59 042"));
+        QCOMPARE(rules.FindRepeat(QsoOf("UA1AA 14300 1 08:20:00")), 1);
+        QCOMPARE(rules.QsoWorth(QsoOf("UA1AA 7020 1 08:20:00")).kind, TRules::TWorth::NewMulti);
+        rules.RebuildWorkedValues();
+        QCOMPARE(rules.QsoWorth(QsoOf("UA1AA 7020 1 08:20:00")).kind, TRules::TWorth::NewQso);
+        QCOMPARE(rules.QsoWorth(QsoOf("UA1AA 14300 1 08:20:00")).kind, TRules::TWorth::Repeat);
+        log.qsos.clear();
+        rules.RebuildWorkedValues();
+        QCOMPARE(rules.QsoWorth(QsoOf("UA1AA 7020 1 08:20:00")).kind, TRules::TWorth::NewMulti);
+        QCOMPARE(rules.MakeTxNr(1), QStringLiteral("599 001"));
+        QVERIFY(!database.IsOpen());
+        QVERIFY(!QFile::exists(TDatabase::FileNameIn(folders)));
     }
 };
 

@@ -727,7 +727,7 @@ private slots:
         TScoreItemRules item;
         item.N = 70000;
         contest.ScoreList.items.push_back(item);
-        const TRules rules({}, std::move(contest), *st.s.log, st.lookup);
+        const TRules rules({}, std::move(contest), nullptr, st.lookup);
         QCOMPARE(rules.QsoScore(RulesQso("UA3ABC", 14000, 1, "")), quint16(65535));
     }
 };

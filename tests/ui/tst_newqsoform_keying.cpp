@@ -206,7 +206,7 @@ private slots:
         m_s.log->EraseLog();
         m_s.database->Exec("DELETE FROM CONFIG");
         m_s.prompts.shown.clear();
-        m_holder = std::make_unique<TRulesHolder>(*m_s.config, *m_s.log, *m_lookup, ContestFolder);
+        m_holder = std::make_unique<TRulesHolder>(*m_s.config, *m_lookup, ContestFolder);
         m_book = std::make_unique<TLogBook>(*m_s.database, *m_s.log, *m_holder);
         m_book->Load();
         QFile::remove(m_s.folders.programFolder + "kordvex.ini");

@@ -40,7 +40,7 @@ struct TScoreSetupStation
 
     TTestStation s;
     TCallLookup lookup{*s.database};
-    TRulesHolder holder{*s.config, *s.log, lookup, s.folders.dataFolder};
+    TRulesHolder holder{*s.config, lookup, s.folders.dataFolder};
     TIniStore ini{s.folders.programFolder + "kordvex.ini"};
 };
 
@@ -164,7 +164,7 @@ private slots:
     {
         TTestStation s;
         TCallLookup lookup{*s.database};
-        TRulesHolder holder{*s.config, *s.log, lookup, s.folders.dataFolder};
+        TRulesHolder holder{*s.config, lookup, s.folders.dataFolder};
         TLogBook book{*s.database, *s.log, holder};
         TIniStore ini{s.folders.programFolder + "kordvex.ini"};
         TBoardForm board(book, holder, ini, s.prompts);

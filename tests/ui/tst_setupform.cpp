@@ -109,7 +109,7 @@ struct TSetupStation
 
     TTestStation s;
     TCallLookup lookup{*s.database};
-    TRulesHolder holder{*s.config, *s.log, lookup, s.folders.dataFolder};
+    TRulesHolder holder{*s.config, lookup, s.folders.dataFolder};
     TIniStore ini{s.folders.programFolder + "kordvex.ini"};
 };
 
