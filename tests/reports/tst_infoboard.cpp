@@ -2,6 +2,7 @@
 #include "InfoBoard.h"
 #include "LogBook.h"
 #include "LogStore.h"
+#include "OperatingFigures.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -377,6 +378,12 @@ private slots:
         connect(&board, &TInfoBoard::PodturRowRemoved, &board,
                 [&](int row) { told.removeAt(row); });
         QSignalSpy resets(&board, &TInfoBoard::PodturGridReset);
+        // The QSOs per band and mode beside the score, following the same changes.
+        auto isRepeat = [this](int index) { return Book().IsRepeat(index + 1); };
+        TOperatingFigures figures;
+        figures.Reset(Book().Qsos(), isRepeat);
+        connect(&Book(), &TLogBook::LogChanged, &board,
+                [&](const TLogChange &change) { figures.Apply(change, Book().Qsos(), isRepeat); });
         board.ScoreTotals();
         board.PodturGrid(rules);
         QRandomGenerator random(1414);
@@ -413,6 +420,12 @@ private slots:
             for (const TPodturRow &row : counted.rows)
                 calls << row.call;
             QVERIFY2(told == calls, where);
+            TOperatingFigures recounted;
+            recounted.Reset(Book().Qsos(), isRepeat);
+            for (int b = NoBand; b < BandCount; ++b)
+                for (int m = 0; m < ModeCount; ++m)
+                    QVERIFY2(figures.Count(b, m) == recounted.Count(b, m), where);
+            QVERIFY2(figures.OperatingSeconds() == recounted.OperatingSeconds(), where);
         }
         QCOMPARE(resets.size(), 1); // the grid made once, then followed
     }
