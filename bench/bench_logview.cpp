@@ -153,10 +153,11 @@ int main(int argc, char *argv[])
         Settle();
     });
 
-    // The board's two queries; the sub-round grid of 80 m.
+    // The board's two whole counts of the log in memory; the sub-round grid of 80 m.
     holder.Rules().SetCurBand(1);
-    const TMedians scoreQuery = MedianMs(5, [&](int) { QueryScoreTotals(*s.log); });
-    const TMedians podturQuery = MedianMs(5, [&](int) { QueryPodturGrid(*s.log, holder.Rules()); });
+    const TMedians scoreQuery = MedianMs(5, [&](int) { SumScoreTotals(book); });
+    const TMedians podturQuery =
+        MedianMs(5, [&](int) { PodturGridOf(book.Qsos(), holder.Rules()); });
 
     // One appended QSO through the log book with nobody listening: scored, stored, committed.
     auto append = [&](int) {
@@ -243,8 +244,8 @@ int main(int argc, char *argv[])
     row("start-up: the lines made from the log book (LoadLogView)", lines);
     row("start-up: the log view created, loaded, shown and painted", window);
     row("the board shown: the log summed", boardShow);
-    row("for scale: the score query alone", scoreQuery);
-    row("for scale: the sub-round query alone, 80 m", podturQuery);
+    row("for scale: the score summed from the log book alone", scoreQuery);
+    row("for scale: the sub-round grid counted from the log book alone, 80 m", podturQuery);
     std::printf("\n| measure (log of %d QSOs%s), median / 99th percentile | wall ms | CPU ms |\n"
                 "|---|---:|---:|\n",
                 qsos, noSync ? ", synchronous=OFF" : "");

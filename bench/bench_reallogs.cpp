@@ -117,7 +117,7 @@ int main(int argc, char *argv[])
     book.ReplaceAll(read.records);
     const double importMs = double(timer.nsecsElapsed()) / 1e6;
 
-    TInfoBoard board(s.log.operator*(), [&book] { return book.Repeats(); });
+    TInfoBoard board(book);
     const TScoreTotals &totals = board.ScoreTotals();
     const TScoreSums &all = totals.all;
     const qint64 score = FinalScore(rules.Rules().ScoreFormula(), all.score, all.multi, all.bonus);

@@ -85,6 +85,9 @@ bool TStation::Start()
     m_databaseOpen = m_database.OpenDatabase(m_prompts);
     if (m_databaseOpen) {
         m_writer = std::make_unique<TLogWriter>(m_database.FileName());
+        m_infoBoard = std::make_unique<TInfoBoard>(m_book);
+        QObject::connect(&m_book, &TLogBook::LogChanged, m_infoBoard.get(),
+                         &TInfoBoard::LogChanged);
         m_log.SetWriter(m_writer.get());
         const QString problem = m_rules.LoadContestRules();
         if (!problem.isEmpty())
@@ -175,7 +178,7 @@ bool TStation::Start()
     }
     if (m_databaseOpen) {
         // The board waits hidden until the operator asks for it.
-        m_boardForm = std::make_unique<TBoardForm>(m_book, m_rules, m_ini, m_prompts);
+        m_boardForm = std::make_unique<TBoardForm>(*m_infoBoard, m_book, m_rules, m_ini, m_prompts);
         TBoardForm *board = m_boardForm.get();
         board->SetClock([this] { return m_clock.CurrentQsoClock(); });
         board->ShowCountryFile(m_lookup.CountryFileVersion());
@@ -258,7 +261,7 @@ void TStation::StartScoreFeed(TBoardForm &board)
                        .name.section(QLatin1Char('/'), 0, 0);
     };
     readContest();
-    m_scoreFeed = std::make_unique<TScoreFeed>(m_book, m_rules, [this, contest] {
+    m_scoreFeed = std::make_unique<TScoreFeed>(m_book, m_rules, *m_infoBoard, [this, contest] {
         TScoreboardEntry entry;
         entry.contest = *contest;
         entry.call = m_rules.Rules().MyCall();
@@ -726,16 +729,12 @@ TReportContext TStation::ReportContext() const
     context.contestMode = mode == 0   ? QStringLiteral("SSB")
                           : mode == 1 ? QStringLiteral("CW")
                                       : QStringLiteral("MIXED");
-    try {
-        // What the board shows: the repeats, and the QSOs that count nothing, left out.
-        TInfoBoard board(m_log, [this] { return m_book.Repeats(); });
-        const TScoreSums sums = board.ScoreTotals().all;
-        context.claimedScore =
-            rules.ScoreFormula() == 0
-                ? sums.score
-                : qint64(FinalScore(rules.ScoreFormula(), sums.score, sums.multi, sums.bonus));
-    } catch (const TKordvexError &) {
-        // A log that cannot be summed gets no claimed score; the report is written all the same.
-    }
+    // What the board shows: the repeats, and the QSOs that count nothing, left out.
+    const TScoreSums sums =
+        m_infoBoard ? m_infoBoard->ScoreTotals().all : SumScoreTotals(m_book).all;
+    context.claimedScore =
+        rules.ScoreFormula() == 0
+            ? sums.score
+            : qint64(FinalScore(rules.ScoreFormula(), sums.score, sums.multi, sums.bonus));
     return context;
 }

@@ -20,6 +20,7 @@
 
 class TBoardForm;
 class TCatControl;
+class TInfoBoard;
 class TNetwork;
 class TSqlFollow;
 class TTeamLink;
@@ -144,6 +145,9 @@ private:
     TCallLookup m_lookup;
     TRulesHolder m_rules;
     TLogBook m_book;
+    // The score figures of the log, for the board window, the score feed and the reports alike;
+    // released after all of them.
+    std::unique_ptr<TInfoBoard> m_infoBoard;
     // Writes the log on its own thread once the database is open; drained at exit.
     std::unique_ptr<TLogWriter> m_writer;
     bool m_databaseOpen = false;

@@ -1,6 +1,5 @@
 #include "ScoreFeed.h"
 
-#include "Errors.h"
 #include "LogBook.h"
 #include "QsoClock.h"
 #include "QsoRate.h"
@@ -20,19 +19,18 @@ QString UtcTime(const QDateTime &utc)
 
 } // namespace
 
-TScoreFeed::TScoreFeed(const TLogBook &book, const TRulesHolder &rules, TStation station,
-                       QObject *parent)
+TScoreFeed::TScoreFeed(const TLogBook &book, const TRulesHolder &rules, TInfoBoard &board,
+                       TStation station, QObject *parent)
     : QObject(parent)
     , m_book(book)
     , m_rules(rules)
     , m_station(std::move(station))
-    , m_board(book.Store(), [&book] { return book.Repeats(); })
+    , m_board(board)
     , m_poster(new TScoreboardPoster)
     , m_page(new TScorePageServer(this))
     , m_utc([] { return QDateTime::currentDateTimeUtc(); })
     , m_rateNow([] { return TQsoClock().CurrentQsoClock(); })
 {
-    connect(&book, &TLogBook::LogChanged, &m_board, &TInfoBoard::LogChanged);
     m_thread.setObjectName(QStringLiteral("scoreboard"));
     m_poster->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_poster, &QObject::deleteLater);
@@ -140,14 +138,9 @@ QByteArray TScoreFeed::PageHtml()
     const TRules &rules = m_rules.Rules();
     TScorePageContent content;
     content.title = rules.MyCall() + QStringLiteral(" :: ") + rules.ContestName();
-    try {
-        content.table = ScoreTable(m_board.ScoreTotals(), rules.ScoreFormula());
-    } catch (const TKordvexError &error) {
-        content.rate = error.Text(); // the page says why it has no figures
-    }
+    content.table = ScoreTable(m_board.ScoreTotals(), rules.ScoreFormula());
     const QList<TQso> &qsos = m_book.Qsos();
-    if (content.rate.isEmpty())
-        content.rate = QsoRateText(QsoRateAt(qsos, m_rateNow()));
+    content.rate = QsoRateText(QsoRateAt(qsos, m_rateNow()));
     content.lastQsos = qsos.mid(qMax<qsizetype>(0, qsos.size() - ScorePageQsos));
     content.updated = QStringLiteral("Обновлено ") + UtcTime(m_utc());
     content.refreshSeconds = PageRefreshSeconds;
@@ -160,14 +153,7 @@ void TScoreFeed::PostNow()
     if (!m_settings.postOn || !urls || urls->isEmpty())
         return;
     TScorePost post;
-    try {
-        post.xml = Xml();
-    } catch (const TKordvexError &error) {
-        m_postText = QStringLiteral("Табло: счёт не подсчитан: ") + error.Text();
-        m_postFailed = true;
-        ShowStatus();
-        return;
-    }
+    post.xml = Xml();
     post.urls = *urls;
     post.user = m_settings.user;
     post.password = m_settings.password;

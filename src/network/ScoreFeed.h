@@ -21,8 +21,8 @@ class TScorePageServer;
 
 // The score goes out of the station: every few minutes to the real-time scoreboards (posted on a
 // thread of its own, see TScoreboardPoster), and on request to a browser from the station's own
-// score page. Both are made from the same figures as the information board (its TInfoBoard
-// following the log book, its ScoreTable and FinalScore), so they show what the board shows.
+// score page. Both are made from the information board's own figures (the one TInfoBoard that
+// follows the log book, its ScoreTable and FinalScore), so they show what the board shows.
 class TScoreFeed : public QObject
 {
     Q_OBJECT
@@ -32,7 +32,8 @@ public:
     // call; the feed adds the category of the settings.
     using TStation = std::function<TScoreboardEntry()>;
 
-    TScoreFeed(const TLogBook &book, const TRulesHolder &rules, TStation station,
+    // board: the figures the board window shows, kept following the log by its owner.
+    TScoreFeed(const TLogBook &book, const TRulesHolder &rules, TInfoBoard &board, TStation station,
                QObject *parent = nullptr);
     ~TScoreFeed() override;
 
@@ -60,7 +61,9 @@ public:
     QHostAddress PageAddress() const;
     bool Serving() const;
 
-    // What is posted and served now. Throw TStoreError when the log cannot be summed.
+    const TInfoBoard &Board() const { return m_board; }
+
+    // What is posted and served now.
     QByteArray Xml();
     QByteArray PageHtml();
 
@@ -79,7 +82,7 @@ private:
     const TLogBook &m_book;
     const TRulesHolder &m_rules;
     TStation m_station;
-    TInfoBoard m_board;
+    TInfoBoard &m_board;
     TScoreboardSettings m_settings;
     std::optional<QHostAddress> m_pageAddress;
     QTimer m_timer;

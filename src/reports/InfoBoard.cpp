@@ -1,13 +1,11 @@
 #include "InfoBoard.h"
 
 #include "Bands.h"
-#include "Errors.h"
-#include "LogStore.h"
 #include "Rules.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QHash>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -32,9 +30,25 @@ quint32 Int32Bits(qint64 value)
     return value >= INT32_MIN && value <= INT32_MAX ? quint32(qint32(value)) : 0;
 }
 
-QString PodturTime(TDateTime timeOfDay)
+constexpr qint64 MsPerDay = 86400000;
+
+// The minute of the day a moment shows when written as hours and minutes.
+int MinuteOfDay(TDateTime dt)
 {
-    return FormatDateTime(QStringLiteral("hh:nn"), timeOfDay);
+    const double days = std::floor(dt);
+    qint64 ms = std::llround((dt - days) * double(MsPerDay));
+    if (ms >= MsPerDay)
+        ms -= MsPerDay;
+    return int(ms / 60000);
+}
+
+// The rows are in the order of the calls' character codes.
+QList<TPodturRow>::iterator RowOf(QList<TPodturRow> &rows, const QString &call)
+{
+    return std::lower_bound(rows.begin(), rows.end(), call,
+                            [](const TPodturRow &row, const QString &c) {
+                                return QString::compare(row.call, c, Qt::CaseSensitive) < 0;
+                            });
 }
 
 } // namespace
@@ -74,32 +88,21 @@ void TScoreTotals::Add(const TQso &qso, int sign)
         rows[size_t(row)].Add(qso, sign);
 }
 
-TScoreTotals QueryScoreTotals(const TLogStore &log)
+TScoreTotals SumScoreTotals(const QList<TQso> &qsos)
 {
-    // One pass over the log, grouped by band row: far less work per QSO than a sum for every
-    // band, mode and column.
-    QString band = QStringLiteral("CASE");
-    for (int b = 0; b < BandCount; ++b)
-        band += QStringLiteral(" WHEN FREQ>=%1 AND FREQ<=%2 THEN %3")
-                    .arg(BandEdges(b).lowKhz)
-                    .arg(BandEdges(b).highKhz)
-                    .arg(b);
-    band += QStringLiteral(" ELSE -1 END");
-    QSqlQuery query = log.Select(QStringLiteral("SELECT ") + band +
-                                 QStringLiteral(" AS BAND,MODE,COUNT(*),SUM(SCORE),SUM(MULTI),"
-                                                "SUM(BONUS) FROM $LOG GROUP BY BAND,MODE"));
     TScoreTotals totals;
-    while (query.next()) {
-        const TScoreSums sums{query.value(2).toLongLong(), query.value(3).toLongLong(),
-                              query.value(4).toLongLong(), query.value(5).toLongLong()};
-        const int b = query.value(0).toInt();
-        if (b < 0)
-            continue; // outside every band: no QSO of the contest
-        totals.all.Add(sums);
-        const int mode = query.value(1).toInt();
-        if (b >= 0 && mode >= 0 && mode < BoardModes)
-            totals.rows[size_t(b * BoardModes + mode)].Add(sums);
-    }
+    for (const TQso &qso : qsos)
+        totals.Add(qso);
+    return totals;
+}
+
+TScoreTotals SumScoreTotals(const TLogSource &log)
+{
+    TScoreTotals totals;
+    const QList<TQso> &qsos = log.Qsos();
+    for (qsizetype i = 0; i < qsos.size(); ++i)
+        if (!log.IsRepeat(int(i) + 1))
+            totals.Add(qsos[i]);
     return totals;
 }
 
@@ -155,8 +158,8 @@ TPodturSelection TPodturSelection::Of(const TRules &rules)
     TPodturSelection selection;
     for (int i = 1; i <= rules.PodturCount(); ++i) {
         const TPodtur podtur = rules.GetPodtur(i);
-        selection.starts << PodturTime(podtur.start);
-        selection.ends << PodturTime(podtur.end);
+        selection.starts << MinuteOfDay(podtur.start);
+        selection.ends << MinuteOfDay(podtur.end);
     }
     const quint8 kind = rules.RepeatKind();
     if (kind == RepeatBandPodtur || kind == RepeatBandModePodtur) {
@@ -177,122 +180,86 @@ bool TPodturSelection::Counts(const TQso &qso) const
     return mode < 0 || qso.MODE == mode;
 }
 
-TPodturGrid QueryPodturGrid(const TLogStore &log, const TPodturSelection &selection)
+TPodturGrid PodturGridOf(const QList<TQso> &qsos, const TPodturSelection &selection)
 {
     TPodturGrid grid;
     grid.podturs = selection.Count();
     if (grid.podturs == 0)
         return grid;
-    QStringList sums;
-    QVariantMap values;
-    // The hour and minute of a QSO as the server in use writes them.
-    const QString hourMinute = log.SqlServer() ? QStringLiteral("DATE_FORMAT(DT,'%H:%i')")
-                                               : QStringLiteral("STRFTIME('%H:%M',DT)");
-    for (int i = 1; i <= grid.podturs; ++i) {
-        sums << QStringLiteral("SUM((CASE WHEN %1>=:S%2 AND %1<:E%2 THEN 1 ELSE 0 END)) AS p%2")
-                    .arg(hourMinute)
-                    .arg(i);
-        values.insert(QStringLiteral("S%1").arg(i), selection.starts[i - 1]);
-        values.insert(QStringLiteral("E%1").arg(i), selection.ends[i - 1]);
-    }
-    QString filter;
-    if (selection.byBand) {
-        filter = QStringLiteral(" WHERE FREQ>=:LOW AND FREQ<=:HIGH");
-        values.insert(QStringLiteral("LOW"), selection.low);
-        values.insert(QStringLiteral("HIGH"), selection.high);
-    }
-    if (selection.mode >= 0) {
-        filter += filter.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND");
-        filter += QStringLiteral(" MODE=:MODE");
-        values.insert(QStringLiteral("MODE"), selection.mode);
-    }
-    try {
-        // The counts are kept, and each call's QSOs in all, so that a QSO can be taken out again.
-        QSqlQuery query = log.Select(QStringLiteral("SELECT CALS,") + sums.join(QLatin1Char(',')) +
-                                         QStringLiteral(",COUNT(*) FROM $LOG") + filter +
-                                         QStringLiteral(" GROUP BY CALS ORDER BY CALS ASC"),
-                                     values);
-        while (query.next()) {
-            TPodturRow row{query.value(0).toString(), {}};
-            QList<qint64> counts;
-            for (int i = 1; i <= grid.podturs; ++i) {
-                counts << query.value(i).toLongLong();
-                row.worked << (counts.last() > 0);
-            }
-            counts << query.value(grid.podturs + 1).toLongLong(); // all its QSOs
-            grid.counts.insert(row.call, counts);
-            grid.rows << row;
+    // Counted by call first, then put in order once: no row is moved for every new call.
+    QHash<QString, TPodturRow> byCall;
+    for (const TQso &qso : qsos) {
+        if (!selection.Counts(qso))
+            continue;
+        TPodturRow &row = byCall[qso.CALS];
+        if (row.counts.isEmpty()) {
+            row.call = qso.CALS;
+            row.counts.resize(grid.podturs, 0);
         }
-        if (query.lastError().isValid())
-            grid.error = query.lastError().text();
-    } catch (const TKordvexError &error) {
-        grid.error = error.Text();
+        const int minute = MinuteOfDay(qso.DT);
+        for (int i = 0; i < grid.podturs; ++i)
+            if (minute >= selection.starts[i] && minute < selection.ends[i])
+                ++row.counts[i];
+        ++row.total;
     }
-    if (!grid.error.isEmpty())
-        grid.error = QStringLiteral("Ошибка расчетов подтуров: ") + grid.error;
+    grid.rows.reserve(byCall.size());
+    for (TPodturRow &row : byCall)
+        grid.rows << std::move(row);
+    std::sort(grid.rows.begin(), grid.rows.end(), [](const TPodturRow &a, const TPodturRow &b) {
+        return QString::compare(a.call, b.call, Qt::CaseSensitive) < 0;
+    });
     return grid;
 }
 
-TPodturGrid QueryPodturGrid(const TLogStore &log, const TRules &rules)
+TPodturGrid PodturGridOf(const QList<TQso> &qsos, const TRules &rules)
 {
-    return QueryPodturGrid(log, TPodturSelection::Of(rules));
+    return PodturGridOf(qsos, TPodturSelection::Of(rules));
 }
 
-void AddToPodturGrid(TPodturGrid &grid, const TPodturSelection &selection, const TQso &qso,
-                     int sign)
+TPodturRowChange AddToPodturGrid(TPodturGrid &grid, const TPodturSelection &selection,
+                                 const TQso &qso, int sign)
 {
+    using Kind = TPodturRowChange::Kind;
     if (grid.podturs == 0 || !selection.Counts(qso))
-        return;
-    // The rows are in the database's order of calls: by character codes.
-    auto at = std::lower_bound(grid.rows.begin(), grid.rows.end(), qso.CALS,
-                               [](const TPodturRow &row, const QString &call) {
-                                   return QString::compare(row.call, call, Qt::CaseSensitive) < 0;
-                               });
+        return {};
+    auto at = RowOf(grid.rows, qso.CALS);
     const bool found = at != grid.rows.end() && at->call == qso.CALS;
     if (!found && sign < 0)
-        return; // never counted
+        return {}; // never counted
+    TPodturRowChange change{found ? Kind::Changed : Kind::Inserted, int(at - grid.rows.begin())};
     if (!found)
-        at = grid.rows.insert(at, TPodturRow{qso.CALS, QList<bool>(grid.podturs, false)});
-    QList<qint64> &counts = grid.counts[qso.CALS];
-    counts.resize(grid.podturs + 1, 0);
-    const QString time = PodturTime(qso.DT);
+        at = grid.rows.insert(at, TPodturRow{qso.CALS, QList<qint32>(grid.podturs, 0), 0});
+    const int minute = MinuteOfDay(qso.DT);
     for (int i = 0; i < grid.podturs; ++i)
-        if (time >= selection.starts[i] && time < selection.ends[i]) {
-            counts[i] = std::max<qint64>(0, counts[i] + sign);
-            at->worked[i] = counts[i] > 0;
-        }
-    counts.last() = std::max<qint64>(0, counts.last() + sign);
-    if (counts.last() == 0) {
-        grid.counts.remove(qso.CALS);
+        if (minute >= selection.starts[i] && minute < selection.ends[i])
+            at->counts[i] = std::max(0, at->counts[i] + sign);
+    at->total = std::max(0, at->total + sign);
+    if (at->total == 0) {
         grid.rows.erase(at);
+        change.kind = Kind::Removed;
     }
+    return change;
 }
 
-TInfoBoard::TInfoBoard(const TLogStore &log, TRepeats repeats, QObject *parent)
+TInfoBoard::TInfoBoard(const TLogSource &log, QObject *parent)
     : QObject(parent)
     , m_log(log)
-    , m_repeats(std::move(repeats))
 {}
 
 const TScoreTotals &TInfoBoard::ScoreTotals()
 {
-    if (!m_totals) {
-        TScoreTotals totals = QueryScoreTotals(m_log);
-        // A repeat is stored with nothing, but a log from before may still hold its points.
-        if (m_repeats)
-            for (const TQso &qso : m_repeats())
-                totals.Add(qso, -1);
-        m_totals = totals;
-    }
+    if (!m_totals)
+        m_totals = SumScoreTotals(m_log);
     return *m_totals;
 }
 
 const TPodturGrid &TInfoBoard::PodturGrid(const TRules &rules)
 {
     const TPodturSelection selection = TPodturSelection::Of(rules);
-    if (!m_grid || !m_grid->error.isEmpty() || !(selection == m_selection)) {
+    if (!m_grid || !(selection == m_selection)) {
         m_selection = selection;
-        m_grid = QueryPodturGrid(m_log, selection);
+        m_grid = PodturGridOf(m_log.Qsos(), selection);
+        emit PodturGridReset();
     }
     return *m_grid;
 }
@@ -303,19 +270,18 @@ void TInfoBoard::LogChanged(const TLogChange &change)
     if (change.kind == Kind::Reset)
         return Forget();
     // What left the log (or counted before) is taken out, what came in put in. A repeat counts
-    // in neither QSOs nor points where the log book's repeats are left out of the sums.
+    // in neither QSOs nor points.
     const bool out = change.kind == Kind::Replaced || change.kind == Kind::Deleted;
     const bool in = change.kind != Kind::Deleted;
-    auto counts = [&](bool repeat) { return !(repeat && m_repeats); };
     if (m_totals) {
-        if (out && counts(change.repeatBefore))
+        if (out && !change.repeatBefore)
             m_totals->Add(change.before, -1);
-        if (in && counts(change.repeat))
+        if (in && !change.repeat)
             m_totals->Add(change.after);
         for (const TLogChange::TRescore &r : change.rescoredQsos) {
-            if (counts(r.repeatBefore))
+            if (!r.repeatBefore)
                 m_totals->Add(r.before, -1);
-            if (counts(r.repeat))
+            if (!r.repeat)
                 m_totals->Add(r.after);
         }
     }
@@ -323,16 +289,38 @@ void TInfoBoard::LogChanged(const TLogChange &change)
     // matter to it.
     if (m_grid) {
         if (out)
-            AddToPodturGrid(*m_grid, m_selection, change.before, -1);
+            AddToGrid(change.before, -1);
         if (in)
-            AddToPodturGrid(*m_grid, m_selection, change.after);
+            AddToGrid(change.after, 1);
     }
     emit Changed();
+}
+
+void TInfoBoard::AddToGrid(const TQso &qso, int sign)
+{
+    using Kind = TPodturRowChange::Kind;
+    const TPodturRowChange change = AddToPodturGrid(*m_grid, m_selection, qso, sign);
+    switch (change.kind) {
+    case Kind::Inserted:
+        emit PodturRowInserted(change.row);
+        break;
+    case Kind::Changed:
+        emit PodturRowChanged(change.row);
+        break;
+    case Kind::Removed:
+        emit PodturRowRemoved(change.row);
+        break;
+    case Kind::None:
+        break;
+    }
 }
 
 void TInfoBoard::Forget()
 {
     m_totals.reset();
+    const bool hadGrid = m_grid.has_value();
     m_grid.reset();
+    if (hadGrid)
+        emit PodturGridReset();
     emit Changed();
 }

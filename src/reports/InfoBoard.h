@@ -1,18 +1,16 @@
 #pragma once
 
 #include "LogChange.h"
+#include "LogSource.h"
 #include "Qso.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <functional>
 #include <optional>
 
-class TLogStore;
 class TRules;
 
 // The information board's figures: the score table (QSOs, points, multipliers and bonus per band
@@ -45,8 +43,10 @@ struct TScoreTotals
     void Add(const TQso &qso, int sign = 1);
 };
 
-// Sums the whole log with one statement. Throws TStoreError when it fails.
-TScoreTotals QueryScoreTotals(const TLogStore &log);
+// Sums the QSOs given, every one of them counted.
+TScoreTotals SumScoreTotals(const QList<TQso> &qsos);
+// Sums the log as the board shows it: the QSOs the log names as repeats count nothing.
+TScoreTotals SumScoreTotals(const TLogSource &log);
 
 // The final score of points, multipliers and bonus by the formula code (1 points x multipliers,
 // 2 points + multipliers, 3 points + multipliers + bonus, 4 points x (multipliers + bonus), else
@@ -57,31 +57,31 @@ qint32 FinalScore(quint8 formula, qint64 points, qint64 multi, qint64 bonus);
 // empty sums. Formulas 3 and 4 show the multipliers as "multipliers+bonus".
 QList<QStringList> ScoreTable(const TScoreTotals &totals, quint8 formula);
 
-// One call of the sub-round grid: worked[i] tells whether it was worked in sub-round i + 1.
+// One call of the sub-round grid: its QSOs in each sub-round and in all.
 struct TPodturRow
 {
     QString call;
-    QList<bool> worked;
+    QList<qint32> counts; // counts[i]: its QSOs in sub-round i + 1
+    qint32 total = 0;     // its QSOs the grid counts, in a sub-round or not
 
+    // Whether it was worked in sub-round i + 1.
+    bool Worked(int i) const { return counts.value(i) > 0; }
     bool operator==(const TPodturRow &) const = default;
 };
 
 struct TPodturGrid
 {
     int podturs = 0;        // columns after the call
-    QList<TPodturRow> rows; // in call order
-    QString error;          // what went wrong, empty when nothing did; rows holds what was read
-    // Per call: its QSOs in each sub-round, then all its QSOs the grid counts; what lets a QSO
-    // be taken out again.
-    QHash<QString, QList<qint64>> counts;
+    QList<TPodturRow> rows; // one per call the selection counts, by the calls' character codes
 };
 
 // Which QSOs the sub-round grid counts and when its sub-rounds are, by the rules: the sub-rounds'
-// start and end times of day ("hh:nn"); for repeats by band (and mode) only the QSOs inside the
-// current band's repeat window (and of the current mode).
+// start and end as minutes of the day (a QSO counts in a sub-round from its start minute up to,
+// not including, its end minute); for repeats by band (and mode) only the QSOs inside the current
+// band's repeat window (and of the current mode).
 struct TPodturSelection
 {
-    QStringList starts, ends;
+    QList<int> starts, ends;
     bool byBand = false;
     int low = 0, high = 0; // kHz, both included
     int mode = -1;         // -1: any mode
@@ -92,48 +92,61 @@ struct TPodturSelection
     bool operator==(const TPodturSelection &) const = default;
 };
 
-// Every call the selection counts against the sub-rounds, by time of day; one statement.
-// Sub-rounds that cross midnight match nothing. No sub-rounds: no query, no rows.
-TPodturGrid QueryPodturGrid(const TLogStore &log, const TPodturSelection &selection);
-TPodturGrid QueryPodturGrid(const TLogStore &log, const TRules &rules);
+// Every call of the QSOs that the selection counts against the sub-rounds, by time of day.
+// Sub-rounds that cross midnight match nothing. No sub-rounds: no rows.
+TPodturGrid PodturGridOf(const QList<TQso> &qsos, const TPodturSelection &selection);
+TPodturGrid PodturGridOf(const QList<TQso> &qsos, const TRules &rules);
 
-// Puts one more QSO into a grid read for the selection, as the query would have counted it;
+// What one QSO put into a grid (sign 1) or taken out again (sign -1) did to its rows.
+struct TPodturRowChange
+{
+    enum class Kind { None, Inserted, Changed, Removed } kind = Kind::None;
+    int row = -1;
+};
+
+// Puts one more QSO into a grid made for the selection, as a whole count would have counted it;
 // sign -1 takes one out again (its call's row goes with its last QSO).
-void AddToPodturGrid(TPodturGrid &grid, const TPodturSelection &selection, const TQso &qso,
-                     int sign = 1);
+TPodturRowChange AddToPodturGrid(TPodturGrid &grid, const TPodturSelection &selection,
+                                 const TQso &qso, int sign = 1);
 
-// Keeps the board's figures at hand: a change of some QSOs adds what it brings (a deleted or
-// replaced QSO is taken out, the new one put in, and so are the QSOs it scored again); a change of
-// the whole log has them read again when they are next asked for. Changed() tells the board that
-// what it shows may be out of date. Repeats count in neither QSOs nor points: the sums of the log
-// are taken without the QSOs that the log book names as repeats.
+// Keeps the board's figures at hand for everyone who shows or sends the score: summed from the
+// log in memory when first asked for and after the whole log changed, then following the log: a
+// change of some QSOs adds what it brings (a deleted or replaced QSO is taken out, the new one put
+// in, and so are the QSOs it scored again). Repeats count in neither QSOs nor points. Changed()
+// tells that what is shown may be out of date; the sub-round grid also tells each row it changed,
+// so that a view of it never has to read it whole for one QSO.
 class TInfoBoard : public QObject
 {
     Q_OBJECT
 
 public:
-    using TRepeats = std::function<QList<TQso>()>;
-    explicit TInfoBoard(const TLogStore &log, TRepeats repeats = {}, QObject *parent = nullptr);
+    explicit TInfoBoard(const TLogSource &log, QObject *parent = nullptr);
 
-    // Throws TStoreError when the log cannot be summed.
     const TScoreTotals &ScoreTotals();
-    // The grid of the rules' current band and mode; read again when they changed. A grid that
-    // could not be read whole carries its error and is read again next time.
+    // The grid of the rules' current band and mode; made anew when they changed.
     const TPodturGrid &PodturGrid(const TRules &rules);
+    // The grid as it is followed now, without making one; null when none is kept.
+    const TPodturGrid *KeptPodturGrid() const { return m_grid ? &*m_grid : nullptr; }
 
-    // Follows the log: what a change of some QSOs brings is added to what has been read; a
-    // change of the whole log makes the board read it again when it is next shown.
+    // Follows the log: connect it to the log's changes.
     void LogChanged(const TLogChange &change);
 
 signals:
     void Changed();
+    // The kept grid got a row at row, lost the row at row, or the row at row changed (rows
+    // counted from 0); emitted after the change.
+    void PodturRowInserted(int row);
+    void PodturRowRemoved(int row);
+    void PodturRowChanged(int row);
+    // The kept grid was made anew or dropped.
+    void PodturGridReset();
 
 private:
     void Forget();
+    void AddToGrid(const TQso &qso, int sign);
 
-    const TLogStore &m_log;
-    TRepeats m_repeats;
+    const TLogSource &m_log;
     std::optional<TScoreTotals> m_totals;
     TPodturSelection m_selection;
-    std::optional<TPodturGrid> m_grid; // read for m_selection
+    std::optional<TPodturGrid> m_grid; // made for m_selection
 };

@@ -36,31 +36,27 @@ void TOperatingFigures::Reset(const QList<TQso> &qsos, const TIsRepeat &isRepeat
 void TOperatingFigures::Apply(const TLogChange &change, const QList<TQso> &qsos,
                               const TIsRepeat &isRepeat)
 {
-    switch (change.kind) {
-    case TLogChange::Kind::Appended:
-        AddTime(change.after.DT);
-        // A QSO at the end changes no other QSO's repeat mark.
-        if (change.rescored.isEmpty()) {
-            if (!change.repeat)
-                ++Cell(change.after);
-            return;
-        }
-        break;
-    case TLogChange::Kind::Inserted:
-        AddTime(change.after.DT);
-        break;
-    case TLogChange::Kind::Replaced:
+    using Kind = TLogChange::Kind;
+    if (change.kind == Kind::Reset)
+        return Reset(qsos, isRepeat);
+    // What left the log is taken out, what came in put in, and so are the QSOs whose repeat mark
+    // the change turned: no count over the whole log for one change.
+    if (change.kind == Kind::Replaced || change.kind == Kind::Deleted) {
         RemoveTime(change.before.DT);
-        AddTime(change.after.DT);
-        break;
-    case TLogChange::Kind::Deleted:
-        RemoveTime(change.before.DT);
-        break;
-    case TLogChange::Kind::Reset:
-        Reset(qsos, isRepeat);
-        return;
+        if (!change.repeatBefore)
+            Uncount(change.before);
     }
-    CountBands(qsos, isRepeat);
+    if (change.kind != Kind::Deleted) {
+        AddTime(change.after.DT);
+        if (!change.repeat)
+            ++Cell(change.after);
+    }
+    for (const TLogChange::TRescore &r : change.rescoredQsos) {
+        if (!r.repeatBefore)
+            Uncount(r.before);
+        if (!r.repeat)
+            ++Cell(r.after);
+    }
 }
 
 void TOperatingFigures::Add(const TQso &qso)
@@ -74,6 +70,11 @@ void TOperatingFigures::Remove(const TQso &qso)
     if (m_times.find(Seconds(qso.DT)) == m_times.end())
         return; // never counted
     RemoveTime(qso.DT);
+    Uncount(qso);
+}
+
+void TOperatingFigures::Uncount(const TQso &qso)
+{
     int &count = Cell(qso);
     if (count > 0)
         --count;

@@ -14,8 +14,8 @@
 // and mode. A period of at least BreakMinutes without a QSO is a break (as most committees count
 // it); the operating time is the rest, from the first QSO to the last, repeats included (the
 // operator was on the air). The QSO counts leave the repeats out, as the score table does. Both
-// follow the log's changes: a QSO appended costs no work over the whole log; a change inside the
-// log, which may turn later QSOs into repeats or back, counts the bands again.
+// follow the log's changes at the cost of the QSOs a change touches: those it takes out or brings,
+// and those whose repeat mark it turns (the change names them).
 class TOperatingFigures
 {
 public:
@@ -25,7 +25,8 @@ public:
 
     // Every QSO of a log, in place of what was counted before; no isRepeat: none is a repeat.
     void Reset(const QList<TQso> &qsos, const TIsRepeat &isRepeat = {});
-    // One change of the log; qsos and isRepeat: the log after it.
+    // One change of the log; qsos and isRepeat: the log after it, read only for a change of the
+    // whole log.
     void Apply(const TLogChange &change, const QList<TQso> &qsos, const TIsRepeat &isRepeat = {});
     // One QSO more or less, counted as no repeat.
     void Add(const TQso &qso);
@@ -45,6 +46,7 @@ private:
     void RemoveTime(TDateTime dt);
     void CountGap(qint64 from, qint64 to, int sign);
     int &Cell(const TQso &qso);
+    void Uncount(const TQso &qso); // one QSO fewer in its band and mode
     void CountBands(const QList<TQso> &qsos, const TIsRepeat &isRepeat);
 
     std::multiset<qint64> m_times; // seconds

@@ -19,7 +19,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -31,50 +30,43 @@ constexpr int PodturColumnWidth = 20;
 } // namespace
 
 // The sub-round grid: row 0 holds "CALL" and the sub-round numbers, then one row per call with
-// "+" on grey where the call was worked.
+// "+" on grey where the call was worked. It shows the board's kept grid and follows it row by row:
+// one QSO is one row told to the view, never the whole grid read or laid out again.
 class TPodturModel : public QAbstractTableModel
 {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    // A grid that differs from the one shown by one row more or less (a QSO logged, edited or
-    // deleted) is told to the view as that row, the rest as changed cells: a reset would make the
-    // view lay out every row again after every QSO.
-    void SetGrid(const TPodturGrid &grid)
+    TPodturModel(const TInfoBoard &board, QObject *parent)
+        : QAbstractTableModel(parent)
+        , m_board(board)
     {
-        const qsizetype was = m_grid.rows.size(), now = grid.rows.size();
-        if (m_grid.podturs != grid.podturs || std::abs(now - was) > 1) {
+        Take();
+        connect(&board, &TInfoBoard::PodturGridReset, this, [this] {
             beginResetModel();
-            Take(grid);
+            Take();
             endResetModel();
-            return;
-        }
-        qsizetype first = 0;
-        while (first < std::min(was, now) && m_grid.rows[first].call == grid.rows[first].call)
-            ++first;
-        const int at = int(first) + 1; // row 0 holds the headers
-        if (now > was) {
-            beginInsertRows({}, at, at);
-            Take(grid);
+        });
+        connect(&board, &TInfoBoard::PodturRowInserted, this, [this](int row) {
+            beginInsertRows({}, row + 1, row + 1); // row 0 holds the headers
+            ++m_calls;
             endInsertRows();
-        } else if (now < was) {
-            beginRemoveRows({}, at, at);
-            Take(grid);
+        });
+        connect(&board, &TInfoBoard::PodturRowRemoved, this, [this](int row) {
+            beginRemoveRows({}, row + 1, row + 1);
+            --m_calls;
             endRemoveRows();
-        } else {
-            Take(grid);
-        }
-        if (rowCount({}) > 0)
-            emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1));
+        });
+        connect(&board, &TInfoBoard::PodturRowChanged, this, [this](int row) {
+            emit dataChanged(index(row + 1, 0), index(row + 1, m_podturs));
+        });
     }
 
     int rowCount(const QModelIndex &parent) const override
     {
-        return parent.isValid() || m_grid.podturs == 0 ? 0 : int(m_grid.rows.size()) + 1;
+        return parent.isValid() || m_podturs == 0 ? 0 : m_calls + 1;
     }
     int columnCount(const QModelIndex &parent) const override
     {
-        return parent.isValid() ? 0 : m_grid.podturs + 1;
+        return parent.isValid() ? 0 : m_podturs + 1;
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -87,41 +79,53 @@ public:
     }
 
 private:
-    // What is shown, without the counts behind it: sharing those would make the board copy them
-    // at its next change.
-    void Take(const TPodturGrid &grid)
+    // The size of the kept grid, which the view knows until the next row is told.
+    void Take()
     {
-        m_grid.podturs = grid.podturs;
-        m_grid.rows = grid.rows;
+        const TPodturGrid *grid = m_board.KeptPodturGrid();
+        m_podturs = grid ? grid->podturs : 0;
+        m_calls = grid ? int(grid->rows.size()) : 0;
     }
 
     QString Text(int row, int column) const
     {
         if (row == 0)
             return column == 0 ? QStringLiteral("CALL") : QString::number(column);
-        const TPodturRow &r = m_grid.rows[row - 1];
+        const TPodturGrid *grid = m_board.KeptPodturGrid();
+        if (!grid || row > grid->rows.size())
+            return {};
+        const TPodturRow &r = grid->rows[row - 1];
         if (column == 0)
             return r.call;
-        return r.worked.value(column - 1) ? QStringLiteral("+") : QString();
+        return r.Worked(column - 1) ? QStringLiteral("+") : QString();
     }
 
-    TPodturGrid m_grid;
+    const TInfoBoard &m_board;
+    int m_podturs = 0, m_calls = 0;
 };
 
 TBoardForm::TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore &ini,
                        TPrompts &prompts, QWidget *parent)
+    : TBoardForm(*new TInfoBoard(log), log, rules, ini, prompts, parent)
+{
+    // A board of this window's own, following the log for it alone.
+    m_board.setParent(this);
+    connect(&log, &TLogBook::LogChanged, &m_board, &TInfoBoard::LogChanged);
+}
+
+TBoardForm::TBoardForm(TInfoBoard &board, const TLogBook &log, const TRulesHolder &rules,
+                       TIniStore &ini, TPrompts &prompts, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_log(log)
     , m_rules(rules)
     , m_ini(ini)
     , m_prompts(prompts)
-    , m_board(new TInfoBoard(
-          log.Store(), [&log] { return log.Repeats(); }, this))
+    , m_board(board)
     , m_pages(new QTabWidget(this))
     , m_score(new QTableWidget(ScoreTableRows, ScoreTableColumns, this))
     , m_band(new QLabel(this))
     , m_mode(new QLabel(this))
-    , m_podturModel(new TPodturModel(this))
+    , m_podturModel(new TPodturModel(board, this))
     , m_podtur(new QTableView(this))
     , m_rate(new QLabel(this))
     , m_backup(new QLabel(this))
@@ -223,8 +227,7 @@ TBoardForm::TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore
         if (!m_rateCounter.Follow(change))
             m_rateCounter.Reset(m_log.Qsos());
     });
-    connect(&log, &TLogBook::LogChanged, m_board, &TInfoBoard::LogChanged);
-    connect(m_board, &TInfoBoard::Changed, this, &TBoardForm::RefreshBoard);
+    connect(&m_board, &TInfoBoard::Changed, this, &TBoardForm::RefreshBoard);
     connect(&rules, &TRulesHolder::RulesReplaced, this, [this] {
         ShowRepeatPage();
         RefreshBoard();
@@ -300,7 +303,7 @@ void TBoardForm::FillScoreTable()
 {
     RunShowingFailure(m_prompts, [&] {
         const QList<QStringList> table =
-            ScoreTable(m_board->ScoreTotals(), m_rules.Rules().ScoreFormula());
+            ScoreTable(m_board.ScoreTotals(), m_rules.Rules().ScoreFormula());
         for (int r = 0; r < ScoreTableRows; ++r)
             for (int c = 0; c < ScoreTableColumns; ++c)
                 m_score->item(r, c)->setText(table[r][c]);
@@ -314,13 +317,11 @@ void TBoardForm::FillPodturGrid()
     m_mode->setText(ModeName(rules.CurMode()));
     if (rules.PodturCount() == 0)
         return;
-    const TPodturGrid &grid = m_board->PodturGrid(rules);
-    m_podturModel->SetGrid(grid);
+    // Made anew only for another band or mode; the model follows its rows by itself.
+    m_board.PodturGrid(rules);
     m_podtur->setColumnWidth(0, CallColumnWidth);
     for (int c = 1; c < m_podturModel->columnCount({}); ++c)
         m_podtur->setColumnWidth(c, PodturColumnWidth);
-    if (!grid.error.isEmpty())
-        m_prompts.Inform(grid.error);
 }
 
 void TBoardForm::BuildBandModePage()

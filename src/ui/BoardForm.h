@@ -21,12 +21,17 @@ class TRulesHolder;
 
 // The information board: the score per band and mode with the final score on one page, and for
 // contests that count repeats by sub-rounds a grid of the calls worked in each sub-round on the
-// current band on the other. It follows the log by itself while it is shown.
+// current band on the other. It shows the figures of a TInfoBoard that follows the log (the one
+// the score feed reads too), repainted while it is shown.
 class TBoardForm : public QWidget
 {
     Q_OBJECT
 
 public:
+    // board: the figures to show, kept following the log by its owner.
+    TBoardForm(TInfoBoard &board, const TLogBook &log, const TRulesHolder &rules, TIniStore &ini,
+               TPrompts &prompts, QWidget *parent = nullptr);
+    // A window alone, with a board of its own following the log.
     TBoardForm(const TLogBook &log, const TRulesHolder &rules, TIniStore &ini, TPrompts &prompts,
                QWidget *parent = nullptr);
     ~TBoardForm() override;
@@ -36,6 +41,7 @@ public:
     void RefreshBoard();
 
     QTabWidget *Pages() const { return m_pages; }
+    const TInfoBoard &Board() const { return m_board; }
 
     // The clock the rate is counted by (the QSO clock, so that a log typed in afterwards has
     // its rate too); the system's UTC until it is set.
@@ -72,7 +78,7 @@ private:
     const TRulesHolder &m_rules;
     TIniStore &m_ini;
     TPrompts &m_prompts;
-    TInfoBoard *m_board;
+    TInfoBoard &m_board;
     QTabWidget *m_pages;
     QTableWidget *m_score;
     QLabel *m_band;

@@ -15,6 +15,7 @@
 #include "ProgramFolder.h"
 #include "RadioResponder.h"
 #include "ReferenceFiles.h"
+#include "ScoreFeed.h"
 #include "ScpForm.h"
 #include "ScriptedPrompts.h"
 #include "SqlFollow.h"
@@ -154,6 +155,9 @@ private slots:
         QCOMPARE(score->item(13, 2)->text(), QStringLiteral("1"));
         QCOMPARE(score->item(13, 3)->text(), QStringLiteral("2"));
         QCOMPARE(score->item(14, 2)->text(), QStringLiteral("2"));
+        // The score feed sends the very figures the board shows: one board for both.
+        QVERIFY(station.ScoreFeed());
+        QCOMPARE(&station.ScoreFeed()->Board(), &station.BoardForm()->Board());
         // The board names the country file in use by its own version entry.
         const QString version = ReadCountryFile(KORDVEX_COUNTRY_FILE).version;
         QVERIFY(version.startsWith("VER"));

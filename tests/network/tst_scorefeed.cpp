@@ -96,6 +96,8 @@ class TestScoreFeed : public QObject
     Q_OBJECT
 
     std::unique_ptr<TContestStation> m_station;
+    // The figures the feed sends, following the log as the station's board does.
+    std::unique_ptr<TInfoBoard> m_board;
     TScoreboardServer *m_server = nullptr;
 
     TScoreboardSettings Posting(const QString &urls)
@@ -111,7 +113,7 @@ class TestScoreFeed : public QObject
 
     std::unique_ptr<TScoreFeed> NewFeed()
     {
-        auto feed = std::make_unique<TScoreFeed>(m_station->book, m_station->holder, [] {
+        auto feed = std::make_unique<TScoreFeed>(m_station->book, m_station->holder, *m_board, [] {
             TScoreboardEntry entry;
             entry.contest = QStringLiteral("CQ-WW-CW");
             entry.call = QStringLiteral("RA3DX");
@@ -124,8 +126,7 @@ class TestScoreFeed : public QObject
     // The final score as the board shows it.
     QString BoardScore()
     {
-        TLogBook &book = m_station->book;
-        TInfoBoard board(*m_station->s.log, [&book] { return book.Repeats(); });
+        TInfoBoard board(m_station->book);
         return ScoreTable(board.ScoreTotals(), m_station->Rules().ScoreFormula())[14][2];
     }
 
@@ -133,6 +134,8 @@ private slots:
     void initTestCase()
     {
         m_station = std::make_unique<TContestStation>();
+        m_board = std::make_unique<TInfoBoard>(m_station->book);
+        connect(&m_station->book, &TLogBook::LogChanged, m_board.get(), &TInfoBoard::LogChanged);
         m_station->LogGolden(QStringLiteral("cq-ww-cw.golden"));
         QVERIFY(BoardScore().toInt() > 0);
     }
@@ -335,7 +338,7 @@ private slots:
         QVERIFY(answer.contains("Content-Type: text/html; charset=utf-8"));
         const QString html = QString::fromUtf8(Body(answer));
         TLogBook &book = m_station->book;
-        TInfoBoard board(*m_station->s.log, [&book] { return book.Repeats(); });
+        TInfoBoard board(book);
         const QList<QStringList> table =
             ScoreTable(board.ScoreTotals(), m_station->Rules().ScoreFormula());
         QCOMPARE(PageTable(html), table);
@@ -412,7 +415,7 @@ private slots:
     // Off by default, on 127.0.0.1 unless opened to the network, and off again when switched off.
     void whereThePageListens()
     {
-        TScoreFeed feed(m_station->book, m_station->holder, {});
+        TScoreFeed feed(m_station->book, m_station->holder, *m_board, {});
         TScoreboardSettings settings;
         feed.Apply(settings);
         QVERIFY(!feed.Serving());

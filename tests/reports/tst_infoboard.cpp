@@ -2,6 +2,7 @@
 #include "InfoBoard.h"
 #include "LogBook.h"
 #include "LogStore.h"
+#include "OperatingFigures.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -41,8 +42,8 @@ QStringList Grid(const TPodturGrid &grid)
     QStringList rows;
     for (const TPodturRow &row : grid.rows) {
         QString marks;
-        for (bool worked : row.worked)
-            marks += worked ? '+' : '.';
+        for (int i = 0; i < grid.podturs; ++i)
+            marks += row.Worked(i) ? '+' : '.';
         rows << row.call + ' ' + marks;
     }
     return rows;
@@ -61,9 +62,21 @@ class TestInfoBoard : public QObject
     // The score table as the board shows it: without the log book's repeats.
     QStringList BoardRows(quint8 formula)
     {
-        TInfoBoard board(Log(), [this] { return Book().Repeats(); });
+        TInfoBoard board(Book());
         return Rows(ScoreTable(board.ScoreTotals(), formula));
     }
+    // What the store holds, read back from it: what the figures kept in memory must agree with.
+    QList<TQso> StoredQsos()
+    {
+        QList<TQso> qsos;
+        Log().ForEachQso([&](int, const TQso &qso) {
+            qsos << qso;
+            return true;
+        });
+        return qsos;
+    }
+    TScoreTotals StoredTotals() { return SumScoreTotals(StoredQsos()); }
+    TPodturGrid StoredGrid(const TRules &rules) { return PodturGridOf(StoredQsos(), rules); }
 
 private slots:
     void initTestCase() { m_station = std::make_unique<TContestStation>(); }
@@ -127,15 +140,15 @@ private slots:
 
     void emptyLogShowsEmptySums()
     {
-        Log().EraseLog();
-        const QList<QStringList> table = ScoreTable(QueryScoreTotals(Log()), 4);
+        Book().Erase();
+        const QList<QStringList> table = ScoreTable(SumScoreTotals(Book()), 4);
         QCOMPARE(table.size(), ScoreTableRows);
         QCOMPARE(table[0], QStringList({"", "QSO", "SCORE", "MULTI"}));
         for (int r = 1; r <= 12; ++r)
             QCOMPARE(table[r], QStringList({BandLabels[r - 1], "", "", "+"}));
         QCOMPARE(table[13], QStringList({"Всего", "0", "", "+"}));
         QCOMPARE(table[14], QStringList({"Итого", "", "0", ""}));
-        QCOMPARE(ScoreTable(QueryScoreTotals(Log()), 1)[13], QStringList({"Всего", "0", "", ""}));
+        QCOMPARE(ScoreTable(SumScoreTotals(Book()), 1)[13], QStringList({"Всего", "0", "", ""}));
     }
 
     void cqWorldWideCw()
@@ -173,7 +186,7 @@ private slots:
         Log().InsertQso(LastGuid, Stored("A2AA", "2024-01-01 10:01:00", 14080, 3, 3, 1, 1));
         Log().InsertQso(LastGuid, Stored("A3AA", "2024-01-01 10:02:00", 10110, 1, 4));
         // Outside every band (30 m) a QSO is no QSO of the contest, whatever it was stored with.
-        const QStringList rows = Rows(ScoreTable(QueryScoreTotals(Log()), 3));
+        const QStringList rows = Rows(ScoreTable(StoredTotals(), 3));
         QCOMPARE(rows[4], QStringLiteral("80/CW|1|2|1+0"));
         QCOMPARE(rows[8], QStringLiteral("20/CW|0|0|0+0"));
         QCOMPARE(rows[13], QStringLiteral("Всего|2|5|2+1"));
@@ -183,23 +196,26 @@ private slots:
     void appendedQsosAreAddedOtherChangesSumAgain()
     {
         m_station->LogGolden("cq-ww-cw.golden");
-        TInfoBoard board(Log());
+        TInfoBoard board(Book());
         connect(&Book(), &TLogBook::LogChanged, &board, &TInfoBoard::LogChanged);
         QSignalSpy changed(&board, &TInfoBoard::Changed);
-        QCOMPARE(board.ScoreTotals().all.qsos, 13);
+        // 13 QSOs, one of them a repeat.
+        QCOMPARE(Book().Count(), 13);
+        QCOMPARE(board.ScoreTotals().all.qsos, 12);
         Book().Append(Stored("B1AA", "2024-11-23 01:00:00", 14010, 1, 3, 2, 1));
         // In the contest's mode: a QSO in another counts nothing and is not added.
         Book().Append(Stored("B2AA", "2024-11-23 01:01:00", 14080, 1, 1));
         Book().Append(Stored("B3AA", "2024-11-23 01:02:00", 1850, 1, 2, 1));
         QCOMPARE(changed.size(), 3);
-        QCOMPARE(ScoreTable(board.ScoreTotals(), 4), ScoreTable(QueryScoreTotals(Log()), 4));
-        QCOMPARE(board.ScoreTotals().all.qsos, 16);
+        QCOMPARE(ScoreTable(board.ScoreTotals(), 4), ScoreTable(SumScoreTotals(Book()), 4));
+        QCOMPARE(board.ScoreTotals().all.qsos, 15);
+        QCOMPARE(StoredTotals().all.qsos, 16);
 
         Book().Insert(2, Stored("C1AA", "2024-11-23 00:00:40", 7005, 0, 5, 1));
         Book().Replace(5, Stored("C2AA", "2024-11-23 00:02:00", 21005, 1, 7, 3));
         Book().Delete(9);
         QCOMPARE(changed.size(), 6);
-        QCOMPARE(ScoreTable(board.ScoreTotals(), 4), ScoreTable(QueryScoreTotals(Log()), 4));
+        QCOMPARE(ScoreTable(board.ScoreTotals(), 4), ScoreTable(SumScoreTotals(Book()), 4));
         Book().Erase();
         QCOMPARE(changed.size(), 7);
         QCOMPARE(board.ScoreTotals().all.qsos, 0);
@@ -210,7 +226,7 @@ private slots:
     void repeatsCountInNeitherQsosNorPoints()
     {
         m_station->LogGolden("cq-ww-cw.golden");
-        TInfoBoard board(Log(), [this] { return Book().Repeats(); });
+        TInfoBoard board(Book());
         connect(&Book(), &TLogBook::LogChanged, &board, &TInfoBoard::LogChanged);
         QCOMPARE(board.ScoreTotals().all.qsos, 12);
         QCOMPARE(board.ScoreTotals().all.score, 22);
@@ -237,11 +253,11 @@ private slots:
         old.MULTI = 1;
         Log().InsertQso(LastGuid, old);
         Book().Load();
-        TInfoBoard fresh(Log(), [this] { return Book().Repeats(); });
+        TInfoBoard fresh(Book());
         QCOMPARE(fresh.ScoreTotals().all.qsos, 12);
         QCOMPARE(fresh.ScoreTotals().all.score, 22);
         QCOMPARE(fresh.ScoreTotals().all.multi, 21);
-        QCOMPARE(QueryScoreTotals(Log()).all.qsos, 14);
+        QCOMPARE(StoredTotals().all.qsos, 14);
     }
 
     void subRoundGridOfTheRussianCup()
@@ -253,17 +269,17 @@ private slots:
         // table. One on 4050 kHz is on no band and in no grid.
         Log().InsertQso(LastGuid, Stored("RZ3XX", "2025-01-11 15:00:00", 3950, 1));
         Log().InsertQso(LastGuid, Stored("RZ3YY", "2025-01-11 15:00:00", 4050, 1));
+        Book().Load();
         rules.SetCurBand(1);
-        TPodturGrid grid = QueryPodturGrid(Log(), rules);
+        TPodturGrid grid = PodturGridOf(Book().Qsos(), rules);
         QCOMPARE(grid.podturs, 2);
-        QCOMPARE(grid.error, QString());
         QCOMPARE(Grid(grid), QStringList({"RA2FA +.", "RA3AB ++", "RZ3XX +.", "UA9CDC +."}));
         QCOMPARE(ScoreRowOf(3950, 1), 3);
         rules.SetCurBand(2);
-        QCOMPARE(Grid(QueryPodturGrid(Log(), rules)),
+        QCOMPARE(Grid(PodturGridOf(Book().Qsos(), rules)),
                  QStringList({"EA4ABC .+", "F5ABC +.", "RA0SA +.", "UA0VA +."}));
         rules.SetCurBand(5);
-        QVERIFY(QueryPodturGrid(Log(), rules).rows.isEmpty());
+        QVERIFY(PodturGridOf(Book().Qsos(), rules).rows.isEmpty());
     }
 
     void subRoundsByModeAndAcrossMidnight()
@@ -297,10 +313,9 @@ private slots:
         rules.SetCurBand(2);
         rules.SetCurMode(1);
         // The sub-round from 23:00 to 01:00 crosses midnight and holds nothing.
-        QCOMPARE(Grid(QueryPodturGrid(Log(), rules)),
-                 QStringList({"UA1A +..", "UA2A ...", "UA3A ..+"}));
+        QCOMPARE(Grid(StoredGrid(rules)), QStringList({"UA1A +..", "UA2A ...", "UA3A ..+"}));
         rules.SetCurMode(0);
-        QCOMPARE(Grid(QueryPodturGrid(Log(), rules)), QStringList({"UA4A ..+"}));
+        QCOMPARE(Grid(StoredGrid(rules)), QStringList({"UA4A ..+"}));
     }
 
     void appendedQsosJoinTheGridOtherChangesReadItAgain()
@@ -308,7 +323,7 @@ private slots:
         m_station->LogGolden("cup-cw.golden");
         TRules &rules = m_station->Rules();
         rules.SetCurBand(1);
-        TInfoBoard board(Log());
+        TInfoBoard board(Book());
         connect(&Book(), &TLogBook::LogChanged, &board, &TInfoBoard::LogChanged);
         QCOMPARE(Grid(board.PodturGrid(rules)), QStringList({"RA2FA +.", "RA3AB ++", "UA9CDC +."}));
         // A new call, a known call in another tour, one outside every tour, another band.
@@ -318,10 +333,10 @@ private slots:
         Book().Append(Stored("A0AA", "2025-01-12 06:00:00", 7030, 1));
         const QStringList expected = {"RA1AA .+", "RA2FA +.", "RA3AB ++", "UA9CDC ++", "ZZ9ZZ .."};
         QCOMPARE(Grid(board.PodturGrid(rules)), expected);
-        QCOMPARE(Grid(QueryPodturGrid(Log(), rules)), expected);
+        QCOMPARE(Grid(StoredGrid(rules)), expected);
         // The band changes: the grid of the new band.
         rules.SetCurBand(2);
-        QCOMPARE(Grid(board.PodturGrid(rules)), Grid(QueryPodturGrid(Log(), rules)));
+        QCOMPARE(Grid(board.PodturGrid(rules)), Grid(StoredGrid(rules)));
         QVERIFY(Grid(board.PodturGrid(rules)).contains("A0AA .+"));
         Book().Delete(1);
         rules.SetCurBand(1);
@@ -349,9 +364,26 @@ private slots:
         const QList<TQso> typed = m_station->LogGolden(golden);
         TRules &rules = m_station->Rules();
         rules.SetCurBand(band);
-        auto repeats = [this] { return Book().Repeats(); };
-        TInfoBoard board(Log(), repeats);
+        TInfoBoard board(Book());
         connect(&Book(), &TLogBook::LogChanged, &board, &TInfoBoard::LogChanged);
+        // The calls of a view that learns of the grid only by the rows the board tells.
+        QStringList told;
+        connect(&board, &TInfoBoard::PodturGridReset, &board, [&] {
+            told.clear();
+            for (const TPodturRow &row : board.KeptPodturGrid()->rows)
+                told << row.call;
+        });
+        connect(&board, &TInfoBoard::PodturRowInserted, &board,
+                [&](int row) { told.insert(row, board.KeptPodturGrid()->rows.at(row).call); });
+        connect(&board, &TInfoBoard::PodturRowRemoved, &board,
+                [&](int row) { told.removeAt(row); });
+        QSignalSpy resets(&board, &TInfoBoard::PodturGridReset);
+        // The QSOs per band and mode beside the score, following the same changes.
+        auto isRepeat = [this](int index) { return Book().IsRepeat(index + 1); };
+        TOperatingFigures figures;
+        figures.Reset(Book().Qsos(), isRepeat);
+        connect(&Book(), &TLogBook::LogChanged, &board,
+                [&](const TLogChange &change) { figures.Apply(change, Book().Qsos(), isRepeat); });
         board.ScoreTotals();
         board.PodturGrid(rules);
         QRandomGenerator random(1414);
@@ -377,19 +409,31 @@ private slots:
                 break;
             }
             const QByteArray where = "step " + QByteArray::number(step);
-            TInfoBoard summed(Log(), repeats);
+            TInfoBoard summed(Book());
             for (const quint8 formula : {1, 4})
                 QVERIFY2(ScoreTable(board.ScoreTotals(), formula) ==
                              ScoreTable(summed.ScoreTotals(), formula),
                          where);
-            QVERIFY2(Grid(board.PodturGrid(rules)) == Grid(QueryPodturGrid(Log(), rules)), where);
+            const TPodturGrid counted = StoredGrid(rules);
+            QVERIFY2(board.PodturGrid(rules).rows == counted.rows, where);
+            QStringList calls;
+            for (const TPodturRow &row : counted.rows)
+                calls << row.call;
+            QVERIFY2(told == calls, where);
+            TOperatingFigures recounted;
+            recounted.Reset(Book().Qsos(), isRepeat);
+            for (int b = NoBand; b < BandCount; ++b)
+                for (int m = 0; m < ModeCount; ++m)
+                    QVERIFY2(figures.Count(b, m) == recounted.Count(b, m), where);
+            QVERIFY2(figures.OperatingSeconds() == recounted.OperatingSeconds(), where);
         }
+        QCOMPARE(resets.size(), 1); // the grid made once, then followed
     }
 
     void noSubRoundsNoGrid()
     {
         m_station->LogGolden("cq-ww-cw.golden");
-        const TPodturGrid grid = QueryPodturGrid(Log(), m_station->Rules());
+        const TPodturGrid grid = PodturGridOf(Book().Qsos(), m_station->Rules());
         QCOMPARE(grid.podturs, 0);
         QVERIFY(grid.rows.isEmpty());
     }

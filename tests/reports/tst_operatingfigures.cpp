@@ -168,6 +168,8 @@ private slots:
         change.guid = 1;
         change.before = log.takeFirst();
         change.rescored = {1};
+        // The QSO that was a repeat and counts now, as the log book names it.
+        change.rescoredQsos = {{log.first(), log.first(), true, false}};
         repeats = {false, false, true};
         figures.Apply(change, log, isRepeat);
         QCOMPARE(figures.Count(3, 1), 1);

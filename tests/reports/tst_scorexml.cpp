@@ -9,6 +9,17 @@
 
 namespace {
 
+// The sums of every QSO the store holds, as it holds them.
+TScoreTotals StoredTotals(const TLogStore &log)
+{
+    QList<TQso> qsos;
+    log.ForEachQso([&](int, const TQso &qso) {
+        qsos << qso;
+        return true;
+    });
+    return SumScoreTotals(qsos);
+}
+
 // The breakdown as "band/mode/element[/type]" -> value, and the other elements by name.
 struct TParsedScore
 {
@@ -83,7 +94,7 @@ private slots:
     {
         TTestStation station;
         FillReportLog(*station.log);
-        const TScoreTotals totals = QueryScoreTotals(*station.log);
+        const TScoreTotals totals = StoredTotals(*station.log);
         const QByteArray xml = ScoreXml(SampleEntry(), totals, FormulaPlusMultiBonus, SampleTime);
         QCOMPARE(QString::fromUtf8(xml), QString::fromUtf8(ReadBytes(Golden("scoreboard.xml"))));
     }
@@ -99,7 +110,7 @@ private slots:
         // A time of another zone is sent as UTC.
         const QDateTime moscow(QDate(2016, 11, 13), QTime(2, 59, 30), Qt::OffsetFromUTC, 3 * 3600);
         const TParsedScore parsed =
-            Parse(ScoreXml(entry, QueryScoreTotals(*station.log), FormulaMulMulti, moscow));
+            Parse(ScoreXml(entry, StoredTotals(*station.log), FormulaMulMulti, moscow));
         QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
         QCOMPARE(parsed.elements.value("contest"), QStringLiteral("TEST-CONTEST"));
         QCOMPARE(parsed.elements.value("call"), QStringLiteral("R1ABC/P"));
@@ -173,8 +184,7 @@ private slots:
         if (!m_station)
             m_station = std::make_unique<TContestStation>();
         m_station->LogGolden(golden + ".golden");
-        TLogBook &book = m_station->book;
-        TInfoBoard board(*m_station->s.log, [&book] { return book.Repeats(); });
+        TInfoBoard board(m_station->book);
         const quint8 formula = m_station->Rules().ScoreFormula();
         const QList<QStringList> table = ScoreTable(board.ScoreTotals(), formula);
         const TParsedScore parsed = Parse(ScoreXml({}, board.ScoreTotals(), formula, SampleTime));

@@ -186,7 +186,7 @@ private:
         m_totalSeen = true;
         if (!m_book)
             return Problem("total: no QSO before it");
-        TInfoBoard board(*m_s.log, [this] { return m_book->Repeats(); });
+        TInfoBoard board(*m_book);
         const TScoreSums sums = board.ScoreTotals().all;
         const QString got = QStringLiteral("qsos=%1 points=%2 multi=%3 bonus=%4")
                                 .arg(sums.qsos)

@@ -2,13 +2,17 @@
 // 1..N by inserts and deletes, the journal as the other stations read it, a connection that cannot
 // be made, and two stations logging at the same moment.
 
+#include "CallLookup.h"
 #include "Errors.h"
 #include "InfoBoard.h"
+#include "LogBook.h"
 #include "LogStore.h"
 #include "MariaDbServer.h"
+#include "RulesHolder.h"
 #include "SqlServer.h"
 #include "TestStation.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTest>
@@ -197,13 +201,14 @@ private slots:
         QCOMPARE(other->QsoCount(), 0);
     }
 
-    // The board sums the group's table with the server's own date functions.
+    // The board is made from the log book, whatever keeps the log: the group's table on the
+    // server shows what a database file shows.
     void theBoardOnTheServer()
     {
         auto server = Station("UA3B");
-        TTestStation station;
-        TLogStore log(*station.database);
-        log.SetSqlServer(server.get());
+        TTestStation onServer, inFile;
+        TLogStore serverLog(*onServer.database);
+        serverLog.SetSqlServer(server.get());
         auto qso = [](const char *call, int hour, int minute, int khz, int mode, int score) {
             TQso q;
             q.DT = EncodeDateTime(2025, 1, 11, hour, minute);
@@ -214,28 +219,61 @@ private slots:
             q.MULTI = 1;
             return q;
         };
-        log.InsertQso(LastGuid, qso("RA3AB", 15, 10, 3510, 1, 2));
-        log.InsertQso(LastGuid, qso("RA3AB", 15, 40, 3520, 1, 2));
-        log.InsertQso(LastGuid, qso("UA9CDC", 15, 29, 3530, 1, 3));
-        log.InsertQso(LastGuid, qso("F5ABC", 15, 5, 7010, 0, 5));
-        const TScoreTotals totals = QueryScoreTotals(log);
+        const QList<TQso> qsos = {
+            qso("RA3AB", 15, 10, 3510, 1, 2), qso("RA3AB", 15, 40, 3520, 1, 2),
+            qso("UA9CDC", 15, 29, 3530, 1, 3), qso("F5ABC", 15, 5, 7010, 0, 5)};
+        struct TShown
+        {
+            TScoreTotals totals;
+            TPodturGrid grid;
+        };
+        // Two sub-rounds of half an hour; a call once per band in each.
+        auto board = [&](TTestStation &station, TLogStore &log) {
+            QFile file(station.folders.dataFolder + "tours.xml");
+            if (!file.open(QIODevice::WriteOnly))
+                qFatal("cannot write the contest file");
+            file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<contest_rules name="Tours">
+  <contest ID="TOURS" title="Tours">
+    <repeat band="yes" time="yes"/>
+    <time p1="15:00/15:30" p2="15:30/16:00"/>
+    <score qso="1"/>
+  </contest>
+</contest_rules>
+)");
+            file.close();
+            station.config->ConfigSet("MyFileContest", "tours.xml");
+            station.config->ConfigSet("MyContest", "TOURS");
+            TCallLookup lookup(*station.database);
+            TRulesHolder rules(*station.config, log, lookup, station.folders.dataFolder);
+            if (!rules.LoadContestRules().isEmpty())
+                qFatal("the contest file was refused");
+            for (const TQso &q : qsos)
+                log.InsertQso(LastGuid, q);
+            TLogBook book(*station.database, log, rules);
+            book.Load();
+            rules.Rules().SetCurBand(1);
+            TInfoBoard shown(book);
+            return TShown{shown.ScoreTotals(), shown.PodturGrid(rules.Rules())};
+        };
+        const TShown fromServer = board(onServer, serverLog);
+        QCOMPARE(server->QsoCount(), 4);
+        const TScoreTotals &totals = fromServer.totals;
         QCOMPARE(totals.all.qsos, 4);
         QCOMPARE(totals.all.score, 12);
         QCOMPARE(totals.rows[3].qsos, 3);  // 80/CW
         QCOMPARE(totals.rows[4].score, 5); // 40/SSB
-        TPodturSelection selection;
-        selection.starts = {"15:00", "15:30"};
-        selection.ends = {"15:30", "16:00"};
-        selection.byBand = true;
-        selection.low = 3500;
-        selection.high = 3900;
-        const TPodturGrid grid = QueryPodturGrid(log, selection);
-        QCOMPARE(grid.error, QString());
+        const TPodturGrid &grid = fromServer.grid;
         QCOMPARE(grid.rows.size(), 2);
         QCOMPARE(grid.rows[0].call, QStringLiteral("RA3AB"));
-        QCOMPARE(grid.rows[0].worked, (QList<bool>{true, true}));
+        QCOMPARE(grid.rows[0].counts, (QList<qint32>{1, 1}));
         QCOMPARE(grid.rows[1].call, QStringLiteral("UA9CDC"));
-        QCOMPARE(grid.rows[1].worked, (QList<bool>{true, false}));
+        QCOMPARE(grid.rows[1].counts, (QList<qint32>{1, 0}));
+
+        const TShown fromFile = board(inFile, *inFile.log);
+        QCOMPARE(ScoreTable(fromServer.totals, FormulaMulMulti),
+                 ScoreTable(fromFile.totals, FormulaMulMulti));
+        QCOMPARE(fromServer.grid.rows, fromFile.grid.rows);
     }
 
     // The server drops a connection that was idle too long: the next statement opens it again;

@@ -1,11 +1,14 @@
 #include "Bands.h"
 #include "BoardForm.h"
 #include "ContestStation.h"
+#include "InfoBoard.h"
 #include "IniStore.h"
 #include "LogStore.h"
 #include "WidgetChild.h"
 
 #include <QLabel>
+#include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -158,6 +161,67 @@ private slots:
         q.DT = EncodeDateTime(2025, 1, 12, 6, 0, 0);
         m_station->Log(q);
         QCOMPARE(PodturRows(board.get())[3], QStringLiteral("RA0SA|+|+"));
+    }
+
+    // With the sub-round page in front, a change of the log reaches the view as the one row it
+    // changes, never as the grid read again; after every change the view shows the grid of the
+    // whole log counted afresh.
+    void subRoundPageFollowsTheLogRowByRow()
+    {
+        const QList<TQso> typed = m_station->LogGolden("cup-cw.golden");
+        TRules &rules = m_station->Rules();
+        rules.SetCurBand(1);
+        rules.SetCurMode(1);
+        auto board = NewBoard();
+        board->show();
+        QVERIFY(QTest::qWaitForWindowExposed(board.get()));
+        Child<QTabWidget>(board.get(), "pgInfo")->setCurrentIndex(1);
+        const QAbstractItemModel *model = Child<QTableView>(board.get(), "sgPodtur")->model();
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        auto counted = [&] {
+            const TPodturGrid grid = PodturGridOf(m_station->book.Qsos(), rules);
+            QStringList rows{"CALL|1|2"};
+            for (const TPodturRow &row : grid.rows)
+                rows << row.call + '|' + (row.Worked(0) ? "+" : "") + '|' +
+                            (row.Worked(1) ? "+" : "");
+            return rows;
+        };
+        QCOMPARE(PodturRows(board.get()), counted());
+        QRandomGenerator random(2718);
+        for (int step = 0; step < 40; ++step) {
+            auto any = [&] { return typed[random.bounded(int(typed.size()))]; };
+            TQso q = any();
+            q.FREQ = any().FREQ;
+            q.DT = WholeSeconds(any().DT + random.bounded(-40, 40) / 1440.0);
+            if (random.bounded(3) == 0)
+                q.CALS = QStringLiteral("RN%1A").arg(random.bounded(5));
+            TLogBook &book = m_station->book;
+            const int guid = 1 + random.bounded(book.Count());
+            switch (random.bounded(4)) {
+            case 0:
+                book.Insert(guid, q);
+                break;
+            case 1:
+                book.Replace(guid, q);
+                break;
+            case 2:
+                if (book.Count() > 2)
+                    book.Delete(guid);
+                break;
+            default:
+                m_station->Log(q);
+                break;
+            }
+            QVERIFY2(PodturRows(board.get()) == counted(), qPrintable(QString::number(step)));
+        }
+        QCOMPARE(resets.size(), 0);
+        QVERIFY(!inserted.isEmpty());
+        QVERIFY(!removed.isEmpty());
+        for (const QSignalSpy *spy : {&inserted, &removed})
+            for (const QList<QVariant> &rows : *spy)
+                QCOMPARE(rows.at(1).toInt(), rows.at(2).toInt()); // one row each time
     }
 
     // The operating time and the QSOs per band and mode follow the log, repeats left out of the
