@@ -210,10 +210,11 @@ void TMainForm::LogToCbrClick()
         return;
     const TReportContext context = m_services.reportContext();
     QDialog *dialog = nullptr;
+    // Written on the report worker, after the exports asked for before.
     if (context.ermakReport)
-        dialog = new TErmakForm(context, m_log->Store(), *m_services.operators, m_prompts);
+        dialog = new TErmakForm(context, *m_log, m_reports, *m_services.operators, m_prompts);
     else
-        dialog = new TCabrilioForm(context, m_log->Store(), m_prompts, m_ini);
+        dialog = new TCabrilioForm(context, *m_log, m_reports, m_prompts, m_ini);
     ShowDialog(dialog);
 }
 
