@@ -224,7 +224,15 @@ int main(int argc, char *argv[])
     }
     board.Pages()->setCurrentIndex(0);
     Settle();
-    const int expected = qsos + rounds + rounds + rounds / 4;
+    // The same while a copy of the log is held, as a backup or an export under way on the report
+    // worker holds one: the log book's list is shared, and the QSO's append copies it whole.
+    std::vector<double> whileHeld, whileHeldCpu;
+    for (int i = 0; i < rounds / 20; ++i) {
+        const QList<TQso> held = book.Qsos();
+        prepare();
+        whileHeld.push_back(TimesMs(1, logged, &whileHeldCpu).front());
+    }
+    const int expected = qsos + rounds + rounds + rounds / 4 + rounds / 20;
     if (book.Count() != expected || s.log->QsoCount() != expected) {
         std::fprintf(stderr, "the QSOs were not all stored\n");
         return 1;
@@ -273,6 +281,10 @@ int main(int argc, char *argv[])
                 "%.2f | %.2f / %.2f |\n",
                 rounds / 4, Median(withPodtur), Percentile(withPodtur, 0.99), Median(withPodturCpu),
                 Percentile(withPodturCpu, 0.99));
+    std::printf("| one QSO while a backup holds a copy of the log, score page (%d) | %.2f / %.2f | "
+                "%.2f / %.2f |\n",
+                rounds / 20, Median(whileHeld), Percentile(whileHeld, 0.99), Median(whileHeldCpu),
+                Percentile(whileHeldCpu, 0.99));
     std::printf("| edit of QSO 1 (another call), view and board following (%d; slowest for the "
                 "99th) | %.1f / %.1f | %.1f / %.1f |\n",
                 EditRounds, Median(edits), *std::max_element(edits.begin(), edits.end()),

@@ -160,9 +160,11 @@ bool TCabrilioForm::Button1Click()
     QPointer<TCabrilioForm> self(this);
     TPrompts &prompts = m_prompts;
     m_reports.Run(
-        [qsos = m_log.Qsos(), fileName, version = m_context.version,
-         call = m_context.configuredCall, h,
-         mode = m_context.networkMode] { WriteCabrillo(qsos, fileName, version, call, h, mode); },
+        m_log.Qsos(),
+        [fileName, version = m_context.version, call = m_context.configuredCall, h,
+         mode = m_context.networkMode](const QList<TQso> &qsos) {
+            WriteCabrillo(qsos, fileName, version, call, h, mode);
+        },
         [self, save, &prompts](const QString &error) {
             if (!error.isEmpty())
                 prompts.Inform(error);

@@ -293,16 +293,17 @@ bool TErmakForm::btSaveClick()
     save->setEnabled(false);
     QPointer<TErmakForm> self(this);
     TPrompts &prompts = m_prompts;
-    m_reports.Run([qsos = m_log.Qsos(), fileName, version = m_context.version,
-                   call = m_context.configuredCall,
-                   r] { WriteErmak(qsos, fileName, version, call, r); },
-                  [self, save, &prompts](const QString &error) {
-                      if (!error.isEmpty())
-                          prompts.Inform(error);
-                      if (!self)
-                          return;
-                      save->setEnabled(true);
-                      emit self->Written(error);
-                  });
+    m_reports.Run(
+        m_log.Qsos(),
+        [fileName, version = m_context.version, call = m_context.configuredCall,
+         r](const QList<TQso> &qsos) { WriteErmak(qsos, fileName, version, call, r); },
+        [self, save, &prompts](const QString &error) {
+            if (!error.isEmpty())
+                prompts.Inform(error);
+            if (!self)
+                return;
+            save->setEnabled(true);
+            emit self->Written(error);
+        });
     return true;
 }

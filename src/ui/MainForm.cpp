@@ -228,10 +228,10 @@ void TMainForm::LogToAdifClick()
         return;
     // From the log as it is now, on the worker thread: the windows go on meanwhile.
     m_reports.Run(
-        [qsos = m_log->Qsos(), fileName, version = context.version,
-         station = AdifStationOf(context.contestFile, context.contestId, context.configuredCall)] {
-            ExportAdif(qsos, fileName, version, station);
-        },
+        m_log->Qsos(),
+        [fileName, version = context.version,
+         station = AdifStationOf(context.contestFile, context.contestId, context.configuredCall)](
+            const QList<TQso> &qsos) { ExportAdif(qsos, fileName, version, station); },
         [this](const QString &error) {
             if (!error.isEmpty())
                 m_prompts.Inform(error);
