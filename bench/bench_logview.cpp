@@ -2,9 +2,11 @@
 // one QSO from the Enter key in the entry window until it is stored, its line painted in the log
 // view and the board current; and an edit of the first QSO, after which only the QSOs whose points,
 // multiplier or repeat mark change are scored again and rewritten.
+// The log's writes go to the writer thread as in the program: the window thread hands a change
+// over and goes on, the writer commits it with synchronous=FULL.
 // Usage: bench_logview [qsos] [rounds] [nosync]   (windows offscreen unless QT_QPA_PLATFORM says
-// otherwise). With "nosync" the database does not wait for the disk at a commit
-// (synchronous=OFF): the figures without the flush, which the program itself never skips.
+// otherwise). With "nosync" the window thread commits itself with synchronous=OFF (no writer
+// thread): the figures without the disk, which the program itself never skips.
 
 #include "Bands.h"
 #include "BenchSupport.h"
@@ -16,6 +18,7 @@
 #include "LogBook.h"
 #include "LogLines.h"
 #include "LogQsoForm.h"
+#include "LogWriter.h"
 #include "NewQsoForm.h"
 #include "QsoClock.h"
 #include "RulesHolder.h"
@@ -32,6 +35,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -139,6 +143,12 @@ int main(int argc, char *argv[])
     TDateTime next = start + qsos * 3.0 / 86400.0;
 
     TLogBook &book = station.book;
+    // The writer as the program attaches it once the database is open.
+    std::unique_ptr<TLogWriter> writer;
+    if (!noSync) {
+        writer = std::make_unique<TLogWriter>(s.database->FileName());
+        s.log->SetWriter(writer.get());
+    }
 
     // Start-up: the log read into the log book (worked values restored), then the lines made from
     // it, then the whole window with its text.
@@ -159,7 +169,8 @@ int main(int argc, char *argv[])
     const TMedians podturQuery =
         MedianMs(5, [&](int) { PodturGridOf(book.Qsos(), holder.Rules()); });
 
-    // One appended QSO through the log book with nobody listening: scored, stored, committed.
+    // One appended QSO through the log book with nobody listening: scored, then stored (handed to
+    // the writer, or committed without it).
     auto append = [&](int) {
         book.Append(RandomQso(random, next));
         next += 3.0 / 86400.0;
@@ -214,7 +225,15 @@ int main(int argc, char *argv[])
     }
     board.Pages()->setCurrentIndex(0);
     Settle();
-    const int expected = qsos + rounds + rounds + rounds / 4;
+    // The same while a copy of the log is held, as a backup or an export under way on the report
+    // worker holds one: the log book's list is shared, and the QSO's append copies it whole.
+    std::vector<double> whileHeld, whileHeldCpu;
+    for (int i = 0; i < rounds / 20; ++i) {
+        const QList<TQso> held = book.Qsos();
+        prepare();
+        whileHeld.push_back(TimesMs(1, logged, &whileHeldCpu).front());
+    }
+    const int expected = qsos + rounds + rounds + rounds / 4 + rounds / 20;
     if (book.Count() != expected || s.log->QsoCount() != expected) {
         std::fprintf(stderr, "the QSOs were not all stored\n");
         return 1;
@@ -234,9 +253,11 @@ int main(int argc, char *argv[])
         },
         &editsCpu);
 
+    const char *mode =
+        noSync ? ", committed on the window thread, synchronous=OFF" : ", writer thread attached";
     std::printf("| measure (log of %d QSOs%s), median of 5 | wall ms | CPU ms |\n"
                 "|---|---:|---:|\n",
-                qsos, noSync ? ", synchronous=OFF" : "");
+                qsos, mode);
     auto row = [](const char *what, TMedians m) {
         std::printf("| %s | %.1f | %.1f |\n", what, m.wall, m.cpu);
     };
@@ -248,8 +269,8 @@ int main(int argc, char *argv[])
     row("for scale: the sub-round grid counted from the log book alone, 80 m", podturQuery);
     std::printf("\n| measure (log of %d QSOs%s), median / 99th percentile | wall ms | CPU ms |\n"
                 "|---|---:|---:|\n",
-                qsos, noSync ? ", synchronous=OFF" : "");
-    std::printf("| append through the log book, nobody listening, commit included (%d) | %.2f / "
+                qsos, mode);
+    std::printf("| append through the log book, nobody listening (%d) | %.2f / "
                 "%.2f | %.2f / %.2f |\n",
                 rounds, Median(bookOnly), Percentile(bookOnly, 0.99), Median(bookOnlyCpu),
                 Percentile(bookOnlyCpu, 0.99));
@@ -261,6 +282,10 @@ int main(int argc, char *argv[])
                 "%.2f | %.2f / %.2f |\n",
                 rounds / 4, Median(withPodtur), Percentile(withPodtur, 0.99), Median(withPodturCpu),
                 Percentile(withPodturCpu, 0.99));
+    std::printf("| one QSO while a backup holds a copy of the log, score page (%d) | %.2f / %.2f | "
+                "%.2f / %.2f |\n",
+                rounds / 20, Median(whileHeld), Percentile(whileHeld, 0.99), Median(whileHeldCpu),
+                Percentile(whileHeldCpu, 0.99));
     std::printf("| edit of QSO 1 (another call), view and board following (%d; slowest for the "
                 "99th) | %.1f / %.1f | %.1f / %.1f |\n",
                 EditRounds, Median(edits), *std::max_element(edits.begin(), edits.end()),

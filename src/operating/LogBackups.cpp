@@ -60,10 +60,12 @@ bool TLogBackups::StartBackup(const QDateTime &utc)
         return false;
     // A change from now on is owed the next copy; this one has the log as it is now.
     m_changed = false;
-    const QList<TQso> snapshot = m_book.Qsos();
     auto outcome = std::make_shared<TOutcome>();
     m_worker.Run(
-        [snapshot, outcome, utc, places = Places()] { *outcome = Write(snapshot, utc, places); },
+        m_book.Qsos(),
+        [outcome, utc, places = Places()](const QList<TQso> &qsos) {
+            *outcome = Write(qsos, utc, places);
+        },
         [this, outcome, utc](const QString &) { Finish(*outcome, utc); });
     return true;
 }

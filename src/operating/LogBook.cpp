@@ -15,6 +15,13 @@ namespace {
 
 constexpr int UndoLimit = 1000;
 
+// Room kept at the end of the log in memory when it is read or replaced: without it the first QSO
+// logged after a start would move the whole log to a larger block while the operator waits.
+qsizetype WithHeadroom(qsizetype count)
+{
+    return count + std::max<qsizetype>(1024, count / 4);
+}
+
 // The same QSO as far as an undo is concerned: what the operator typed, whatever the points.
 bool SameQso(const TQso &a, const TQso &b)
 {
@@ -208,7 +215,7 @@ void TLogBook::Load()
     // Until a reading succeeds, what is in memory may no longer be the log.
     m_loaded = false;
     QList<TQso> qsos;
-    qsos.reserve(m_store.QsoCount());
+    qsos.reserve(WithHeadroom(m_store.QsoCount()));
     m_store.ForEachQso([&](int, const TQso &qso) {
         qsos.append(qso);
         return true;
@@ -220,7 +227,7 @@ void TLogBook::BuildIndexes(std::optional<QList<bool>> repeats)
 {
     TRules &rules = m_rules.Rules();
     m_index.Clear();
-    m_index.Reserve(m_qsos.size());
+    m_index.Reserve(WithHeadroom(m_qsos.size()));
     m_checksum = 0;
     for (qsizetype i = 0; i < m_qsos.size(); ++i) {
         const TQso &q = m_qsos[i];
@@ -228,6 +235,7 @@ void TLogBook::BuildIndexes(std::optional<QList<bool>> repeats)
         m_checksum += quint32(q.CRC32);
     }
     m_repeats = repeats ? std::move(*repeats) : RepeatsOf(rules, m_qsos);
+    m_repeats.reserve(m_qsos.capacity());
     SyncAllWorked();
 }
 
@@ -387,6 +395,7 @@ QList<qsizetype> TLogBook::Rescore(QList<TQso> &qsos, QList<bool> &repeats, qsiz
 void TLogBook::Reset(QList<TQso> qsos, std::optional<QList<bool>> scored)
 {
     m_qsos = std::move(qsos);
+    m_qsos.reserve(WithHeadroom(m_qsos.size()));
     m_loaded = true;
     // Scored whole just now: the repeats are known.
     BuildIndexes(std::move(scored));

@@ -3,6 +3,8 @@
 #include "LogBook.h"
 #include "LogStore.h"
 
+#include <algorithm>
+
 TLogMark MarkOf(const TQso &qso, bool repeat)
 {
     if (repeat)
@@ -28,7 +30,8 @@ TLogLines::TLine TLogLines::LineOf(const TQso &qso, bool repeat)
 void TLogLines::LoadLogView()
 {
     m_lines.clear();
-    m_lines.reserve(m_log.Count());
+    // Room for the QSOs to come, so that the next one does not move every line.
+    m_lines.reserve(m_log.Count() + std::max(1024, m_log.Count() / 4));
     for (int guid = 1; guid <= m_log.Count(); ++guid)
         m_lines.append(LineOf(m_log.Qso(guid), m_log.IsRepeat(guid)));
     emit Reloaded();

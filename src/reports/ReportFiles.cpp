@@ -8,6 +8,8 @@
 #include <QThread>
 #include <cerrno>
 #include <cstring>
+#include <future>
+#include <memory>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -124,6 +126,22 @@ void TReportWorker::Run(std::function<void()> write, std::function<void(const QS
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
+}
+
+void TReportWorker::Run(QList<TQso> qsos, std::function<void(const QList<TQso> &)> write,
+                        std::function<void(const QString &)> done)
+{
+    auto copy = std::make_shared<std::future<QList<TQso>>>(
+        std::async(std::launch::async, [qsos = std::move(qsos)]() mutable {
+            // Element by element: the copy shares the QSOs' texts, not the list.
+            QList<TQso> own;
+            own.reserve(qsos.size());
+            for (const TQso &q : std::as_const(qsos))
+                own.append(q);
+            qsos = {};
+            return own;
+        }));
+    Run([copy, write = std::move(write)] { write(copy->get()); }, std::move(done));
 }
 
 void TReportWorker::WaitIdle()

@@ -56,6 +56,11 @@ public:
     // write runs on the worker's thread and throws TKordvexError on a failure; done then gets
     // the error text (empty: written), on this object's thread.
     void Run(std::function<void()> write, std::function<void(const QString &error)> done = {});
+    // The same for a report of these QSOs, the log as it is now. The worker's own copy of them is
+    // made at once on a thread of its own, not when the write's turn comes: until then the log's
+    // list would be shared, and the next QSO logged would copy the whole log on the window thread.
+    void Run(QList<TQso> qsos, std::function<void(const QList<TQso> &qsos)> write,
+             std::function<void(const QString &error)> done = {});
     // Writes asked for and not yet ended.
     int Pending() const { return m_pending; }
     // Waits until every write asked for has ended (their done is still to come).

@@ -2,10 +2,10 @@
 
 #include "Cabrillo.h"
 #include "ContestReportInfo.h"
-#include "Errors.h"
 #include "FormState.h"
 #include "IniStore.h"
 #include "LinkLabel.h"
+#include "LogSource.h"
 #include "Prompts.h"
 #include "ReportFiles.h"
 
@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,11 +30,13 @@ QLineEdit *Edit(QWidget *parent, const char *name)
 
 } // namespace
 
-TCabrilioForm::TCabrilioForm(const TReportContext &context, const TLogStore &log, TPrompts &prompts,
-                             TIniStore &ini, QWidget *parent)
+TCabrilioForm::TCabrilioForm(const TReportContext &context, const TLogSource &log,
+                             TReportWorker &reports, TPrompts &prompts, TIniStore &ini,
+                             QWidget *parent)
     : QDialog(parent)
     , m_context(context)
     , m_log(log)
+    , m_reports(reports)
     , m_prompts(prompts)
     , m_ini(ini)
 {
@@ -96,10 +99,7 @@ TCabrilioForm::TCabrilioForm(const TReportContext &context, const TLogStore &log
 
     auto *save = new QPushButton(QStringLiteral("Сохранить"), this);
     save->setObjectName(QStringLiteral("Button1"));
-    connect(save, &QPushButton::clicked, this, [this] {
-        if (Button1Click())
-            accept(); // written: nothing more to do here
-    });
+    connect(save, &QPushButton::clicked, this, [this] { Button1Click(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(title);
@@ -153,8 +153,27 @@ bool TCabrilioForm::Button1Click()
     h.email = text("edEmail");
     h.name = text("edName");
     h.address = text("edAddress");
-    return RunShowingFailure(m_prompts, [&] {
-        WriteCabrillo(m_log, fileName, m_context.version, m_context.configuredCall, h,
-                      m_context.networkMode);
-    });
+    // The QSOs as they are now go with the request; those logged while it is written are not in
+    // it. The save button waits for the outcome, so that a second click does not write twice.
+    auto *save = findChild<QPushButton *>(QStringLiteral("Button1"));
+    save->setEnabled(false);
+    QPointer<TCabrilioForm> self(this);
+    TPrompts &prompts = m_prompts;
+    m_reports.Run(
+        m_log.Qsos(),
+        [fileName, version = m_context.version, call = m_context.configuredCall, h,
+         mode = m_context.networkMode](const QList<TQso> &qsos) {
+            WriteCabrillo(qsos, fileName, version, call, h, mode);
+        },
+        [self, save, &prompts](const QString &error) {
+            if (!error.isEmpty())
+                prompts.Inform(error);
+            if (!self)
+                return;
+            save->setEnabled(true);
+            emit self->Written(error);
+            if (error.isEmpty())
+                self->accept(); // written: nothing more to do here
+        });
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "FormSelCall.h"
 #include "FormState.h"
 #include "LinkLabel.h"
+#include "LogSource.h"
 #include "OperatorRegister.h"
 #include "Prompts.h"
 #include "ReportFiles.h"
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -33,11 +35,12 @@ QLineEdit *Edit(QWidget *parent, const QString &name)
 
 } // namespace
 
-TErmakForm::TErmakForm(const TReportContext &context, const TLogStore &log,
+TErmakForm::TErmakForm(const TReportContext &context, const TLogSource &log, TReportWorker &reports,
                        TOperatorRegister &operators, TPrompts &prompts, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_context(context)
     , m_log(log)
+    , m_reports(reports)
     , m_operators(operators)
     , m_prompts(prompts)
     , m_ini(context.programFolder + QStringLiteral("kordvex"))
@@ -285,7 +288,22 @@ bool TErmakForm::btSaveClick()
     r.name = text("leName");
     r.address1 = text("leAd1");
     r.address2 = text("leAd2");
-    return RunShowingFailure(m_prompts, [&] {
-        WriteErmak(m_log, fileName, m_context.version, m_context.configuredCall, r);
-    });
+    // The QSOs as they are now go with the request; the save button waits for the outcome.
+    auto *save = findChild<QPushButton *>(QStringLiteral("btSave"));
+    save->setEnabled(false);
+    QPointer<TErmakForm> self(this);
+    TPrompts &prompts = m_prompts;
+    m_reports.Run(
+        m_log.Qsos(),
+        [fileName, version = m_context.version, call = m_context.configuredCall,
+         r](const QList<TQso> &qsos) { WriteErmak(qsos, fileName, version, call, r); },
+        [self, save, &prompts](const QString &error) {
+            if (!error.isEmpty())
+                prompts.Inform(error);
+            if (!self)
+                return;
+            save->setEnabled(true);
+            emit self->Written(error);
+        });
+    return true;
 }

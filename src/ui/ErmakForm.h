@@ -13,27 +13,34 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class TFormSelCall;
-class TLogStore;
+class TLogSource;
 class TOperatorRegister;
 class TPrompts;
+class TReportWorker;
 
 // The personal-data report dialog: entrant group, up to three operators (and a trainer), the
-// postal address, and the save button.
+// postal address, and the save button. The report is written on the report worker from the log as
+// it stands when the operator confirms, while the windows go on.
 class TErmakForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    TErmakForm(const TReportContext &context, const TLogStore &log, TOperatorRegister &operators,
-               TPrompts &prompts, QWidget *parent = nullptr);
+    TErmakForm(const TReportContext &context, const TLogSource &log, TReportWorker &reports,
+               TOperatorRegister &operators, TPrompts &prompts, QWidget *parent = nullptr);
     ~TErmakForm() override;
 
     void cbGroupChange(int index);
     void btNextClick();
+    // Asks, then has the report written; false when the operator did not agree.
     bool btSaveClick();
     void LoadOperator(int k); // k = 0..3
     void SaveOperator(int k);
     void ClearOperator(int k);
+
+signals:
+    // The report asked for was written (error empty) or not (why; the operator is told).
+    void Written(const QString &error);
 
 private:
     struct OperatorBox
@@ -49,7 +56,8 @@ private:
     TFormSelCall &Picker();
 
     TReportContext m_context;
-    const TLogStore &m_log;
+    const TLogSource &m_log;
+    TReportWorker &m_reports;
     TOperatorRegister &m_operators;
     TPrompts &m_prompts;
     TIniStore m_ini; // this dialog keeps its place in a file of its own

@@ -210,10 +210,11 @@ void TMainForm::LogToCbrClick()
         return;
     const TReportContext context = m_services.reportContext();
     QDialog *dialog = nullptr;
+    // Written on the report worker, after the exports asked for before.
     if (context.ermakReport)
-        dialog = new TErmakForm(context, m_log->Store(), *m_services.operators, m_prompts);
+        dialog = new TErmakForm(context, *m_log, m_reports, *m_services.operators, m_prompts);
     else
-        dialog = new TCabrilioForm(context, m_log->Store(), m_prompts, m_ini);
+        dialog = new TCabrilioForm(context, *m_log, m_reports, m_prompts, m_ini);
     ShowDialog(dialog);
 }
 
@@ -227,10 +228,10 @@ void TMainForm::LogToAdifClick()
         return;
     // From the log as it is now, on the worker thread: the windows go on meanwhile.
     m_reports.Run(
-        [qsos = m_log->Qsos(), fileName, version = context.version,
-         station = AdifStationOf(context.contestFile, context.contestId, context.configuredCall)] {
-            ExportAdif(qsos, fileName, version, station);
-        },
+        m_log->Qsos(),
+        [fileName, version = context.version,
+         station = AdifStationOf(context.contestFile, context.contestId, context.configuredCall)](
+            const QList<TQso> &qsos) { ExportAdif(qsos, fileName, version, station); },
         [this](const QString &error) {
             if (!error.isEmpty())
                 m_prompts.Inform(error);

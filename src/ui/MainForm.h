@@ -111,6 +111,7 @@ private:
     QToolButton *m_fileButton = nullptr;
     int m_activationCount = 0;
     bool m_entryWindowPresent = false;
-    // The File menu's export, written from a copy of the log while the windows go on.
+    // The File menu's reports (ADIF, Cabrillo), written from a copy of the log while the windows
+    // go on.
     TReportWorker m_reports;
 };

@@ -1,6 +1,7 @@
 #include "Adif.h"
 #include "Bands.h"
 #include "Errors.h"
+#include "ReportFiles.h"
 #include "ReportFixture.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <bit>
@@ -586,6 +588,36 @@ private slots:
         const QByteArray bytes = a.readAll();
         QVERIFY(bytes.count("<EOR>") == 3);
         QCOMPARE(b.readAll(), bytes);
+    }
+
+    // A report asked for gets its own copy of the log at once, even while the worker is still
+    // busy with another: the log's list is not shared while the write waits for its turn (the
+    // next QSO logged would copy the whole log), and what is written is the log as it was asked.
+    void workerTakesItsCopyAtOnce()
+    {
+        auto build = [] {
+            QList<TQso> qsos;
+            for (int i = 0; i < 2000; ++i)
+                qsos << MakeQso(QStringLiteral("R%1AA").arg(i), i % 600);
+            return qsos;
+        };
+        QList<TQso> log = build();
+        const QList<TQso> asked = build();
+        TReportWorker worker;
+        QSemaphore gate;
+        worker.Run([&gate] { gate.acquire(); });
+        QList<TQso> written;
+        bool done = false;
+        worker.Run(
+            log, [&written](const QList<TQso> &qsos) { written = qsos; },
+            [&done](const QString &error) { done = error.isEmpty(); });
+        QTRY_VERIFY(log.isDetached());
+        QCOMPARE(worker.Pending(), 2); // both still to run
+        log.append(MakeQso("R9LATE"));
+        log[0].CALS = QStringLiteral("R9EDIT");
+        gate.release();
+        QTRY_VERIFY(done);
+        QCOMPARE(written, asked);
     }
 
     // An export that stops half-way (here the log cannot be read after the header is written)

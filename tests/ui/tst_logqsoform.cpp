@@ -21,6 +21,7 @@
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -342,6 +343,28 @@ private slots:
         QCOMPARE(m_form->Lines().SelectedLine(), 14);
         QCOMPARE(Memo()->horizontalScrollBar()->value(), Memo()->horizontalScrollBar()->minimum());
         QCOMPARE(Memo()->textCursor().positionInBlock(), 0);
+    }
+
+    // A QSO logged adds its line at the end of the text: the lines before it are not set again,
+    // which would lay out the whole log for every QSO.
+    void aNewQsoChangesOnlyTheEndOfTheText()
+    {
+        QTextDocument *document = Memo()->document();
+        const int end = document->characterCount() - 1;
+        QSignalSpy changes(document, &QTextDocument::contentsChange);
+        TQso qso = Log().SelectQso(13);
+        qso.CALS = QStringLiteral("OH2XYZ");
+        qso.RXNR = QStringLiteral("599 15");
+        qso.DT += 1.0 / 1440;
+        m_station->book.Append(qso);
+        QVERIFY(!changes.isEmpty());
+        for (const QList<QVariant> &change : std::as_const(changes)) {
+            QVERIFY2(change.at(0).toInt() >= end,
+                     qPrintable(QString::number(change.at(0).toInt())));
+            QCOMPARE(change.at(1).toInt(), 0); // nothing taken away
+        }
+        QCOMPARE(document->blockCount(), 14);
+        QCOMPARE(document->lastBlock().text(), m_form->Lines().Text(14));
     }
 
     // A log of one QSO: its line starts right of the gutter, not under it.

@@ -1,8 +1,11 @@
 #include "CabrilioForm.h"
+#include "Cabrillo.h"
 #include "ErmakForm.h"
 #include "FormSelCall.h"
 #include "IniStore.h"
+#include "LogSource.h"
 #include "OperatorRegister.h"
+#include "ReportFiles.h"
 #include "TestStation.h"
 #include "WidgetChild.h"
 
@@ -13,8 +16,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -34,6 +41,26 @@ TReportContext Context(const TTestStation &s, const QString &contestFile)
 QString WriteContest(const TTestStation &)
 {
     return QStringLiteral(KORDVEX_TEST_DATA "/reports/contest.xml");
+}
+
+// The log as the report dialogs read it, held in a list: a QSO the test logs goes there.
+class TListLog : public TLogSource
+{
+public:
+    explicit TListLog(QList<TQso> qsos = {})
+        : qsos(std::move(qsos))
+    {}
+    const QList<TQso> &Qsos() const override { return qsos; }
+    bool IsRepeat(int) const override { return false; }
+    int FindRepeat(const TQso &) const override { return 0; }
+
+    QList<TQso> qsos;
+};
+
+QByteArray FileBytes(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList FileLines(const QString &name)
@@ -59,7 +86,10 @@ private slots:
         TReportContext context = Context(s, WriteContest(s));
         context.contestMode = "CW"; // a CW contest
         context.claimedScore = 1234;
-        auto *form = new TCabrilioForm(context, *s.log, s.prompts, ini);
+        TListLog log(StoredQsos(*s.log));
+        TReportWorker reports;
+        auto *form = new TCabrilioForm(context, log, reports, s.prompts, ini);
+        QSignalSpy written(form, &TCabrilioForm::Written);
         QCOMPARE(form->windowTitle(), QStringLiteral("Cabrilio"));
         QCOMPARE(Child<QLabel>(form, "lbNameContest")->text(),
                  QStringLiteral("R1ABC/P :: Чемпионат"));
@@ -86,6 +116,8 @@ private slots:
         s.prompts.confirmAnswers = {true};
         QPointer<TCabrilioForm> alive(form);
         QTest::mouseClick(Child<QPushButton>(form, "Button1"), Qt::LeftButton);
+        QTRY_COMPARE(written.count(), 1);
+        QCOMPARE(written.first().first().toString(), QString());
         const QStringList lines = FileLines(file);
         QCOMPARE(lines.value(2), QStringLiteral("CONTEST: SECOND"));
         QCOMPARE(lines.value(3), QStringLiteral("CALLSIGN: R1ABC/P"));
@@ -105,7 +137,10 @@ private slots:
     {
         TTestStation s;
         TIniStore ini(s.folders.programFolder + "kordvex.ini");
-        TCabrilioForm form(Context(s, s.folders.dataFolder + "none.xml"), *s.log, s.prompts, ini);
+        TListLog log;
+        TReportWorker reports;
+        TCabrilioForm form(Context(s, s.folders.dataFolder + "none.xml"), log, reports, s.prompts,
+                           ini);
         form.show();
         QCOMPARE(Child<QComboBox>(&form, "cbContest")->count(), 1);
         QCOMPARE(Child<QComboBox>(&form, "cbContest")->currentText(), QString());
@@ -117,7 +152,10 @@ private slots:
     {
         TTestStation s;
         TOperatorRegister operators(*s.database);
-        TErmakForm form(Context(s, WriteContest(s)), *s.log, operators, s.prompts);
+        TListLog log;
+        TReportWorker reports;
+        TErmakForm form(Context(s, WriteContest(s)), log, reports, operators, s.prompts);
+        QSignalSpy written(&form, &TErmakForm::Written);
         form.show();
         auto *group = Child<QComboBox>(&form, "cbGroup");
         QCOMPARE(group->count(), 3);
@@ -148,6 +186,8 @@ private slots:
         Child<QLineEdit>(&form, "leAd2")->setText("Санкт-Петербург");
         s.prompts.confirmAnswers = {true};
         QVERIFY(form.btSaveClick());
+        QTRY_COMPARE(written.count(), 1);
+        QCOMPARE(written.first().first().toString(), QString());
         const QStringList lines = FileLines(s.folders.programFolder + "R1ABC_P.cbr");
         QCOMPARE(lines.value(2), QStringLiteral("CONTEST: ЧЕМПИОНАТ РОССИИ"));
         QCOMPARE(lines.value(4), QStringLiteral("CATEGORY-OPERATOR: CHECKLOG"));
@@ -162,7 +202,9 @@ private slots:
     {
         TTestStation s;
         TOperatorRegister operators(*s.database);
-        TErmakForm form(Context(s, WriteContest(s)), *s.log, operators, s.prompts);
+        TListLog log;
+        TReportWorker reports;
+        TErmakForm form(Context(s, WriteContest(s)), log, reports, operators, s.prompts);
         Child<QLineEdit>(&form, "edCall1")->setText("r1abc");
         Child<QLineEdit>(&form, "edFam1")->setText("Иванов");
         Child<QLineEdit>(&form, "edYear1")->setText("19x0");
@@ -190,6 +232,87 @@ private slots:
         QCOMPARE(Child<QLineEdit>(&form, "edCall3")->text(), QStringLiteral("R1ABC"));
         QCOMPARE(Child<QLineEdit>(&form, "edYear3")->text(), QStringLiteral("1975"));
         QCOMPARE(Child<QComboBox>(&form, "cbSport3")->currentText(), QStringLiteral("КМС"));
+    }
+
+    void reportIsTheLogAsConfirmed_data()
+    {
+        QTest::addColumn<bool>("ermak");
+        QTest::newRow("Cabrillo") << false;
+        QTest::newRow("personal data") << true;
+    }
+    // The worker writes the QSOs as they were when the operator confirmed, whatever is logged or
+    // edited before it gets to them.
+    void reportIsTheLogAsConfirmed()
+    {
+        QFETCH(bool, ermak);
+        TTestStation s;
+        for (int i = 0; i < 3; ++i)
+            s.log->InsertQso(LastGuid, MakeQso(QStringLiteral("UA3XY%1").arg(i), i));
+        const QList<TQso> confirmed = StoredQsos(*s.log);
+        TListLog log(confirmed);
+        TIniStore ini(s.folders.programFolder + "kordvex.ini");
+        TOperatorRegister operators(*s.database);
+        TReportWorker reports;
+        const TReportContext context = Context(s, WriteContest(s));
+        // The worker is kept busy until the log has changed.
+        QSemaphore gate;
+        reports.Run([&gate] { gate.acquire(); });
+        // The Cabrillo dialog deletes itself once the report is written.
+        QPointer<QDialog> form;
+        if (ermak)
+            form = new TErmakForm(context, log, reports, operators, s.prompts);
+        else
+            form = new TCabrilioForm(context, log, reports, s.prompts, ini);
+        QSignalSpy written(form.data(), SIGNAL(Written(QString)));
+        s.prompts.confirmAnswers = {true};
+        QVERIFY(ermak ? static_cast<TErmakForm *>(form.data())->btSaveClick()
+                      : static_cast<TCabrilioForm *>(form.data())->Button1Click());
+        QVERIFY(!Child<QPushButton>(form.data(), ermak ? "btSave" : "Button1")->isEnabled());
+
+        TQso late = MakeQso("R9LATE", 30);
+        log.qsos.append(late);
+        log.qsos[0].CALS = QStringLiteral("R9EDIT");
+        gate.release();
+        QTRY_COMPARE(written.count(), 1);
+        QCOMPARE(written.first().first().toString(), QString());
+
+        // The QSO lines of the same report written from the confirmed log.
+        const QString expected = s.folders.programFolder + "expected.cbr";
+        if (ermak)
+            WriteErmak(confirmed, expected, "1", context.configuredCall, TErmakReport{});
+        else
+            WriteCabrillo(confirmed, expected, "1", context.configuredCall, TCabrilloHeader{}, 0);
+        auto qsoLines = [](const QString &file) {
+            return FileLines(file).filter(QRegularExpression(QStringLiteral("^QSO: ")));
+        };
+        const QStringList lines = qsoLines(s.folders.programFolder + "R1ABC_P.cbr");
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines, qsoLines(expected));
+        QVERIFY(lines.first().contains("UA3XY0"));
+        delete form.data();
+    }
+
+    void cabrilloDialogStaysOpenWhenNotWritten()
+    {
+        TTestStation s;
+        s.log->InsertQso(LastGuid, MakeQso("UA3XYZ"));
+        TIniStore ini(s.folders.programFolder + "kordvex.ini");
+        TReportContext context = Context(s, WriteContest(s));
+        context.programFolder = s.folders.programFolder + "no/such/";
+        TListLog log(StoredQsos(*s.log));
+        TReportWorker reports;
+        TCabrilioForm form(context, log, reports, s.prompts, ini);
+        QSignalSpy written(&form, &TCabrilioForm::Written);
+        form.show();
+        s.prompts.confirmAnswers = {true};
+        QTest::mouseClick(Child<QPushButton>(&form, "Button1"), Qt::LeftButton);
+        QTRY_COMPARE(written.count(), 1);
+        const QString error = written.first().first().toString();
+        QVERIFY(error.contains("no/such/R1ABC_P.cbr"));
+        QCOMPARE(s.prompts.Texts().last(), error);
+        // The choices stay for another try.
+        QVERIFY(form.isVisible());
+        QVERIFY(Child<QPushButton>(&form, "Button1")->isEnabled());
     }
 
     void pickerWithEmptyRegisterAnswersNothing()
