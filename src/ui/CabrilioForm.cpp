@@ -38,7 +38,7 @@ TCabrilioForm::TCabrilioForm(const TReportContext &context, const TLogStore &log
     , m_ini(ini)
 {
     setObjectName(QStringLiteral("CabrilioForm"));
-    setWindowTitle(QStringLiteral("Cabrilio"));
+    setWindowTitle(tr("Cabrilio"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     QLabel *title = ContestTitleLabel(context, this);
@@ -94,7 +94,7 @@ TCabrilioForm::TCabrilioForm(const TReportContext &context, const TLogStore &log
     linkRow->addWidget(caption);
     linkRow->addWidget(link, 1);
 
-    auto *save = new QPushButton(QStringLiteral("Сохранить"), this);
+    auto *save = new QPushButton(tr("Сохранить"), this);
     save->setObjectName(QStringLiteral("Button1"));
     connect(save, &QPushButton::clicked, this, [this] {
         if (Button1Click())
