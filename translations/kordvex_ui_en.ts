@@ -649,7 +649,7 @@ Enter walks the QSO and sends the messages; Ctrl+Enter: without sending.</transl
     <message>
         <location filename="../src/ui/ScoreSettingsPage.cpp" line="86"/>
         <source>Страница счёта станции</source>
-        <translation>The station's score page</translation>
+        <translation>The station&apos;s score page</translation>
     </message>
     <message>
         <location filename="../src/ui/ScoreSettingsPage.cpp" line="88"/>
@@ -868,7 +868,7 @@ Enter walks the QSO and sends the messages; Ctrl+Enter: without sending.</transl
     <message>
         <location filename="../src/ui/SetupForm.cpp" line="232"/>
         <source>Общее слово станций команды: сервер принимает только станции, которые его знают. Пусто: без ключа.</source>
-        <translation>The team's shared word: the server accepts only the stations that know it. Empty: no key.</translation>
+        <translation>The team&apos;s shared word: the server accepts only the stations that know it. Empty: no key.</translation>
     </message>
     <message>
         <location filename="../src/ui/SetupForm.cpp" line="234"/>
@@ -953,7 +953,7 @@ Enter walks the QSO and sends the messages; Ctrl+Enter: without sending.</transl
     <message>
         <location filename="../src/ui/SetupForm.cpp" line="292"/>
         <source>Язык программы: меняется при следующем запуске.</source>
-        <translation>The program's language: it changes at the next start.</translation>
+        <translation>The program&apos;s language: it changes at the next start.</translation>
     </message>
     <message>
         <location filename="../src/ui/SetupForm.cpp" line="426"/>
@@ -983,7 +983,7 @@ Enter walks the QSO and sends the messages; Ctrl+Enter: without sending.</transl
     <message>
         <location filename="../src/ui/SetupForm.cpp" line="612"/>
         <source>язык программы</source>
-        <translation>the program's language</translation>
+        <translation>the program&apos;s language</translation>
     </message>
     <message>
         <location filename="../src/ui/SetupForm.h" line="76"/>
