@@ -21,6 +21,10 @@ echo "== formatting"
 git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h' \
     | xargs -0 -r clang-format --dry-run --Werror
 
+# Every catalog complete and current with its sources (lupdate on a copy of each).
+echo "== translations"
+scripts/check_translations.sh
+
 echo "== tests"
 (
     export QT_QPA_PLATFORM=offscreen

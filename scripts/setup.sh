@@ -4,10 +4,12 @@
 set -euo pipefail
 
 # zlib1g-dev: the tests' CMake asks for ZLIB, which a minimal Debian does not have;
-# qt6-translations-l10n: Qt's own dialogs in Russian.
+# qt6-translations-l10n: Qt's own dialogs in the program's language; qt6-l10n-tools and
+# qt6-tools-dev: lupdate and lrelease, and CMake's qt_add_translations, for the program's catalogs.
 KORDVEX_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite
                   libgl-dev hamradio-files clang-format libhamlib-dev
-                  libqt6sql6-mysql zlib1g-dev qt6-translations-l10n)
+                  libqt6sql6-mysql zlib1g-dev qt6-translations-l10n qt6-l10n-tools
+                  qt6-tools-dev)
 
 source "$(dirname "${BASH_SOURCE[0]}")/install.sh"
 

@@ -41,7 +41,7 @@
 TStation::TStation(const TFolders &folders, TPrompts &prompts)
     : m_folders(folders)
     , m_prompts(prompts)
-    , m_ini(folders.programFolder + QStringLiteral("kordvex.ini"))
+    , m_ini(IniFileName(folders))
     , m_database(folders)
     , m_config(m_database)
     , m_log(m_database)
@@ -239,7 +239,7 @@ void TStation::StartBackups(TBoardForm &board)
         const QDateTime utc = newest.toUTC();
         board.ShowBackupState(utc.date() == QDateTime::currentDateTimeUtc().date()
                                   ? BackupStatusText(utc)
-                                  : QStringLiteral("Копия журнала: ") +
+                                  : tr("Копия журнала: ") +
                                         utc.toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
                                         QStringLiteral(" UTC"),
                               false);
@@ -404,34 +404,30 @@ QString TStation::LoadCallHistory()
     // Only a plain file name of the data folder: a setting never leads anywhere else.
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
         name.startsWith(QLatin1Char('.')))
-        return QStringLiteral("Файл истории позывных \"%1\" не из папки данных: не загружен.")
-            .arg(name);
+        return tr("Файл истории позывных \"%1\" не из папки данных: не загружен.").arg(name);
     const TCallHistoryLoad load = m_callHistory.Load(m_folders.dataFolder + name);
     if (!load.error.isEmpty())
         return load.error;
-    QString text = QStringLiteral("История позывных %1: станций %2").arg(name).arg(load.stations);
+    QString text = tr("История позывных %1: станций %2").arg(name).arg(load.stations);
     if (load.skipped > 0)
-        text += QStringLiteral(", пропущено строк %1 (первая: %2)")
-                    .arg(load.skipped)
-                    .arg(load.firstSkipped);
+        text += tr(", пропущено строк %1 (первая: %2)").arg(load.skipped).arg(load.firstSkipped);
     if (m_callHistory.ExchangeColumn().isEmpty())
-        text += QStringLiteral("; столбец для номера не задан");
+        text += tr("; столбец для номера не задан");
     else if (!m_callHistory.HasColumn(m_callHistory.ExchangeColumn()))
-        text += QStringLiteral("; столбца %1 в файле нет").arg(m_callHistory.ExchangeColumn());
+        text += tr("; столбца %1 в файле нет").arg(m_callHistory.ExchangeColumn());
     return text;
 }
 
 void TStation::ChooseCallHistory()
 {
     const QString file = m_prompts.ChooseOpenFile(
-        m_folders.dataFolder,
-        QStringLiteral("История позывных (*.txt *.csv *.ch *.dat);;Все файлы (*)"));
+        m_folders.dataFolder, tr("История позывных (*.txt *.csv *.ch *.dat);;Все файлы (*)"));
     if (file.isEmpty())
         return;
     const QFileInfo info(file);
     if (QDir(info.absolutePath()) != QDir(m_folders.dataFolder)) {
-        m_prompts.Inform(QStringLiteral("Файл истории позывных выбирается в папке данных %1")
-                             .arg(m_folders.dataFolder));
+        m_prompts.Inform(
+            tr("Файл истории позывных выбирается в папке данных %1").arg(m_folders.dataFolder));
         return;
     }
     const QString contest = m_config.ConfigText(QStringLiteral("MyContest"));
@@ -440,11 +436,11 @@ void TStation::ChooseCallHistory()
     peek.Load(file);
     const QString contestColumn = m_rules.Rules().Contest().HistoryColumn;
     QString column = m_config.ConfigText(QStringLiteral("CallHistoryColumn_") + contest).trimmed();
-    const std::optional<QString> answer = m_prompts.AskText(
-        QStringLiteral("История позывных"),
-        QStringLiteral("Столбец, который подставляется в принятый номер (в файле: %1):")
-            .arg(peek.Columns().join(QStringLiteral(", "))),
-        column.isEmpty() ? contestColumn : column);
+    const std::optional<QString> answer =
+        m_prompts.AskText(tr("История позывных"),
+                          tr("Столбец, который подставляется в принятый номер (в файле: %1):")
+                              .arg(peek.Columns().join(QStringLiteral(", "))),
+                          column.isEmpty() ? contestColumn : column);
     if (!answer)
         return;
     column = answer->trimmed();

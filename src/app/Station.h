@@ -14,6 +14,7 @@
 #include "ReportContext.h"
 #include "RulesHolder.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <memory>
 #include <optional>
@@ -42,9 +43,17 @@ class TPrompts;
 // windows first, then the database.
 class TStation
 {
+    Q_DECLARE_TR_FUNCTIONS(TStation)
+
 public:
     TStation(const TFolders &folders, TPrompts &prompts);
     ~TStation();
+
+    // The INI file of the program folder: window places and the machine's own choices.
+    static QString IniFileName(const TFolders &folders)
+    {
+        return folders.programFolder + QStringLiteral("kordvex.ini");
+    }
 
     // Where the team server listens, and on which port; before Start(). Tests keep to 127.0.0.1.
     void SetListenAddress(const QHostAddress &address) { m_listenAddress = address; }

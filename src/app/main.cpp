@@ -1,5 +1,7 @@
 #include "CallPartial.h"
 #include "Folders.h"
+#include "IniStore.h"
+#include "Language.h"
 #include "MainForm.h"
 #include "QtPrompts.h"
 #include "QuitSignals.h"
@@ -13,24 +15,13 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
-#include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kordvex"));
-    // Qt's own texts (the buttons of message boxes, the file dialog, the serial port's errors) in
-    // Russian, as every other text of the program, when the system has Qt's translations.
-    QTranslator qtBase, qtSerialPort;
-    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (qtBase.load(QStringLiteral("qtbase_ru"), translations))
-        QApplication::installTranslator(&qtBase);
-    if (qtSerialPort.load(QStringLiteral("qtserialport_ru"), translations))
-        QApplication::installTranslator(&qtSerialPort);
-
     // Another program folder, for several stations on one computer; and where a team server
     // listens (every interface by default).
     QCommandLineParser parser;
@@ -61,6 +52,11 @@ int main(int argc, char *argv[])
     }
 
     const TFolders folders = TFolders::FromProgramFolder(folder);
+    // The language before the first window or message: the operator's choice, else the system's.
+    // Qt's own texts (the buttons of message boxes, the file dialog, the serial port's errors)
+    // follow it when the system has Qt's translations.
+    const TTranslations translations(
+        Language::Code(Language::ReadChoice(TIniStore(TStation::IniFileName(folders)))));
     TQtPrompts prompts;
     // Two copies on one folder would write one database: the second one leaves at once.
     TStationLock lock(folders.programFolder);

@@ -134,7 +134,7 @@ TBoardForm::TBoardForm(TInfoBoard &board, const TLogBook &log, const TRulesHolde
     , m_now([] { return TQsoClock().CurrentQsoClock(); })
 {
     setObjectName(QStringLiteral("BoardForm"));
-    setWindowTitle(QStringLiteral("Information board"));
+    setWindowTitle(tr("Information board"));
     m_pages->setObjectName(QStringLiteral("pgInfo"));
     QFont bold = font();
     bold.setBold(true);
@@ -161,7 +161,7 @@ TBoardForm::TBoardForm(TInfoBoard &board, const TLogBook &log, const TRulesHolde
         }
     auto *scoreLayout = new QVBoxLayout(scorePage);
     scoreLayout->addWidget(m_score);
-    m_pages->addTab(scorePage, QStringLiteral("Score/Multi"));
+    m_pages->addTab(scorePage, tr("Score/Multi"));
 
     auto *repeatPage = new QWidget;
     repeatPage->setObjectName(QStringLiteral("tsRepeat"));
@@ -182,7 +182,7 @@ TBoardForm::TBoardForm(TInfoBoard &board, const TLogBook &log, const TRulesHolde
     auto *repeatLayout = new QVBoxLayout(repeatPage);
     repeatLayout->addLayout(labels);
     repeatLayout->addWidget(m_podtur);
-    m_pages->addTab(repeatPage, QStringLiteral("Repeat/Time"));
+    m_pages->addTab(repeatPage, tr("Repeat/Time"));
 
     m_rate->setObjectName(QStringLiteral("lbRate"));
     m_rate->setContentsMargins(6, 2, 6, 4);
@@ -270,8 +270,8 @@ void TBoardForm::ShowScoreboardState(const QString &text, bool failed)
 
 void TBoardForm::ShowCountryFile(const QString &version)
 {
-    m_countryFile->setText(QStringLiteral("Файл стран: ") +
-                           (version.isEmpty() ? QStringLiteral("версия не указана") : version));
+    m_countryFile->setText(tr("Файл стран: ") +
+                           (version.isEmpty() ? tr("версия не указана") : version));
 }
 
 void TBoardForm::RefreshRate()
@@ -337,11 +337,12 @@ void TBoardForm::BuildBandModePage()
     QStringList modes;
     for (int mode = 0; mode < ModeCount; ++mode)
         modes << ModeName(mode).trimmed();
-    m_bandMode->setHorizontalHeaderLabels(modes << QStringLiteral("Всего"));
+    m_bandMode->setHorizontalHeaderLabels(modes << tr("Всего"));
     QStringList bands;
     for (int band = 0; band < BandCount; ++band)
         bands << BandName(band).trimmed();
-    m_bandMode->setVerticalHeaderLabels(bands << QStringLiteral("вне") << QStringLiteral("Всего"));
+    //: The row of QSOs made on no band of the contest.
+    m_bandMode->setVerticalHeaderLabels(bands << tr("вне") << tr("Всего"));
     for (int r = 0; r < m_bandMode->rowCount(); ++r)
         for (int c = 0; c < m_bandMode->columnCount(); ++c) {
             auto *item = new QTableWidgetItem;
@@ -350,7 +351,7 @@ void TBoardForm::BuildBandModePage()
         }
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->addWidget(m_bandMode);
-    m_pages->addTab(page, QStringLiteral("QSO по диапазонам"));
+    m_pages->addTab(page, tr("QSO по диапазонам"));
 }
 
 void TBoardForm::ShowOperatingFigures()

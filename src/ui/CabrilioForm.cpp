@@ -41,7 +41,7 @@ TCabrilioForm::TCabrilioForm(const TReportContext &context, const TLogSource &lo
     , m_ini(ini)
 {
     setObjectName(QStringLiteral("CabrilioForm"));
-    setWindowTitle(QStringLiteral("Cabrilio"));
+    setWindowTitle(tr("Cabrilio"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     QLabel *title = ContestTitleLabel(context, this);
@@ -97,7 +97,7 @@ TCabrilioForm::TCabrilioForm(const TReportContext &context, const TLogSource &lo
     linkRow->addWidget(caption);
     linkRow->addWidget(link, 1);
 
-    auto *save = new QPushButton(QStringLiteral("Сохранить"), this);
+    auto *save = new QPushButton(tr("Сохранить"), this);
     save->setObjectName(QStringLiteral("Button1"));
     connect(save, &QPushButton::clicked, this, [this] { Button1Click(); });
 

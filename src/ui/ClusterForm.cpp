@@ -44,20 +44,20 @@ TClusterForm::TClusterForm(const TRulesHolder &rules, const TQsoClock &clock, TI
     , m_ini(ini)
 {
     setObjectName(QStringLiteral("ClusterForm"));
-    setWindowTitle(QStringLiteral("DX Cluster"));
+    setWindowTitle(tr("DX Cluster"));
     BuildControls();
     m_gather.setSingleShot(true);
     m_gather.setInterval(GatherMs);
     connect(&m_gather, &QTimer::timeout, this, [this] { RebuildBandMap(); });
     connect(&m_client, &TClusterClient::Connected, this, [this] {
         ShowConnected(true);
-        m_status->setText(QStringLiteral("Connected"));
+        m_status->setText(tr("Connected"));
         if (m_connect->hasFocus())
             m_spots->setFocus();
     });
     connect(&m_client, &TClusterClient::Disconnected, this, [this] {
         ShowConnected(false);
-        m_status->setText(QStringLiteral("Disconnected"));
+        m_status->setText(tr("Disconnected"));
     });
     connect(&m_client, &TClusterClient::Failed, this, [this](const QString &text) {
         ShowConnected(false);
@@ -99,7 +99,7 @@ void TClusterForm::BuildControls()
     m_url->addItems(Presets);
     m_url->setMinimumWidth(230);
     m_url->setInsertPolicy(QComboBox::NoInsert);
-    m_connect = new QPushButton(QStringLiteral("Connect"), this);
+    m_connect = new QPushButton(tr("Connect"), this);
     m_connect->setObjectName(QStringLiteral("btConnect"));
     connect(m_connect, &QPushButton::clicked, this, &TClusterForm::btConnectClick);
     m_clear = new QPushButton(QStringLiteral("X"), this);
@@ -123,12 +123,12 @@ void TClusterForm::BuildControls()
         m_bandItems[size_t(i)] = item;
     }
     bandLayout->addStretch();
-    m_skimmer = new QCheckBox(QStringLiteral("skimmer"), this);
+    m_skimmer = new QCheckBox(tr("skimmer"), this);
     m_skimmer->setObjectName(QStringLiteral("cbSkimmer"));
     connect(m_skimmer, &QCheckBox::clicked, this, &TClusterForm::cbSkimmerClick);
-    m_off = new QCheckBox(QStringLiteral("off qso"), this);
+    m_off = new QCheckBox(tr("off qso"), this);
     m_off->setObjectName(QStringLiteral("cbOff"));
-    m_map = new QCheckBox(QStringLiteral("Bandmap"), this);
+    m_map = new QCheckBox(tr("Bandmap"), this);
     m_map->setObjectName(QStringLiteral("cbMap"));
 
     m_spots = new TChoiceList([this](int row) { ChooseListLine(row); }, this);
@@ -190,7 +190,7 @@ void TClusterForm::SaveAddress()
 
 void TClusterForm::ShowConnected(bool connected)
 {
-    m_connect->setText(connected ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+    m_connect->setText(connected ? tr("Disconnect") : tr("Connect"));
 }
 
 void TClusterForm::btConnectClick()
@@ -201,13 +201,13 @@ void TClusterForm::btConnectClick()
     }
     const TClusterAddress address = TClusterAddress::Of(m_url->currentText());
     if (address.host.isEmpty()) {
-        m_status->setText(QStringLiteral("Не выбран адрес кластера."));
+        m_status->setText(tr("Не выбран адрес кластера."));
         return;
     }
     SaveAddress();
     m_spots->clear();
     m_rows.clear();
-    m_status->setText(QStringLiteral("Connecting to %1:%2").arg(address.host).arg(address.port));
+    m_status->setText(tr("Connecting to %1:%2").arg(address.host).arg(address.port));
     m_client.Connect(address, m_rules.Rules().MyCall());
 }
 

@@ -59,7 +59,7 @@ TCwGenForm::TCwGenForm(TConfigStore &config, TIniStore &ini, TPrompts &prompts, 
     , m_status(new QLabel(this))
 {
     setObjectName(QStringLiteral("CwGenForm"));
-    setWindowTitle(QStringLiteral("CW Generator"));
+    setWindowTitle(tr("CW Generator"));
     m_msg->setObjectName(QStringLiteral("lbMSG"));
     m_msg->setStyleSheet(QStringLiteral("background: black; color: yellow; font-weight: bold;"));
     // Of a fixed width: a long message being sent is cut on the screen, not the window widened.
@@ -76,7 +76,7 @@ TCwGenForm::TCwGenForm(TConfigStore &config, TIniStore &ini, TPrompts &prompts, 
     ShowLine(m_ptt, false);
     ShowLine(m_key, false);
 
-    auto *test = new QPushButton(QStringLiteral("Test"), this);
+    auto *test = new QPushButton(tr("Test"), this);
     test->setObjectName(QStringLiteral("btTest"));
     connect(test, &QPushButton::clicked, this, &TCwGenForm::btTestClick);
 
@@ -165,7 +165,7 @@ void TCwGenForm::FormCreate()
     m_keyerSettings = KeyerSettingsOf(m_config);
     const TKeyerSettings &k = m_keyerSettings;
     const bool portNamed = !k.port.trimmed().isEmpty() && k.port != QLatin1String("...");
-    m_notSent = NotSentText + QStringLiteral("не выбран CW порт (Настройка, страница CW).");
+    m_notSent = NotSentText() + tr("не выбран CW порт (Настройка, страница CW).");
     switch (k.kind) {
     case TKeyerKind::SerialLines: {
         const QString name = m_config.ConfigGet(QStringLiteral("CwPortName"));
@@ -177,7 +177,7 @@ void TCwGenForm::FormCreate()
             // Said in the window's status line, not in a box before the windows are up.
             if (!problem.isEmpty()) {
                 m_portProblem = problem;
-                m_notSent = NotSentText + problem;
+                m_notSent = NotSentText() + problem;
                 ShowStatus(m_notSent);
             }
             return;
@@ -214,7 +214,7 @@ void TCwGenForm::FormCreate()
     }
     case TKeyerKind::RadioCat:
         // The CAT link comes from the entry window's side (UseCat).
-        m_notSent = NotSentText + QStringLiteral("нет связи с радио по CAT.");
+        m_notSent = NotSentText() + tr("нет связи с радио по CAT.");
         return;
     }
 }
@@ -239,8 +239,8 @@ void TCwGenForm::AttachKeyer(std::unique_ptr<TKeyer> keyer, const QString &name)
         // A keyer chip, daemon or radio that does not answer a text: said where the operator
         // looks, as a port that did not open, not in a box at every message.
         connect(m_keyer.get(), &TKeyer::PortFailed, this, [this](const QString &text) {
-            ShowStatus(NotSentText + text);
-            emit CwNotSent(NotSentText + text);
+            ShowStatus(NotSentText() + text);
+            emit CwNotSent(NotSentText() + text);
         });
     else
         connect(m_keyer.get(), &TKeyer::PortFailed, this,
@@ -263,7 +263,7 @@ void TCwGenForm::ShowKeyerState(TKeyerState state, const QString &detail)
     m_keyerState->setStyleSheet(bad ? QStringLiteral("color: #b00000;") : QString());
     // A keyer that does not answer is said in the status line, as a port that did not open.
     if (bad)
-        ShowStatus(NotSentText + (detail.isEmpty() ? m_portName->text() : detail));
+        ShowStatus(NotSentText() + (detail.isEmpty() ? m_portName->text() : detail));
     else if (m_status->isVisible() && !m_portProblem.isEmpty())
         return;
     else
@@ -375,8 +375,8 @@ void TCwGenForm::btTestClick()
 void TCwGenForm::EditMessage(int i)
 {
     const QString offered = m_messages->Message(i);
-    const std::optional<QString> text = m_prompts.AskText(QStringLiteral("Редактор CW сообщений"),
-                                                          QStringLiteral("Сообщение"), offered);
+    const std::optional<QString> text =
+        m_prompts.AskText(tr("Редактор CW сообщений"), tr("Сообщение"), offered);
     if (!text || *text == offered)
         return;
     m_messages->SetMessage(i, *text);

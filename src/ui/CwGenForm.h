@@ -47,7 +47,7 @@ public:
     QString PortProblem() const { return m_portProblem; }
 
     // Starts every "nothing keyed" text.
-    static inline const QString NotSentText = QStringLiteral("CW не передается: ");
+    static QString NotSentText() { return tr("CW не передается: "); }
 
     // The station call for the {MYCALL} macro.
     void SetMyCall(const QString &call);

@@ -47,7 +47,7 @@ TErmakForm::TErmakForm(const TReportContext &context, const TLogSource &log, TRe
     , m_info(ReadErmakInfo(context.contestFile, context.contestId))
 {
     setObjectName(QStringLiteral("ErmakForm"));
-    setWindowTitle(QStringLiteral("Ermak"));
+    setWindowTitle(tr("Ermak"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     QLabel *title = ContestTitleLabel(context, this);
@@ -57,7 +57,7 @@ TErmakForm::TErmakForm(const TReportContext &context, const TLogSource &log, TRe
     for (const TErmakGroup &g : m_info.groups)
         m_group->addItem(g.displayName);
     auto *groupRow = new QHBoxLayout;
-    groupRow->addWidget(new QLabel(QStringLiteral("Группа :"), this));
+    groupRow->addWidget(new QLabel(tr("Группа :"), this));
     groupRow->addWidget(m_group, 1);
 
     m_pages = new QStackedWidget(this);
@@ -68,7 +68,7 @@ TErmakForm::TErmakForm(const TReportContext &context, const TLogSource &log, TRe
     m_next = new QPushButton(QStringLiteral(">>>>"), this);
     m_next->setObjectName(QStringLiteral("btNext"));
     connect(m_next, &QPushButton::clicked, this, &TErmakForm::btNextClick);
-    auto *exit = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto *exit = new QPushButton(tr("Закрыть"), this);
     exit->setObjectName(QStringLiteral("btExit"));
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
     auto *buttons = new QHBoxLayout;
@@ -112,7 +112,7 @@ TErmakForm::OperatorBox TErmakForm::BuildBox(int k)
 {
     const QString n = QString::number(k + 1);
     OperatorBox b;
-    b.box = new QGroupBox(k < 3 ? QStringLiteral("Оператор:") : QStringLiteral("Тренер:"), this);
+    b.box = new QGroupBox(k < 3 ? tr("Оператор:") : tr("Тренер:"), this);
     b.box->setObjectName(QStringLiteral("GroupBox") + n);
     b.family = Edit(b.box, QStringLiteral("edFam") + n);
     b.name = Edit(b.box, QStringLiteral("edName") + n);
@@ -137,24 +137,23 @@ TErmakForm::OperatorBox TErmakForm::BuildBox(int k)
     };
     // The third load button keeps its historical lower-case name.
     QToolButton *load = button(k == 2 ? QStringLiteral("sbload3") : QStringLiteral("sbLoad") + n,
-                               QStringLiteral("↓"), QStringLiteral("Заполнить из \r\nбазы"));
-    QToolButton *save = button(QStringLiteral("sbSave") + n, QStringLiteral("↑"),
-                               QStringLiteral("Сохранить в \r\nбазе"));
-    QToolButton *clear =
-        button(QStringLiteral("sbDel") + n, QStringLiteral("×"), QStringLiteral("Очистить"));
+                               QStringLiteral("↓"), tr("Заполнить из \r\nбазы"));
+    QToolButton *save =
+        button(QStringLiteral("sbSave") + n, QStringLiteral("↑"), tr("Сохранить в \r\nбазе"));
+    QToolButton *clear = button(QStringLiteral("sbDel") + n, QStringLiteral("×"), tr("Очистить"));
     connect(load, &QToolButton::clicked, this, [this, k] { LoadOperator(k); });
     connect(save, &QToolButton::clicked, this, [this, k] { SaveOperator(k); });
     connect(clear, &QToolButton::clicked, this, [this, k] { ClearOperator(k); });
 
     auto *form = new QFormLayout(b.box);
     form->setLabelAlignment(Qt::AlignRight);
-    form->addRow(QStringLiteral("Фамилия"), b.family);
-    form->addRow(QStringLiteral("Имя"), b.name);
-    form->addRow(QStringLiteral("Отчество"), b.patronymic);
-    form->addRow(QStringLiteral("Год рождения"), b.year);
-    form->addRow(QStringLiteral("Личный позывной:"), b.call);
-    form->addRow(QStringLiteral("Спортивный разряд:"), b.rank);
-    form->addRow(QStringLiteral("Категория радиостанции:"), b.category);
+    form->addRow(tr("Фамилия"), b.family);
+    form->addRow(tr("Имя"), b.name);
+    form->addRow(tr("Отчество"), b.patronymic);
+    form->addRow(tr("Год рождения"), b.year);
+    form->addRow(tr("Личный позывной:"), b.call);
+    form->addRow(tr("Спортивный разряд:"), b.rank);
+    form->addRow(tr("Категория радиостанции:"), b.category);
     auto *tools = new QHBoxLayout;
     tools->addStretch();
     tools->addWidget(load);
@@ -173,11 +172,10 @@ QWidget *TErmakForm::BuildAddressPage()
     form->addRow(QStringLiteral("Location:"), Edit(page, QStringLiteral("leLocation")));
     form->addRow(QStringLiteral("Club:"), Edit(page, QStringLiteral("leClub")));
     form->addRow(QStringLiteral("Email:"), Edit(page, QStringLiteral("leEmail")));
-    form->addRow(QStringLiteral("Ф.И.О (для почтовых отправлений)"),
-                 Edit(page, QStringLiteral("leName")));
-    form->addRow(QStringLiteral("Адрес:"), Edit(page, QStringLiteral("leAd1")));
+    form->addRow(tr("Ф.И.О (для почтовых отправлений)"), Edit(page, QStringLiteral("leName")));
+    form->addRow(tr("Адрес:"), Edit(page, QStringLiteral("leAd1")));
     form->addRow(QString(), Edit(page, QStringLiteral("leAd2")));
-    auto *caption = new QLabel(QStringLiteral("Email адрес отправки отчета:"), page);
+    auto *caption = new QLabel(tr("Email адрес отправки отчета:"), page);
     caption->setObjectName(QStringLiteral("lbEmail"));
     auto *link = new TLinkLabel(page);
     link->setObjectName(QStringLiteral("lbEmailText"));
@@ -187,7 +185,7 @@ QWidget *TErmakForm::BuildAddressPage()
     caption->setVisible(hasAddress);
     link->setVisible(hasAddress);
     form->addRow(caption, link);
-    auto *save = new QPushButton(QStringLiteral("Сохранить в файл"), page);
+    auto *save = new QPushButton(tr("Сохранить в файл"), page);
     save->setObjectName(QStringLiteral("btSave"));
     connect(save, &QPushButton::clicked, this, [this] { btSaveClick(); });
     form->addRow(save);
@@ -236,8 +234,7 @@ void TErmakForm::SaveOperator(int k)
 {
     const OperatorBox &b = m_boxes[size_t(k)];
     if (!m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning,
-                                   QStringLiteral("Сохранить ") + b.call->text() +
-                                       QStringLiteral(" в базе операторов ?")))
+                                   tr("Сохранить ") + b.call->text() + tr(" в базе операторов ?")))
         return;
     bool ok = false;
     const int year = b.year->text().trimmed().toInt(&ok);

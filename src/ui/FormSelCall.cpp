@@ -14,9 +14,9 @@ TFormSelCall::TFormSelCall(const TOperatorRegister &operators, QWidget *parent)
     , m_list(new QListWidget(this))
 {
     setObjectName(QStringLiteral("FormSelCall"));
-    setWindowTitle(QStringLiteral("Select CALL"));
+    setWindowTitle(tr("Select CALL"));
     m_list->setObjectName(QStringLiteral("lb"));
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("btOk"));
     connect(ok, &QPushButton::clicked, this, &TFormSelCall::btOkClick);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &TFormSelCall::btOkClick);

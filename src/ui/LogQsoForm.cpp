@@ -33,7 +33,7 @@ TLogQsoForm::TLogQsoForm(TLogBook &log, TRulesHolder &rules, TIniStore &ini, TPr
     , m_memo(new TLogMemo(*m_lines, this))
 {
     setObjectName(QStringLiteral("LogQsoForm"));
-    setWindowTitle(QStringLiteral("Log QSO"));
+    setWindowTitle(tr("Log QSO"));
     connect(m_memo, &TLogMemo::Clicked, this, &TLogQsoForm::LogMemoClick);
     connect(m_memo, &TLogMemo::AddRequested, this, &TLogQsoForm::btAddClick);
     connect(m_memo, &TLogMemo::EditRequested, this, &TLogQsoForm::btEditClick);
@@ -61,11 +61,10 @@ TLogQsoForm::TLogQsoForm(TLogBook &log, TRulesHolder &rules, TIniStore &ini, TPr
         buttons->addWidget(b);
         return b;
     };
-    connect(button("btAdd", QStringLiteral("Добавить")), &QPushButton::clicked, this,
-            &TLogQsoForm::btAddClick);
-    connect(button("btEdit", QStringLiteral("Изменить")), &QPushButton::clicked, this,
+    connect(button("btAdd", tr("Добавить")), &QPushButton::clicked, this, &TLogQsoForm::btAddClick);
+    connect(button("btEdit", tr("Изменить")), &QPushButton::clicked, this,
             &TLogQsoForm::btEditClick);
-    QPushButton *remove = button("btRemove", QStringLiteral("Удалить"));
+    QPushButton *remove = button("btRemove", tr("Удалить"));
     QFont bold = remove->font();
     bold.setBold(true);
     remove->setFont(bold);

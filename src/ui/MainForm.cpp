@@ -76,23 +76,20 @@ void TMainForm::BuildToolBar()
         bar->addWidget(button);
         return button;
     };
-    QToolButton *file = add("sbFile", QStringLiteral("File"), QStringLiteral("Contest, Save, Load"),
-                            TToolPicture::File);
+    QToolButton *file = add("sbFile", tr("File"), tr("Contest, Save, Load"), TToolPicture::File);
     m_fileButton = file;
     connect(file, &QToolButton::clicked, this, &TMainForm::sbFileClick);
-    QToolButton *setup = add("sbSetup", QStringLiteral("Setup"),
-                             QStringLiteral("Setup. \r\nНастройка программы"), TToolPicture::Setup);
+    QToolButton *setup =
+        add("sbSetup", tr("Setup"), tr("Setup. \r\nНастройка программы"), TToolPicture::Setup);
     setup->setEnabled(bool(m_services.setupDialog));
     connect(setup, &QToolButton::clicked, this, &TMainForm::sbSetupClick);
     QToolButton *board =
-        add("sbBoard", QStringLiteral("Board"), QStringLiteral("Score board.\r\nОкно Информации."),
-            TToolPicture::Board);
+        add("sbBoard", tr("Board"), tr("Score board.\r\nОкно Информации."), TToolPicture::Board);
     connect(board, &QToolButton::clicked, this, &TMainForm::BoardRequested);
-    QToolButton *cluster = add("sbCluster", QStringLiteral("DX"),
-                               QStringLiteral("DX Cluster.\r\nКластер."), TToolPicture::Cluster);
+    QToolButton *cluster = add("sbCluster", QStringLiteral("DX"), tr("DX Cluster.\r\nКластер."),
+                               TToolPicture::Cluster);
     connect(cluster, &QToolButton::clicked, this, &TMainForm::ClusterRequested);
-    add("sbGrayLine", QStringLiteral("Gray"), QStringLiteral("Grayline"), TToolPicture::GrayLine)
-        ->setEnabled(false);
+    add("sbGrayLine", tr("Gray"), tr("Grayline"), TToolPicture::GrayLine)->setEnabled(false);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -108,7 +105,7 @@ void TMainForm::BuildFileMenu()
         action->setObjectName(QLatin1String(name));
         return action;
     };
-    QAction *newContest = item(m_fileMenu, "MenuNewContest", QStringLiteral("Новый контест"));
+    QAction *newContest = item(m_fileMenu, "MenuNewContest", tr("Новый контест"));
     newContest->setEnabled(bool(m_services.newContestDialog));
     connect(newContest, &QAction::triggered, this, &TMainForm::MenuNewContestClick);
 
@@ -119,29 +116,26 @@ void TMainForm::BuildFileMenu()
         action->setEnabled(haveLog);
         connect(action, &QAction::triggered, this, handler);
     };
-    QMenu *save = m_fileMenu->addMenu(QStringLiteral("Сохранить журнал в ..."));
+    QMenu *save = m_fileMenu->addMenu(tr("Сохранить журнал в ..."));
     save->menuAction()->setObjectName(QStringLiteral("MenuItem2"));
-    command(save, "LogToCbr", QStringLiteral("Cabrilio"), &TMainForm::LogToCbrClick);
-    command(save, "LogToAdif", QStringLiteral("ADIF файл"), &TMainForm::LogToAdifClick);
+    command(save, "LogToCbr", tr("Cabrilio"), &TMainForm::LogToCbrClick);
+    command(save, "LogToAdif", tr("ADIF файл"), &TMainForm::LogToAdifClick);
 
-    QMenu *load = m_fileMenu->addMenu(QStringLiteral("Загрузить в журнал из ..."));
+    QMenu *load = m_fileMenu->addMenu(tr("Загрузить в журнал из ..."));
     load->menuAction()->setObjectName(QStringLiteral("MenuItem1"));
-    command(load, "AdifToLog", QStringLiteral("из ADIF файла"), &TMainForm::AdifToLogClick);
-    command(load, "AddAdifFile", QStringLiteral("добавить из ADIF файла"),
-            &TMainForm::AddAdifFileClick);
+    command(load, "AdifToLog", tr("из ADIF файла"), &TMainForm::AdifToLogClick);
+    command(load, "AddAdifFile", tr("добавить из ADIF файла"), &TMainForm::AddAdifFileClick);
 
-    command(m_fileMenu, "MenuClearLog", QStringLiteral("Очистить журнал"),
-            &TMainForm::ClearLogClick);
+    command(m_fileMenu, "MenuClearLog", tr("Очистить журнал"), &TMainForm::ClearLogClick);
 
-    QAction *needed = item(m_fileMenu, "MenuNeeded", QStringLiteral("Недостающие множители"));
+    QAction *needed = item(m_fileMenu, "MenuNeeded", tr("Недостающие множители"));
     needed->setEnabled(haveLog);
     connect(needed, &QAction::triggered, this, &TMainForm::NeededRequested);
-    QAction *history =
-        item(m_fileMenu, "MenuCallHistory", QStringLiteral("Файл истории позывных ..."));
+    QAction *history = item(m_fileMenu, "MenuCallHistory", tr("Файл истории позывных ..."));
     history->setEnabled(haveLog);
     connect(history, &QAction::triggered, this, &TMainForm::CallHistoryRequested);
 
-    QAction *exit = item(m_fileMenu, "MenuExit", QStringLiteral("Выход"));
+    QAction *exit = item(m_fileMenu, "MenuExit", tr("Выход"));
     connect(exit, &QAction::triggered, this, &TMainForm::ExitRequested);
 
     // The File menu from the keyboard: Alt+F from any of the program's windows (the tool bar
@@ -247,7 +241,7 @@ void TMainForm::WriteAdif(const TReportContext &context, const QString &fileName
 QString TMainForm::ChooseAdifFile()
 {
     return m_prompts.ChooseOpenFile(m_services.reportContext().programFolder,
-                                    QStringLiteral("Файлы ADIF|*.adi"));
+                                    tr("Файлы ADIF|*.adi"));
 }
 
 QString TMainForm::BackupFileName() const
@@ -267,8 +261,7 @@ bool TMainForm::BackupLog(const QString &fileName)
     try {
         WriteAdif(m_services.reportContext(), fileName);
     } catch (const TKordvexError &error) {
-        m_prompts.Inform(error.Text() +
-                         QStringLiteral("\nЖурнал не сохранен в файле и не изменен."));
+        m_prompts.Inform(error.Text() + tr("\nЖурнал не сохранен в файле и не изменен."));
         return false;
     }
     return true;
@@ -285,9 +278,9 @@ void TMainForm::AdifToLogClick()
     // is replaced in one step.
     RunShowingFailure(m_prompts, [&] {
         const QString backup = BackupFileName();
-        QString question = QStringLiteral("Журнал связей будет очищен");
+        QString question = tr("Журнал связей будет очищен");
         if (!backup.isEmpty())
-            question += QStringLiteral("\rи сохранен в файле\r") + backup;
+            question += tr("\rи сохранен в файле\r") + backup;
         const std::optional<QList<TQso>> records = ReadAdifAsking(fileName, question, true);
         if (records && BackupLog(backup))
             m_log->ReplaceAll(*records);
@@ -299,7 +292,7 @@ std::optional<QList<TQso>> TMainForm::ReadAdifAsking(const QString &fileName,
 {
     TAdifRead read = ReadAdifFile(fileName);
     constexpr qsizetype Shown = 5;
-    QString text = question + QStringLiteral("\n\nПрочитано связей: %1, не прочитано: %2.")
+    QString text = question + tr("\n\nПрочитано связей: %1, не прочитано: %2.")
                                   .arg(read.records.size())
                                   .arg(read.refused.size());
     if (!read.refused.isEmpty()) {
@@ -323,8 +316,7 @@ void TMainForm::AddAdifFileClick()
     if (fileName.isEmpty())
         return;
     RunShowingFailure(m_prompts, [&] {
-        const QString question =
-            QStringLiteral("Добавить связи из файла ") + fileName + QLatin1Char('?');
+        const QString question = tr("Добавить связи из файла ") + fileName + QLatin1Char('?');
         if (const std::optional<QList<TQso>> records = ReadAdifAsking(fileName, question, false))
             m_log->Merge(*records);
     });
@@ -336,10 +328,9 @@ void TMainForm::ClearLogClick()
         return;
     // The log is saved before it is erased: the question says where.
     const QString backup = BackupFileName();
-    const QString question = backup.isEmpty()
-                                 ? QStringLiteral("Журнал связей будет очищен")
-                                 : QStringLiteral("Журнал связей будет сохранен в файле\r") +
-                                       backup + QStringLiteral("\rи очищен");
+    const QString question =
+        backup.isEmpty() ? tr("Журнал связей будет очищен")
+                         : tr("Журнал связей будет сохранен в файле\r") + backup + tr("\rи очищен");
     if (!m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning, question, TPrompts::Default::Cancel))
         return;
     if (BackupLog(backup))

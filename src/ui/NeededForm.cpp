@@ -42,7 +42,7 @@ TNeededForm::TNeededForm(const TRulesHolder &rules, const TLogBook &log, const T
     , m_ini(ini)
 {
     setObjectName(QStringLiteral("NeededForm"));
-    setWindowTitle(QStringLiteral("Недостающие множители"));
+    setWindowTitle(tr("Недостающие множители"));
     m_band = new QLabel(this);
     m_band->setObjectName(QStringLiteral("lbBand"));
     m_grid = new QTableWidget(this);
@@ -64,7 +64,7 @@ TNeededForm::TNeededForm(const TRulesHolder &rules, const TLogBook &log, const T
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_band);
     layout->addWidget(m_grid, 3);
-    layout->addWidget(new QLabel(QStringLiteral("Нужные множители из кластера:"), this));
+    layout->addWidget(new QLabel(tr("Нужные множители из кластера:"), this));
     layout->addWidget(m_spots, 2);
     resize(640, 420);
     FormState::Restore(*this, m_ini, Section, Stored);
@@ -170,20 +170,20 @@ void TNeededForm::FillGrid()
             }
         }
         if (kind.whole.isEmpty()) {
-            cell(ValueRow, column, QStringLiteral("сраб."));
+            //: Short for "worked": the multipliers of this band already in the log.
+            cell(ValueRow, column, tr("сраб."));
             m_grid->setColumnWidth(column, 60);
         } else {
             for (int i = 0; i < width; ++i)
                 cell(ValueRow, column + i, kind.whole[i]);
             const int needed = int(kind.Needed(band).size());
             if (kind.counts[size_t(band)])
-                neededText << QStringLiteral("%1: нужно %2").arg(kind.title).arg(needed);
+                neededText << tr("%1: нужно %2").arg(kind.title).arg(needed);
         }
         column += width;
     }
-    const QString bandText = QStringLiteral("Диапазон %1").arg(BandName(band).trimmed());
-    m_band->setText(m_needed.kinds.isEmpty()
-                        ? bandText + QStringLiteral(": в этом контесте множителей нет")
+    const QString bandText = tr("Диапазон %1").arg(BandName(band).trimmed());
+    m_band->setText(m_needed.kinds.isEmpty() ? bandText + tr(": в этом контесте множителей нет")
                     : neededText.isEmpty()
                         ? bandText
                         : bandText + QStringLiteral(" · ") + neededText.join(QStringLiteral(", ")));

@@ -65,7 +65,7 @@ TNewQsoForm::TNewQsoForm(TRulesHolder &rules, TLogBook &log, TCallLookup &lookup
     , m_entry(rules, log, lookup, clock)
 {
     setObjectName(QStringLiteral("NewQsoForm"));
-    setWindowTitle(QStringLiteral("New QSO"));
+    setWindowTitle(tr("New QSO"));
     BuildControls();
     resize(sizeHint()); // compact: the operator's eyes stay on the call box
     RestoreFormState();
@@ -130,13 +130,13 @@ void TNewQsoForm::BuildControls()
 
     m_upDownBand = new TUpDown(Qt::Vertical, 0, BandCount - 1, true, this);
     m_upDownBand->setObjectName(QStringLiteral("UpDownBand"));
-    m_upDownBand->setToolTip(QStringLiteral("ALT+F1/ALT+F2  Up/Down Band"));
+    m_upDownBand->setToolTip(tr("ALT+F1/ALT+F2  Up/Down Band"));
     connect(m_upDownBand, &TUpDown::Clicked, this, &TNewQsoForm::UpDownBandClick);
     m_stBand = StaticText(this, "stBand", QStringLiteral("160M"));
 
     m_upDownMode = new TUpDown(Qt::Horizontal, 0, TQsoEntry::ModePositions - 1, false, this);
     m_upDownMode->setObjectName(QStringLiteral("UpDownMode"));
-    m_upDownMode->setToolTip(QStringLiteral("ALT+F3 Change MODE"));
+    m_upDownMode->setToolTip(tr("ALT+F3 Change MODE"));
     connect(m_upDownMode, &TUpDown::Clicked, this, &TNewQsoForm::UpDownModeClick);
     m_stMode = StaticText(this, "stMode", QStringLiteral("SSB"));
     for (QLabel *text : {m_stBand, m_stMode}) {
@@ -149,9 +149,9 @@ void TNewQsoForm::BuildControls()
     m_stRunSp->setAlignment(Qt::AlignCenter);
     m_stRunSp->setMinimumWidth(m_stRunSp->fontMetrics().horizontalAdvance(QStringLiteral("S&P")) +
                                10);
-    m_stRunSp->setToolTip(QStringLiteral("Alt+R: RUN (зову CQ) / S&P (отвечаю другим).\n"
-                                         "Enter ведёт связь и передаёт сообщения; "
-                                         "Ctrl+Enter: без передачи."));
+    m_stRunSp->setToolTip(tr("Alt+R: RUN (зову CQ) / S&P (отвечаю другим).\n"
+                             "Enter ведёт связь и передаёт сообщения; "
+                             "Ctrl+Enter: без передачи."));
     m_stRunSp->installEventFilter(this);
 
     m_lbFreq = YellowOnBlack(NamedLabel(this, "lbFreq", QStringLiteral("00000.0")));
@@ -159,7 +159,8 @@ void TNewQsoForm::BuildControls()
     m_lbFreq->hide();
     m_lbMode->hide();
 
-    m_lbPodturText = YellowOnBlack(NamedLabel(this, "lbPodturText", QStringLiteral("Подтур:")));
+    //: A sub-round: a part of the contest time in which a station may be worked again.
+    m_lbPodturText = YellowOnBlack(NamedLabel(this, "lbPodturText", tr("Подтур:")));
     m_lbPodtur = YellowOnBlack(NamedLabel(this, "lbPodtur", QStringLiteral("X")));
 
     m_nettext = StaticText(this, "nettext", QStringLiteral("NET"));
@@ -494,15 +495,15 @@ void TNewQsoForm::ShowRadioSilent(bool silent)
         return;
     m_radioSilent = silent;
     if (silent) {
-        m_lbFreq->setText(RadioSilentIndicator);
+        m_lbFreq->setText(RadioSilentIndicator());
         SetColours(*m_lbFreq, Qt::yellow, Qt::red);
         m_lbFreq->show();
         m_lbMode->hide();
-        ShowStatus(RadioSilentText);
+        ShowStatus(RadioSilentText());
         return;
     }
     SetColours(*m_lbFreq, Qt::yellow, Qt::black);
-    if (m_lbDxccInfo->text() == RadioSilentText)
+    if (m_lbDxccInfo->text() == RadioSilentText())
         m_lbDxccInfo->clear();
 }
 

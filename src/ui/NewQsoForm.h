@@ -91,8 +91,8 @@ public slots:
     void ToggleRun();
 
 public:
-    static inline const QString RadioSilentIndicator = QStringLiteral("нет ответа");
-    static inline const QString RadioSilentText = QStringLiteral("Трансивер не отвечает");
+    static QString RadioSilentIndicator() { return tr("нет ответа"); }
+    static QString RadioSilentText() { return tr("Трансивер не отвечает"); }
 
 signals:
     // For the CW generator: code 7, the request number, the QSO as typed so far, and the text

@@ -53,7 +53,7 @@ TQsoEditForm::TQsoEditForm(TQsoEditor &editor, TIniStore &ini, QWidget *parent)
     , m_note(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("QsoEditForm"));
-    setWindowTitle(QStringLiteral("Editor QSO"));
+    setWindowTitle(tr("Editor QSO"));
     m_date->setObjectName(QStringLiteral("DatePick"));
     m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_time->setObjectName(QStringLiteral("TimePick"));
@@ -74,10 +74,10 @@ TQsoEditForm::TQsoEditForm(TQsoEditor &editor, TIniStore &ini, QWidget *parent)
     connect(m_bandArrows, &TUpDown::Clicked, this, &TQsoEditForm::UpDownBandClick);
     connect(m_modeArrows, &TUpDown::Clicked, this, &TQsoEditForm::UpDownModeClick);
 
-    auto *ok = new QPushButton(QStringLiteral("Сохранить"), this);
+    auto *ok = new QPushButton(tr("Сохранить"), this);
     ok->setObjectName(QStringLiteral("btOK"));
     ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    auto *cancel = new QPushButton(tr("Отмена"), this);
     cancel->setObjectName(QStringLiteral("btCancel"));
     connect(ok, &QPushButton::clicked, this, &TQsoEditForm::btOKClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -89,14 +89,14 @@ TQsoEditForm::TQsoEditForm(TQsoEditor &editor, TIniStore &ini, QWidget *parent)
     modeRow->addWidget(m_mode, 1);
     modeRow->addWidget(m_modeArrows);
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Дата:"), m_date);
-    form->addRow(QStringLiteral("Время:"), m_time);
-    form->addRow(QStringLiteral("Позывной:"), m_call);
-    form->addRow(QStringLiteral("Частота:"), freqRow);
-    form->addRow(QStringLiteral("Модуляция:"), modeRow);
-    form->addRow(QStringLiteral("Переданный номер:"), m_tx);
-    form->addRow(QStringLiteral("Принятый номер:"), m_rx);
-    form->addRow(QStringLiteral("Примечание:"), m_note);
+    form->addRow(tr("Дата:"), m_date);
+    form->addRow(tr("Время:"), m_time);
+    form->addRow(tr("Позывной:"), m_call);
+    form->addRow(tr("Частота:"), freqRow);
+    form->addRow(tr("Модуляция:"), modeRow);
+    form->addRow(tr("Переданный номер:"), m_tx);
+    form->addRow(tr("Принятый номер:"), m_rx);
+    form->addRow(tr("Примечание:"), m_note);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

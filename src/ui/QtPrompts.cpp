@@ -89,7 +89,7 @@ QString TQtPrompts::ChooseOpenFile(const QString &folder, const QString &filter)
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
-    QFileDialog dialog(m_parent, QStringLiteral("Выберите файл"), folder);
+    QFileDialog dialog(m_parent, tr("Выберите файл"), folder);
     // Qt's own dialog, which speaks the program's language, not the desktop's.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setLocale(QLocale(QLocale::Russian, QLocale::Russia)); // the dates of the files

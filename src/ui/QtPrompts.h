@@ -2,11 +2,15 @@
 
 #include "Prompts.h"
 
+#include <QCoreApplication>
+
 class QWidget;
 
 // Message boxes, input boxes and file dialogs of the running program.
 class TQtPrompts : public TPrompts
 {
+    Q_DECLARE_TR_FUNCTIONS(TQtPrompts)
+
 public:
     explicit TQtPrompts(QWidget *parent = nullptr)
         : m_parent(parent)

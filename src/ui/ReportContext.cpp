@@ -3,6 +3,7 @@
 #include "Prompts.h"
 #include "ReportFiles.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 QLabel *ContestTitleLabel(const TReportContext &context, QWidget *parent)
@@ -23,6 +24,7 @@ QString ConfirmedReportFile(const TReportContext &context, TPrompts &prompts,
         ReportFileName(context.programFolder, context.configuredCall, extension);
     const bool agreed = prompts.ConfirmOkCancel(
         warning ? TPrompts::Kind::Warning : TPrompts::Kind::Information,
-        QStringLiteral("Журнал связей будет сохранен в файле\r") + fileName);
+        QCoreApplication::translate("TReportContext", "Журнал связей будет сохранен в файле\r") +
+            fileName);
     return agreed ? fileName : QString();
 }

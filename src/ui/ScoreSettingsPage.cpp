@@ -49,12 +49,12 @@ TScoreSettingsPage::TScoreSettingsPage(const TScoreboardSettings &s, QWidget *pa
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("tsScoreboard"));
-    auto *posts = new QGroupBox(QStringLiteral("Табло результатов в реальном времени"), this);
+    auto *posts = new QGroupBox(tr("Табло результатов в реальном времени"), this);
     auto *postForm = new QFormLayout(posts);
-    m_postOn = Check(posts, "cbScoreboardOn", QStringLiteral("Отправлять счёт"), s.postOn);
+    m_postOn = Check(posts, "cbScoreboardOn", tr("Отправлять счёт"), s.postOn);
     m_urls = Edit(posts, "edScoreboardUrl", s.urls);
-    m_urls->setToolTip(QStringLiteral("Один или несколько адресов http:// или https:// через "
-                                      "пробел"));
+    m_urls->setToolTip(tr("Один или несколько адресов http:// или https:// через "
+                          "пробел"));
     m_user = Edit(posts, "edScoreboardUser", s.user);
     m_password = Edit(posts, "edScoreboardPass", s.password);
     m_password->setEchoMode(QLineEdit::Password);
@@ -70,31 +70,30 @@ TScoreSettingsPage::TScoreSettingsPage(const TScoreboardSettings &s, QWidget *pa
     m_minutes->setObjectName(QStringLiteral("seScoreboardMinutes"));
     m_minutes->setRange(TScoreboardSettings::MinMinutes, 60);
     m_minutes->setValue(qMax(s.minutes, TScoreboardSettings::MinMinutes));
-    m_minutes->setSuffix(QStringLiteral(" мин"));
+    m_minutes->setSuffix(tr(" мин"));
     postForm->addRow(m_postOn);
-    AddRow(postForm, QStringLiteral("Адрес:"), m_urls);
-    AddRow(postForm, QStringLiteral("Имя пользователя:"), m_user);
-    AddRow(postForm, QStringLiteral("Пароль:"), m_password);
+    AddRow(postForm, tr("Адрес:"), m_urls);
+    AddRow(postForm, tr("Имя пользователя:"), m_user);
+    AddRow(postForm, tr("Пароль:"), m_password);
     AddRow(postForm, QStringLiteral("CATEGORY-OPERATOR:"), m_ops);
     AddRow(postForm, QStringLiteral("CATEGORY-MODE:"), m_mode);
     AddRow(postForm, QStringLiteral("CATEGORY-POWER:"), m_power);
     AddRow(postForm, QStringLiteral("CATEGORY-BAND:"), m_bands);
     AddRow(postForm, QStringLiteral("CATEGORY-TRANSMITTER:"), m_transmitter);
     AddRow(postForm, QStringLiteral("CATEGORY-ASSISTED:"), m_assisted);
-    AddRow(postForm, QStringLiteral("Отправлять каждые:"), m_minutes);
+    AddRow(postForm, tr("Отправлять каждые:"), m_minutes);
 
-    auto *page = new QGroupBox(QStringLiteral("Страница счёта станции"), this);
+    auto *page = new QGroupBox(tr("Страница счёта станции"), this);
     auto *pageForm = new QFormLayout(page);
-    m_pageOn = Check(page, "cbScorePageOn", QStringLiteral("Показывать страницу счёта"), s.pageOn);
+    m_pageOn = Check(page, "cbScorePageOn", tr("Показывать страницу счёта"), s.pageOn);
     m_pagePort = new QSpinBox(page);
     m_pagePort->setObjectName(QStringLiteral("seScorePagePort"));
     m_pagePort->setRange(1, 65535);
     m_pagePort->setValue(s.pagePort);
-    m_pageOpen =
-        Check(page, "cbScorePageOpen", QStringLiteral("Доступна в локальной сети"), s.pageOpen);
-    m_pageOpen->setToolTip(QStringLiteral("Без отметки страница видна только на этом компьютере"));
+    m_pageOpen = Check(page, "cbScorePageOpen", tr("Доступна в локальной сети"), s.pageOpen);
+    m_pageOpen->setToolTip(tr("Без отметки страница видна только на этом компьютере"));
     pageForm->addRow(m_pageOn);
-    AddRow(pageForm, QStringLiteral("Порт:"), m_pagePort);
+    AddRow(pageForm, tr("Порт:"), m_pagePort);
     pageForm->addRow(m_pageOpen);
 
     auto *layout = new QVBoxLayout(this);
@@ -145,7 +144,7 @@ QString TScoreSettingsPage::Problem() const
     if (!urls)
         return problem;
     if (urls->isEmpty())
-        return QStringLiteral("Не указан адрес табло.");
+        return tr("Не указан адрес табло.");
     return {};
 }
 

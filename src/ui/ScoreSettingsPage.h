@@ -26,7 +26,7 @@ public:
     // The controls in the order the keyboard walks them.
     QList<QWidget *> Controls() const;
 
-    static inline const QString Caption = QStringLiteral("ТАБЛО");
+    static QString Caption() { return tr("ТАБЛО"); }
 
 private:
     void ShowEnabled();

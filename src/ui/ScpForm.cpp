@@ -24,7 +24,7 @@ TScpForm::TScpForm(const TCallPartial &calls, std::function<bool(const QString &
     , m_ini(ini)
 {
     setObjectName(QStringLiteral("ScpForm"));
-    setWindowTitle(QStringLiteral("Check partial"));
+    setWindowTitle(tr("Check partial"));
     setAttribute(Qt::WA_ShowWithoutActivating); // the keyboard stays in the entry window
     auto makeList = [this](const char *name, QListWidget *TScpForm::*member) {
         auto *list =

@@ -52,7 +52,7 @@ TSelContForm::TSelContForm(TContestSelectionServices services, TPrompts &prompts
     , m_openUrl(std::move(openUrl))
 {
     setObjectName(QStringLiteral("SelContForm"));
-    setWindowTitle(QStringLiteral("Select contest"));
+    setWindowTitle(tr("Select contest"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     if (!m_openUrl)
@@ -136,11 +136,10 @@ QWidget *TSelContForm::BuildParamPage()
     page->setObjectName(QStringLiteral("TabParam"));
 
     m_rgContest = RadioGroup("rgContest", QStringLiteral("Contest"),
-                             {QStringLiteral("Работа в контесте"), QStringLiteral("Писать отчет")},
-                             m_contestButtons);
+                             {tr("Работа в контесте"), tr("Писать отчет")}, m_contestButtons);
     connect(m_contestButtons, &QButtonGroup::idClicked, this, [this] { rgContestClick(); });
 
-    m_firstQsoLabel = new QLabel(QStringLiteral("Дата и время  первого QSO"), page);
+    m_firstQsoLabel = new QLabel(tr("Дата и время  первого QSO"), page);
     m_firstQsoLabel->setObjectName(QStringLiteral("lbFirstQso"));
     m_firstQsoDate = new QDateEdit(QDate::currentDate(), page);
     m_firstQsoDate->setObjectName(QStringLiteral("dtFirstQsoDate"));
@@ -166,14 +165,14 @@ QWidget *TSelContForm::BuildParamPage()
     m_promptLabel->setVisible(false);
     m_prompt->setVisible(false);
 
-    auto *callLabel = new QLabel(QStringLiteral("CALL:"), page);
+    auto *callLabel = new QLabel(tr("CALL:"), page);
     callLabel->setObjectName(QStringLiteral("lbCallLabel"));
     m_call = new QLineEdit(page);
     m_call->setObjectName(QStringLiteral("lbCall"));
     m_call->setMaxLength(16);
     callLabel->setBuddy(m_call);
 
-    m_urlLabel = new QLabel(QStringLiteral("Прочитать положение"), page);
+    m_urlLabel = new QLabel(tr("Прочитать положение"), page);
     m_urlLabel->setObjectName(QStringLiteral("lbURL"));
     m_urlLabel->setStyleSheet(QStringLiteral("color: blue;"));
     QFont link = m_urlLabel->font();

@@ -6,6 +6,7 @@
 #include "FormState.h"
 #include "IniStore.h"
 #include "KeyerSettings.h"
+#include "Language.h"
 #include "Prompts.h"
 #include "RulesHolder.h"
 #include "ScoreSettingsPage.h"
@@ -162,7 +163,7 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
     , m_services(std::move(services))
 {
     setObjectName(QStringLiteral("SetupForm"));
-    setWindowTitle(SetupCaption);
+    setWindowTitle(SetupCaption());
     setAttribute(Qt::WA_DeleteOnClose); // every Setup click makes a new one
 
     auto *pages = m_pages = new QTabWidget(this);
@@ -173,14 +174,16 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
     m_catPort = PortChoice(cat, "cbCatPort");
     m_catSpeed = Choice(cat, "cbCatSpeed", {"9600", "19200", "38400", "57600", "115200"});
     m_catBits = Choice(cat, "cbCatBits", {"4", "5", "6", "7", "8"});
-    m_catChet = Choice(cat, "cbCatChet", {"Чет", "Нечет", "Нет", "Маркер", "Пробел"});
+    //: Serial port parity: even, odd, none, mark, space.
+    m_catChet =
+        Choice(cat, "cbCatChet", {tr("Чет"), tr("Нечет"), tr("Нет"), tr("Маркер"), tr("Пробел")});
     m_stopBit = Choice(cat, "cbStopBit", {"1", "1,5", "2"});
     m_trx = TrxChoice(cat, "cbTRX");
-    AddRow(catForm, QStringLiteral("COM порт:"), m_catPort);
-    AddRow(catForm, QStringLiteral("Бит в секунду:"), m_catSpeed);
-    AddRow(catForm, QStringLiteral("Биты данных:"), m_catBits);
-    AddRow(catForm, QStringLiteral("Четность:"), m_catChet);
-    AddRow(catForm, QStringLiteral("Стоповые биты:"), m_stopBit);
+    AddRow(catForm, tr("COM порт:"), m_catPort);
+    AddRow(catForm, tr("Бит в секунду:"), m_catSpeed);
+    AddRow(catForm, tr("Биты данных:"), m_catBits);
+    AddRow(catForm, tr("Четность:"), m_catChet);
+    AddRow(catForm, tr("Стоповые биты:"), m_stopBit);
     AddRow(catForm, QStringLiteral("TRX:"), m_trx);
     pages->addTab(cat, QStringLiteral("CAT"));
 
@@ -189,25 +192,26 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
     m_keyer = Choice(cw, "cbKeyer", KeyerKindNames());
     m_cwPort = PortChoice(cw, "cbCwPort");
     m_cwDaemon = Edit(cw, "edCwDaemon");
-    m_cwDaemon->setToolTip(QStringLiteral("Адрес и порт cwdaemon, обычно 127.0.0.1:6789"));
+    m_cwDaemon->setToolTip(tr("Адрес и порт cwdaemon, обычно 127.0.0.1:6789"));
     m_cwWeight = Number(cw, "spCwWeight", 25, 75, QString());
-    m_cwWeight->setToolTip(QStringLiteral("Вес: 50 - точка равна паузе"));
-    m_cwCharSpace = Number(cw, "spCwCharSpace", 0, 6, QStringLiteral(" точ."));
+    m_cwWeight->setToolTip(tr("Вес: 50 - точка равна паузе"));
+    m_cwCharSpace = Number(cw, "spCwCharSpace", 0, 6, tr(" точ."));
     m_cwCharSpace->setToolTip(
-        QStringLiteral("Точки сверх обычных трех между знаками (1 - как в старых версиях)"));
-    m_cwPttLead = Number(cw, "spCwPttLead", 0, 250, QStringLiteral(" мс"));
-    m_cwPttTail = Number(cw, "spCwPttTail", 0, 250, QStringLiteral(" мс"));
-    m_cwSidetone = Number(cw, "spCwSidetone", 0, 4000, QStringLiteral(" Гц"));
+        tr("Точки сверх обычных трех между знаками (1 - как в старых версиях)"));
+    m_cwPttLead = Number(cw, "spCwPttLead", 0, 250, tr(" мс"));
+    m_cwPttTail = Number(cw, "spCwPttTail", 0, 250, tr(" мс"));
+    m_cwSidetone = Number(cw, "spCwSidetone", 0, 4000, tr(" Гц"));
     m_cwSidetone->setSingleStep(50);
-    m_cwSidetone->setSpecialValueText(QStringLiteral("нет"));
-    AddRow(cwForm, QStringLiteral("Ключ:"), m_keyer);
-    AddRow(cwForm, QStringLiteral("COM порт:"), m_cwPort);
+    //: The sidetone is off.
+    m_cwSidetone->setSpecialValueText(tr("нет"));
+    AddRow(cwForm, tr("Ключ:"), m_keyer);
+    AddRow(cwForm, tr("COM порт:"), m_cwPort);
     AddRow(cwForm, QStringLiteral("cwdaemon:"), m_cwDaemon);
-    AddRow(cwForm, QStringLiteral("Вес:"), m_cwWeight);
-    AddRow(cwForm, QStringLiteral("Пауза между знаками:"), m_cwCharSpace);
-    AddRow(cwForm, QStringLiteral("Задержка PTT:"), m_cwPttLead);
-    AddRow(cwForm, QStringLiteral("Хвост PTT:"), m_cwPttTail);
-    AddRow(cwForm, QStringLiteral("Самоконтроль:"), m_cwSidetone);
+    AddRow(cwForm, tr("Вес:"), m_cwWeight);
+    AddRow(cwForm, tr("Пауза между знаками:"), m_cwCharSpace);
+    AddRow(cwForm, tr("Задержка PTT:"), m_cwPttLead);
+    AddRow(cwForm, tr("Хвост PTT:"), m_cwPttTail);
+    AddRow(cwForm, tr("Самоконтроль:"), m_cwSidetone);
     // The serial keyer's lines, as the keying interface is wired.
     cwForm->addRow(new QLabel(QStringLiteral("PTT:"), cw));
     cwForm->addRow(new QLabel(QStringLiteral("CW:"), cw));
@@ -215,8 +219,8 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
 
     auto *network = new QWidget;
     auto *networkLayout = new QVBoxLayout(network);
-    m_network = new TRadioGroup("rgNetwork", QStringLiteral("Режим сети"),
-                                {"Нет", "Сервер", "Клиент", "SQL сервер"}, network);
+    m_network = new TRadioGroup("rgNetwork", tr("Режим сети"),
+                                {tr("Нет"), tr("Сервер"), tr("Клиент"), tr("SQL сервер")}, network);
     m_networkFields = new QFormLayout;
     m_ipv4 = Edit(network, "lbIpv4");
     m_networkTrx = Edit(network, "lbTrx");
@@ -225,24 +229,24 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
     m_pass->setEchoMode(QLineEdit::Password);
     m_teamKey = Edit(network, "edTeamKey");
     m_teamKey->setEchoMode(QLineEdit::Password);
-    m_teamKey->setToolTip(QStringLiteral("Общее слово станций команды: сервер принимает только "
-                                         "станции, которые его знают. Пусто: без ключа."));
-    AddRow(m_networkFields, QStringLiteral("Адрес сервера:"), m_ipv4);
-    AddRow(m_networkFields, QStringLiteral("Номер станции или позывной:"), m_networkTrx);
-    AddRow(m_networkFields, QStringLiteral("Имя пользователя:"), m_user);
-    AddRow(m_networkFields, QStringLiteral("Пароль:"), m_pass);
-    AddRow(m_networkFields, QStringLiteral("Ключ команды:"), m_teamKey);
+    m_teamKey->setToolTip(tr("Общее слово станций команды: сервер принимает только "
+                             "станции, которые его знают. Пусто: без ключа."));
+    AddRow(m_networkFields, tr("Адрес сервера:"), m_ipv4);
+    AddRow(m_networkFields, tr("Номер станции или позывной:"), m_networkTrx);
+    AddRow(m_networkFields, tr("Имя пользователя:"), m_user);
+    AddRow(m_networkFields, tr("Пароль:"), m_pass);
+    AddRow(m_networkFields, tr("Ключ команды:"), m_teamKey);
     networkLayout->addWidget(m_network);
     networkLayout->addLayout(m_networkFields);
     networkLayout->addStretch();
-    pages->addTab(network, QStringLiteral("СЕТЬ"));
+    pages->addTab(network, tr("СЕТЬ"));
 
     // Enter that walks a QSO and sends the messages of these keys.
     auto *esm = new QWidget;
     auto *esmForm = new QFormLayout(esm);
-    m_esmCw = new QCheckBox(QStringLiteral("Enter передаёт сообщения на CW"), esm);
+    m_esmCw = new QCheckBox(tr("Enter передаёт сообщения на CW"), esm);
     m_esmCw->setObjectName(QStringLiteral("cbEsmCw"));
-    m_esmPhone = new QCheckBox(QStringLiteral("Enter ведёт связь на SSB (без передачи)"), esm);
+    m_esmPhone = new QCheckBox(tr("Enter ведёт связь на SSB (без передачи)"), esm);
     m_esmPhone->setObjectName(QStringLiteral("cbEsmSsb"));
     esmForm->addRow(m_esmCw);
     esmForm->addRow(m_esmPhone);
@@ -250,27 +254,24 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
     for (int key = 1; key <= TEnterSendsSettings::LastKey; ++key)
         functionKeys << QStringLiteral("F%1").arg(key);
     const std::pair<const char *, QString> esmKeys[] = {
-        {"cbEsmCq", QStringLiteral("CQ:")},
-        {"cbEsmExchange", QStringLiteral("Обмен:")},
-        {"cbEsmTu", QStringLiteral("TU:")},
-        {"cbEsmMyCall", QStringLiteral("Мой позывной:")},
-        {"cbEsmHisCall", QStringLiteral("Его позывной:")},
-        {"cbEsmAgain", QStringLiteral("Повторите (AGN?):")}};
+        {"cbEsmCq", QStringLiteral("CQ:")},    {"cbEsmExchange", tr("Обмен:")},
+        {"cbEsmTu", QStringLiteral("TU:")},    {"cbEsmMyCall", tr("Мой позывной:")},
+        {"cbEsmHisCall", tr("Его позывной:")}, {"cbEsmAgain", tr("Повторите (AGN?):")}};
     for (const auto &[name, caption] : esmKeys) {
         m_esmKeys << Choice(esm, name, functionKeys);
         AddRow(esmForm, caption, m_esmKeys.last());
     }
-    esmForm->addRow(new QLabel(QStringLiteral("Alt+R: RUN / S&P. Ctrl+Enter: записать связь без "
-                                              "передачи."),
+    esmForm->addRow(new QLabel(tr("Alt+R: RUN / S&P. Ctrl+Enter: записать связь без "
+                                  "передачи."),
                                esm));
     pages->addTab(esm, QStringLiteral("Enter"));
     m_score = new TScoreSettingsPage(TScoreboardSettings::Read(m_config));
-    pages->addTab(m_score, TScoreSettingsPage::Caption);
+    pages->addTab(m_score, TScoreSettingsPage::Caption());
 
-    auto *ok = new QPushButton(QStringLiteral("Сохранить"), this);
+    auto *ok = new QPushButton(tr("Сохранить"), this);
     ok->setObjectName(QStringLiteral("btOK"));
     ok->setDefault(true); // Enter saves
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    auto *cancel = new QPushButton(tr("Отмена"), this);
     cancel->setObjectName(QStringLiteral("btCancel"));
     connect(ok, &QPushButton::clicked, this, [this] { btOKClick(); });
     m_ok = ok;
@@ -283,7 +284,21 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
     connect(m_network, &TRadioGroup::ItemChosen, this, &TSetupForm::rgNetworkClick);
     connect(m_keyer, &QComboBox::currentIndexChanged, this, &TSetupForm::cbKeyerChange);
 
+    // The language is named in both languages, so that an operator who reads only one of them
+    // finds it; its items are the languages' own names.
+    m_language =
+        Choice(this, "cbLanguage",
+               {tr("Как в системе"), QStringLiteral("Русский"), QStringLiteral("English")});
+    m_language->setToolTip(tr("Язык программы: меняется при следующем запуске."));
+    m_languageShown = int(Language::ReadChoice(m_ini));
+    m_language->setCurrentIndex(m_languageShown);
+    auto *languageLabel = new QLabel(QStringLiteral("Язык / Language:"), this);
+    languageLabel->setObjectName(QStringLiteral("lbLanguage"));
+    languageLabel->setBuddy(m_language);
+
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(languageLabel);
+    buttons->addWidget(m_language);
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -300,7 +315,7 @@ TSetupForm::TSetupForm(TConfigStore &config, TRulesHolder &rules, TIniStore &ini
     chain << m_ipv4 << m_networkTrx << m_user << m_pass << m_teamKey << m_esmCw << m_esmPhone;
     for (QComboBox *box : std::as_const(m_esmKeys))
         chain << box;
-    chain << m_score->Controls() << ok << cancel;
+    chain << m_score->Controls() << m_language << ok << cancel;
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
     m_catPort->setFocus();
@@ -408,8 +423,7 @@ void TSetupForm::FillPorts(QComboBox *box, const QStringList &ports, const QStri
             index = box->count() - 1;
             static const QRegularExpression hostAndPort(QStringLiteral("^[^/\\s]+:\\d{1,5}$"));
             if (!QFileInfo::exists(*stored) && !hostAndPort.match(*stored).hasMatch())
-                box->setItemData(index, QStringLiteral("Порт сейчас не найден в системе"),
-                                 Qt::ToolTipRole);
+                box->setItemData(index, tr("Порт сейчас не найден в системе"), Qt::ToolTipRole);
         }
     }
     box->setCurrentIndex(qMax(index, 0));
@@ -535,19 +549,19 @@ QStringList TSetupForm::ChangesForNextStart(const QMap<QString, QString> &change
     QStringList what;
     if (any({"CatPortName", "CatPortSpeed", "CatPortBits", "CatPortChet", "CatPortStop",
              "CatTRXName"}))
-        what << QStringLiteral("связь с трансивером (CAT)");
+        what << tr("связь с трансивером (CAT)");
     if (any({"CwPortName"}))
-        what << QStringLiteral("порт CW");
+        what << tr("порт CW");
     if (any({"CwKeyer", "CwDaemonAddr", "CwWeight", "CwCharSpace", "CwPttLead", "CwPttTail",
              "CwSidetone"}))
-        what << QStringLiteral("ключ CW");
+        what << tr("ключ CW");
     // The log on a SQL server is reached once, at start: entering or leaving that mode, and its
     // address and login.
     const int mode = m_network->ItemIndex();
     const bool sqlBefore = m_shown.value(QStringLiteral("NetworkMode")) == QLatin1String("3");
     if ((changed.contains(QStringLiteral("NetworkMode")) && (sqlBefore || mode == ModeSqlServer)) ||
         (mode == ModeSqlServer && any({"NetworkIpSrv", "NetworkUser", "NetworkPass"})))
-        what << QStringLiteral("журнал на SQL сервере");
+        what << tr("журнал на SQL сервере");
     return what;
 }
 
@@ -583,13 +597,21 @@ bool TSetupForm::btOKClick()
     m_rules.Rules().SetNetwork(mode, m_ipv4->text(), m_networkTrx->text());
     emit NetworkUpdate();
     emit EnterSendsUpdate();
+    // The language is the machine's, in the INI file: the windows take their texts when they are
+    // made, so it changes at the next start.
+    const bool languageChanged = m_language->currentIndex() != m_languageShown;
+    if (languageChanged)
+        Language::StoreChoice(m_ini, TLanguageChoice(m_language->currentIndex()));
     accept();
     QMap<QString, QString> operatorChanges;
     for (auto it = changed.cbegin(); it != changed.cend(); ++it)
         if (m_shown.value(it.key()) != it.value())
             operatorChanges.insert(it.key(), it.value());
-    if (const QStringList later = ChangesForNextStart(operatorChanges); !later.isEmpty())
-        m_prompts.Inform(NextStartText + later.join(QStringLiteral(", ")) + QLatin1Char('.'));
+    QStringList later = ChangesForNextStart(operatorChanges);
+    if (languageChanged)
+        later << tr("язык программы");
+    if (!later.isEmpty())
+        m_prompts.Inform(NextStartText() + later.join(QStringLiteral(", ")) + QLatin1Char('.'));
     return true;
 }
 

@@ -73,9 +73,11 @@ public:
     // failure tells the operator and stays open. True when stored.
     bool btOKClick();
 
-    static inline const QString SetupCaption = QStringLiteral("Настройка программы");
-    static inline const QString NextStartText =
-        QStringLiteral("Настройки сохранены. При следующем запуске программы изменится: ");
+    static QString SetupCaption() { return tr("Настройка программы"); }
+    static QString NextStartText()
+    {
+        return tr("Настройки сохранены. При следующем запуске программы изменится: ");
+    }
     // Closes without storing anything.
     void btCancelClick();
 
@@ -142,6 +144,8 @@ private:
     QCheckBox *m_esmPhone;
     QList<QComboBox *> m_esmKeys;   // CQ, exchange, TU, my call, his call, again: "F1" ... "F12"
     TScoreSettingsPage *m_score;    // a page of its own, stored with the others
+    QComboBox *m_language;          // system, Russian, English: kept in the INI file
+    int m_languageShown = 0;        // as the dialog opened
     QMap<QString, QString> m_shown; // as the dialog opened
     QSet<QString> m_stored;         // the keys the configuration held
 };

@@ -16,7 +16,7 @@ TUpdateForm::TUpdateForm(TConfigStore &config, const TFolders &folders, TPrompts
     , m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("UpdateForm"));
-    setWindowTitle(QStringLiteral("Kordvex  Update"));
+    setWindowTitle(tr("Kordvex  Update"));
     // It comes up while the operator works in the other windows: it never takes the keyboard.
     setAttribute(Qt::WA_ShowWithoutActivating);
     m_download->setObjectName(QStringLiteral("lbDownload"));

@@ -251,7 +251,7 @@ private slots:
         QVERIFY(status->isHidden());
         QTest::keyClick(station.NewQsoForm()->findChild<QLineEdit *>("CallEd"), Qt::Key_F1);
         const QString said =
-            TCwGenForm::NotSentText + "не выбран CW порт (Настройка, страница CW).";
+            TCwGenForm::NotSentText() + "не выбран CW порт (Настройка, страница CW).";
         QCOMPARE(status->text(), said);
         QVERIFY(!status->isHidden());
         QCOMPARE(station.NewQsoForm()->findChild<QLabel *>("LbDxccInfo")->text(), said);
@@ -272,7 +272,7 @@ private slots:
         QVERIFY(station.Start());
         const QString said = "Не открывается порт CW " + home.folders.programFolder + "gone";
         QCOMPARE(station.CwGenForm()->findChild<QLabel *>("lbStatus")->text(),
-                 TCwGenForm::NotSentText + said);
+                 TCwGenForm::NotSentText() + said);
         QCOMPARE(station.NewQsoForm()->findChild<QLabel *>("LbDxccInfo")->text(), said);
         QVERIFY(prompts.Texts().isEmpty());
     }

@@ -113,14 +113,14 @@ private slots:
         const QString problem =
             "Не открывается порт CW " + s.folders.programFolder + "no-such-port";
         QCOMPARE(form.PortProblem(), problem);
-        QCOMPARE(Child<QLabel>(&form, "lbStatus")->text(), TCwGenForm::NotSentText + problem);
+        QCOMPARE(Child<QLabel>(&form, "lbStatus")->text(), TCwGenForm::NotSentText() + problem);
         QVERIFY(s.prompts.Texts().isEmpty());
         // The window works on without keying, and says so at every message asked for.
         QSignalSpy notSent(&form, &TCwGenForm::CwNotSent);
         form.btCwMSGClick(1);
         form.btTestClick();
         QCOMPARE(notSent.size(), 2);
-        QCOMPARE(notSent.at(0).at(0).toString(), TCwGenForm::NotSentText + problem);
+        QCOMPARE(notSent.at(0).at(0).toString(), TCwGenForm::NotSentText() + problem);
     }
 
     // The buttons of what Enter sends next stand out, the others do not; Enter's messages without
@@ -160,7 +160,7 @@ private slots:
         prepared.MODE = TCwMessages::CwMode;
         form.SendMessages({1}, prepared);
         QCOMPARE(notSent.size(), 0);
-        QVERIFY(Child<QLabel>(&form, "lbStatus")->text().startsWith(TCwGenForm::NotSentText));
+        QVERIFY(Child<QLabel>(&form, "lbStatus")->text().startsWith(TCwGenForm::NotSentText()));
     }
 
     // Long messages are cut on their buttons, not widening the window; a right click edits the
@@ -277,7 +277,7 @@ private slots:
         QVERIFY(Child<QLabel>(&form, "lbStatus")->text().contains(address));
         form.btCwMSGClick(1);
         QTRY_COMPARE_WITH_TIMEOUT(notSent.size(), 1, 5000);
-        QVERIFY(notSent.first().first().toString().startsWith(TCwGenForm::NotSentText));
+        QVERIFY(notSent.first().first().toString().startsWith(TCwGenForm::NotSentText()));
         QVERIFY(s.prompts.Texts().isEmpty());
     }
 

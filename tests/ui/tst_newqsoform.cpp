@@ -945,10 +945,10 @@ private slots:
         radio.on = false;
         Form().ClockTimerTimer();
         // A silent radio is shown as such: the indicator and the status line.
-        QTRY_COMPARE(Text("lbFreq"), TNewQsoForm::RadioSilentIndicator);
+        QTRY_COMPARE(Text("lbFreq"), TNewQsoForm::RadioSilentIndicator());
         QVERIFY(!Label("lbFreq")->isHidden());
         QCOMPARE(Label("lbFreq")->palette().color(QPalette::Window), QColor(Qt::red));
-        QCOMPARE(Text("LbDxccInfo"), TNewQsoForm::RadioSilentText);
+        QCOMPARE(Text("LbDxccInfo"), TNewQsoForm::RadioSilentText());
         QVERIFY(Label("lbMode")->isHidden());
         QCOMPARE(Form().InitQso().FREQ, 14050);
         // Keys are taken while the radio is silent.

@@ -48,7 +48,7 @@ QWidget *ScorePage(TSetupForm *form)
 {
     auto *pages = Child<QTabWidget>(form, "PageControl");
     for (int i = 0; i < pages->count(); ++i)
-        if (pages->tabText(i) == TScoreSettingsPage::Caption)
+        if (pages->tabText(i) == TScoreSettingsPage::Caption())
             return pages->widget(i);
     qFatal("no scoreboard page");
 }

@@ -6,6 +6,7 @@
 #include "CatProtocol.h"
 #include "IniStore.h"
 #include "KeyerSettings.h"
+#include "Language.h"
 #include "RulesHolder.h"
 #include "SetupForm.h"
 #include "TestStation.h"
@@ -438,6 +439,7 @@ private slots:
         QTest::newRow("keyer") << "cbKeyer" << 1 << "ключ CW.";
         QTest::newRow("SQL server mode") << "rgNetwork" << 3 << "журнал на SQL сервере.";
         QTest::newRow("server mode") << "rgNetwork" << 1 << "";
+        QTest::newRow("language") << "cbLanguage" << 2 << "язык программы.";
     }
 
     void whatWaitsForTheNextStart()
@@ -455,8 +457,39 @@ private slots:
         if (said.isEmpty()) {
             QVERIFY(st.s.prompts.shown.isEmpty());
         } else {
-            QCOMPARE(st.s.prompts.Texts(), QStringList{TSetupForm::NextStartText + said});
+            QCOMPARE(st.s.prompts.Texts(), QStringList{TSetupForm::NextStartText() + said});
         }
+    }
+
+    // The language is this computer's choice, kept in the INI file (not in the log's database):
+    // Save keeps it, Cancel does not, and the dialog opens with the kept one.
+    void languageIsKeptInTheIniFile()
+    {
+        TSetupStation st;
+        {
+            auto form = st.NewForm();
+            auto *language = Child<QComboBox>(form.get(), "cbLanguage");
+            QCOMPARE(language->currentIndex(), int(TLanguageChoice::System));
+            QCOMPARE(language->count(), 3);
+            language->setCurrentIndex(int(TLanguageChoice::Russian));
+            form->btCancelClick();
+        }
+        QCOMPARE(Language::ReadChoice(st.ini), TLanguageChoice::System);
+        {
+            auto form = st.NewForm();
+            Child<QComboBox>(form.get(), "cbLanguage")
+                ->setCurrentIndex(int(TLanguageChoice::English));
+            QVERIFY(form->btOKClick());
+        }
+        QCOMPARE(st.ini.Value("PROGRAM", "Language").toString(), QStringLiteral("en"));
+        QCOMPARE(Language::ReadChoice(st.ini), TLanguageChoice::English);
+        QCOMPARE(st.s.config->ConfigGet("Language"), TConfigStore::Absent);
+        auto form = st.NewForm();
+        QCOMPARE(Child<QComboBox>(form.get(), "cbLanguage")->currentIndex(),
+                 int(TLanguageChoice::English));
+        // Shown as it is in both languages.
+        QCOMPARE(Child<QLabel>(form.get(), "lbLanguage")->text(),
+                 QStringLiteral("Язык / Language:"));
     }
 
     // The fields each network mode needs, with their captions: when the dialog opens with a stored
@@ -550,7 +583,7 @@ private slots:
         QVERIFY(!form->isVisible());
         QCOMPARE(form->result(), int(QDialog::Accepted));
         QCOMPARE(st.s.prompts.Texts(),
-                 QStringList{TSetupForm::NextStartText + "связь с трансивером (CAT), порт CW."});
+                 QStringList{TSetupForm::NextStartText() + "связь с трансивером (CAT), порт CW."});
     }
 
     void cancelStoresNothing_data()
