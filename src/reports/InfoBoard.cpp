@@ -5,6 +5,7 @@
 #include "LogStore.h"
 #include "Rules.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -142,9 +143,10 @@ QList<QStringList> ScoreTable(const TScoreTotals &totals, quint8 formula)
             (r % BoardModes == 0 ? QStringLiteral("/SSB") : QStringLiteral("/CW"));
         table << row(label, sum(totals.rows[size_t(r)].qsos), totals.rows[size_t(r)]);
     }
-    table << row(QStringLiteral("Всего"), QString::number(totals.all.qsos), totals.all);
+    table << row(QCoreApplication::translate("TInfoBoard", "Всего"),
+                 QString::number(totals.all.qsos), totals.all);
     const TScoreSums &all = totals.all;
-    table << QStringList{QStringLiteral("Итого"), QString(),
+    table << QStringList{QCoreApplication::translate("TInfoBoard", "Итого"), QString(),
                          QString::number(FinalScore(formula, all.score, all.multi, all.bonus)),
                          QString()};
     return table;
@@ -229,7 +231,8 @@ TPodturGrid QueryPodturGrid(const TLogStore &log, const TPodturSelection &select
         grid.error = error.Text();
     }
     if (!grid.error.isEmpty())
-        grid.error = QStringLiteral("Ошибка расчетов подтуров: ") + grid.error;
+        grid.error =
+            QCoreApplication::translate("TInfoBoard", "Ошибка расчетов подтуров: ") + grid.error;
     return grid;
 }
 
