@@ -12,5 +12,8 @@ function(kordvex_add_translations target)
   if(NOT ts_files)
     message(FATAL_ERROR "No catalog translations/${target}_<lang>.ts for ${target}")
   endif()
-  qt_add_translations(${target} TS_FILES ${ts_files} RESOURCE_PREFIX "/i18n")
+  qt_add_translations(${target}
+    TS_FILES ${ts_files}
+    RESOURCE_PREFIX "/i18n"
+    LUPDATE_OPTIONS -source-language ru_RU -no-obsolete -locations none)
 endfunction()

@@ -1,5 +1,6 @@
 #include "StationLock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 TStationLock::TStationLock(const QString &programFolder)
@@ -33,11 +34,13 @@ QString TStationLock::Problem() const
     case Result::Taken:
         return {};
     case Result::HeldElsewhere:
-        return QStringLiteral("Станция уже запущена в папке %1.").arg(folder);
+        return QCoreApplication::translate("TStationLock", "Станция уже запущена в папке %1.")
+            .arg(folder);
     case Result::Failed:
         break;
     }
-    return QStringLiteral("Не удалось создать файл %1, который не дает запустить вторую копию "
-                          "программы в той же папке.")
+    return QCoreApplication::translate("TStationLock",
+                                       "Не удалось создать файл %1, который не дает запустить "
+                                       "вторую копию программы в той же папке.")
         .arg(QDir::toNativeSeparators(m_fileName));
 }

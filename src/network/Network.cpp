@@ -7,6 +7,7 @@
 #include "Prompts.h"
 #include "Trace.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
@@ -246,7 +247,7 @@ void TNetwork::Connect(bool reconnect)
         // Messages are small and each waits for its answer: no gathering of bytes (Nagle).
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_wasConnected = true;
-        emit Status(QStringLiteral("Connected to remote host"));
+        emit Status(QCoreApplication::translate("TNetwork", "Connected to remote host"));
         ShowIndicator(TNetColour::Green);
         // With a team key nothing is said before the server's challenge is answered; without
         // one, a server of any kind is talked to at once.
@@ -257,7 +258,7 @@ void TNetwork::Connect(bool reconnect)
     });
     connect(socket, &QTcpSocket::disconnected, this, [this] {
         if (m_wasConnected)
-            emit Status(QStringLiteral("Disconnect remote host"));
+            emit Status(QCoreApplication::translate("TNetwork", "Disconnect remote host"));
         m_wasConnected = false;
         ShowIndicator(TNetColour::Red);
         if (m_sync.Receiving())
@@ -274,7 +275,7 @@ void TNetwork::Connect(bool reconnect)
     m_isServer = false;
     if (!reconnect) {
         ShowIndicator(TNetColour::Green);
-        emit Status(QStringLiteral("Network connection server"));
+        emit Status(QCoreApplication::translate("TNetwork", "Network connection server"));
     }
 }
 
@@ -282,7 +283,7 @@ void TNetwork::Accept()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         TPeer *peer = AddPeer(socket);
-        emit Status(QStringLiteral("Connection accepted"));
+        emit Status(QCoreApplication::translate("TNetwork", "Connection accepted"));
         // The challenge: a client with the team's key answers it, any other peer ignores it.
         peer->nonce = QByteArray::number(QRandomGenerator::system()->generate64(), 16) +
                       QByteArray::number(QRandomGenerator::system()->generate64(), 16);
@@ -308,7 +309,7 @@ TNetwork::TPeer *TNetwork::AddPeer(QTcpSocket *socket)
     TPeer *peer = m_clients.back().get();
     connect(socket, &QTcpSocket::readyRead, this, [this, peer] { Read(peer); });
     connect(socket, &QTcpSocket::disconnected, this, [this, peer] {
-        emit Status(QStringLiteral("Disconnect remote host"));
+        emit Status(QCoreApplication::translate("TNetwork", "Disconnect remote host"));
         DropPeer(peer);
     });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] {
@@ -548,11 +549,12 @@ void TNetwork::Receive(TPeer *peer, const QByteArray &message)
     const QByteArray reply = answer.toUtf8() + ';';
     if (!m_isServer) {
         if (!Send(peer, reply))
-            emit Status(QStringLiteral("Error on send [ to server ]"));
+            emit Status(QCoreApplication::translate("TNetwork", "Error on send [ to server ]"));
         return;
     }
     if (!Send(peer, reply))
-        emit Status(QStringLiteral("Error on send [") + peer->Address() + QLatin1Char(']'));
+        emit Status(QCoreApplication::translate("TNetwork", "Error on send [") + peer->Address() +
+                    QLatin1Char(']'));
     if (privateAnswer)
         return;
     // The change goes on to every other client, with a ";" more.
@@ -563,7 +565,8 @@ void TNetwork::Receive(TPeer *peer, const QByteArray &message)
     }
     for (auto &other : m_clients)
         if (other.get() != peer && other->admitted && !Send(other.get(), relayed))
-            emit Status(QStringLiteral("Error on send [") + other->Address() + QLatin1Char(']'));
+            emit Status(QCoreApplication::translate("TNetwork", "Error on send [") +
+                        other->Address() + QLatin1Char(']'));
 }
 
 void TNetwork::ServerSendAdd(const QByteArray &bytes, TPeer *except)
@@ -710,14 +713,18 @@ void TNetwork::SyncDialog(TPrompts &prompts)
     using Kind = TPrompts::Kind;
     if (prompts.ConfirmYesNo(
             Kind::Error,
-            QStringLiteral("Ошибка синхронизации журнала\r\nполучить журнал с сервера ?"))) {
-        if (prompts.ConfirmYesNo(Kind::Question, QStringLiteral("Очистить журнал ?"),
+            QCoreApplication::translate(
+                "TNetwork", "Ошибка синхронизации журнала\r\nполучить журнал с сервера ?"))) {
+        if (prompts.ConfirmYesNo(Kind::Question,
+                                 QCoreApplication::translate("TNetwork", "Очистить журнал ?"),
                                  TPrompts::Default::Cancel))
             StartLogReception();
         else
             m_sync.Apply(TNetSync::Event::Declined);
-    } else if (prompts.ConfirmYesNo(Kind::Question, QStringLiteral("Передать журнал на сервер ?"),
-                                    TPrompts::Default::Cancel)) {
+    } else if (prompts.ConfirmYesNo(
+                   Kind::Question,
+                   QCoreApplication::translate("TNetwork", "Передать журнал на сервер ?"),
+                   TPrompts::Default::Cancel)) {
         // The server's operator decides; without a word from the server for a while, the
         // heartbeat goes on.
         m_sync.Offered();
@@ -768,8 +775,9 @@ void TNetwork::DecideErase(TPrompts &prompts)
     const QString address = from ? from->Address() : QString();
     const bool take = prompts.ConfirmYesNo(
         TPrompts::Kind::Question,
-        QStringLiteral("Станция %1 предлагает свой журнал.\r\nЗаменить им журнал этой станции "
-                       "(копия текущего будет сохранена) ?")
+        QCoreApplication::translate(
+            "TNetwork", "Станция %1 предлагает свой журнал.\r\nЗаменить им журнал этой станции "
+                        "(копия текущего будет сохранена) ?")
             .arg(address),
         TPrompts::Default::Cancel);
     // The peer may have gone while the operator thought.
@@ -879,8 +887,9 @@ void TNetwork::EndReception(bool complete)
         try {
             if (m_book.Count() > 0) {
                 if (!m_backup)
-                    throw TKordvexError(QStringLiteral("No backup of the log can be written."));
-                emit Status(QStringLiteral("Log saved in ") + m_backup());
+                    throw TKordvexError(QCoreApplication::translate(
+                        "TNetwork", "No backup of the log can be written."));
+                emit Status(QCoreApplication::translate("TNetwork", "Log saved in ") + m_backup());
             }
             const bool any = std::any_of(received.begin(), received.end(),
                                          [](const TQso &q) { return TLogStore::Storable(q); });

@@ -8,6 +8,8 @@
 #include "ScorePageServer.h"
 #include "ScoreboardPoster.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 constexpr int PageRefreshSeconds = 30;
@@ -58,18 +60,20 @@ bool TScoreFeed::Apply(const TScoreboardSettings &settings)
     QString problem;
     const std::optional<QList<QUrl>> urls = ScoreboardUrls(settings.urls, &problem);
     if (urls && urls->isEmpty())
-        problem = QStringLiteral("не указан адрес");
+        problem = QCoreApplication::translate("TScoreFeed", "не указан адрес");
     const bool addresses = urls && !urls->isEmpty();
     if (settings.postOn && addresses) {
         if (!m_timer.isActive()) {
             m_timer.start();
-            m_postText = QStringLiteral("Табло: первая отправка в ") +
+            m_postText = QCoreApplication::translate("TScoreFeed", "Табло: первая отправка в ") +
                          UtcTime(m_utc().addMSecs(m_timer.interval()));
             m_postFailed = false;
         }
     } else {
         m_timer.stop();
-        m_postText = settings.postOn ? QStringLiteral("Табло: ") + problem : QString();
+        m_postText = settings.postOn
+                         ? QCoreApplication::translate("TScoreFeed", "Табло: ") + problem
+                         : QString();
         m_postFailed = settings.postOn;
     }
 
@@ -86,11 +90,14 @@ bool TScoreFeed::Apply(const TScoreboardSettings &settings)
         QString error;
         served = m_page->Listen(address, settings.pagePort, &error);
         const QString host = address == QHostAddress(QHostAddress::Any)
-                                 ? QStringLiteral("<адрес компьютера>")
+                                 ? QCoreApplication::translate("TScoreFeed", "<адрес компьютера>")
                                  : address.toString();
         m_pageText =
-            served ? QStringLiteral("Страница счёта: http://%1:%2/").arg(host).arg(m_page->Port())
-                   : QStringLiteral("Страница счёта не открыта (порт %1): %2")
+            served ? QCoreApplication::translate("TScoreFeed", "Страница счёта: http://%1:%2/")
+                         .arg(host)
+                         .arg(m_page->Port())
+                   : QCoreApplication::translate("TScoreFeed",
+                                                 "Страница счёта не открыта (порт %1): %2")
                          .arg(settings.pagePort)
                          .arg(error);
         m_pageFailed = !served;
@@ -142,7 +149,7 @@ QByteArray TScoreFeed::PageHtml()
     const QList<TQso> &qsos = m_book.Qsos();
     content.rate = QsoRateText(QsoRateAt(qsos, m_rateNow()));
     content.lastQsos = qsos.mid(qMax<qsizetype>(0, qsos.size() - ScorePageQsos));
-    content.updated = QStringLiteral("Обновлено ") + UtcTime(m_utc());
+    content.updated = QCoreApplication::translate("TScoreFeed", "Обновлено ") + UtcTime(m_utc());
     content.refreshSeconds = PageRefreshSeconds;
     return ScorePageHtml(content);
 }
@@ -169,9 +176,10 @@ void TScoreFeed::Posted(const QStringList &failures)
     const QString when = UtcTime(m_utc());
     const int minutes = qMax(1, int(Interval().count() / 60000));
     if (failures.isEmpty())
-        m_postText = QStringLiteral("Табло: счёт отправлен в ") + when;
+        m_postText = QCoreApplication::translate("TScoreFeed", "Табло: счёт отправлен в ") + when;
     else
-        m_postText = QStringLiteral("Табло: не отправлено в %1 (%2); повтор через %3 мин")
+        m_postText = QCoreApplication::translate(
+                         "TScoreFeed", "Табло: не отправлено в %1 (%2); повтор через %3 мин")
                          .arg(when, failures.join(QStringLiteral("; ")))
                          .arg(minutes);
     m_postFailed = !failures.isEmpty();

@@ -2,6 +2,7 @@
 
 #include "ConfigStore.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -84,15 +85,19 @@ std::optional<QList<QUrl>> ScoreboardUrls(const QString &text, QString *error)
         const QString scheme = url.scheme().toLower();
         QString problem;
         if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-            problem = QStringLiteral("нужен адрес http:// или https://");
+            problem = QCoreApplication::translate("TScoreboardSettings",
+                                                  "нужен адрес http:// или https://");
         else if (url.host().isEmpty())
-            problem = QStringLiteral("в адресе нет сервера");
+            problem = QCoreApplication::translate("TScoreboardSettings", "в адресе нет сервера");
         else if (!url.userInfo().isEmpty())
-            problem = QStringLiteral("имя и пароль указываются в своих полях, не в адресе");
+            problem = QCoreApplication::translate(
+                "TScoreboardSettings", "имя и пароль указываются в своих полях, не в адресе");
         if (!problem.isEmpty()) {
             if (error)
                 // The address itself is left out: it may hold a password.
-                *error = QStringLiteral("Адрес табло №%1: %2").arg(urls.size() + 1).arg(problem);
+                *error = QCoreApplication::translate("TScoreboardSettings", "Адрес табло №%1: %2")
+                             .arg(urls.size() + 1)
+                             .arg(problem);
             return std::nullopt;
         }
         urls << url;

@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "LogBook.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -110,7 +111,7 @@ bool TLogBackups::Finish(const TOutcome &outcome, const QDateTime &utc)
         return true;
     }
     m_changed = true; // still owed
-    emit Failed(QStringLiteral("Копия журнала не записана: ") +
+    emit Failed(QCoreApplication::translate("TLogBackups", "Копия журнала не записана: ") +
                 outcome.problems.join(QStringLiteral("; ")));
     return false;
 }
@@ -140,6 +141,6 @@ QDateTime NewestBackup(const QString &folder)
 
 QString BackupStatusText(const QDateTime &when)
 {
-    return QStringLiteral("Копия журнала: ") + when.toUTC().toString(QStringLiteral("HH:mm")) +
-           QStringLiteral(" UTC");
+    return QCoreApplication::translate("TLogBackups", "Копия журнала: ") +
+           when.toUTC().toString(QStringLiteral("HH:mm")) + QStringLiteral(" UTC");
 }

@@ -6,6 +6,7 @@
 #include "LogWriter.h"
 #include "RulesHolder.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QUndoCommand>
 #include <algorithm>
@@ -126,7 +127,7 @@ void CountNothing(TQso &qso)
 
 QString NoQsoText(int guid)
 {
-    return QStringLiteral("В журнале нет связи номер %1.").arg(guid);
+    return QCoreApplication::translate("TLogBook", "В журнале нет связи номер %1.").arg(guid);
 }
 
 } // namespace
@@ -142,13 +143,13 @@ public:
     {
         switch (change.kind) {
         case TLogChange::Kind::Inserted:
-            setText(QStringLiteral("Добавить ") + change.after.CALS);
+            setText(QCoreApplication::translate("TLogBook", "Добавить %1").arg(change.after.CALS));
             break;
         case TLogChange::Kind::Replaced:
-            setText(QStringLiteral("Изменить ") + change.after.CALS);
+            setText(QCoreApplication::translate("TLogBook", "Изменить %1").arg(change.after.CALS));
             break;
         default:
-            setText(QStringLiteral("Удалить ") + change.before.CALS);
+            setText(QCoreApplication::translate("TLogBook", "Удалить %1").arg(change.before.CALS));
             break;
         }
     }
@@ -662,7 +663,8 @@ void TLogBook::ReplaceAll(const QList<TQso> &qsos)
         if (TLogStore::Storable(q))
             next.append(StoredForm(m_rules.Rules(), q));
     if (next.isEmpty())
-        throw TKordvexError(QStringLiteral("Нет ни одной связи, которую можно записать в журнал."));
+        throw TKordvexError(QCoreApplication::translate(
+            "TLogBook", "Нет ни одной связи, которую можно записать в журнал."));
     StoreWhole(std::move(next), 0);
 }
 
@@ -704,7 +706,9 @@ void TLogBook::Replay(TLogChange::Kind kind, int guid, const TQso &qso, const TQ
     try {
         const bool needsQso = kind != Kind::Inserted;
         if (needsQso && (guid < 1 || guid > Count() || !SameQso(Qso(guid), expected)))
-            throw TKordvexError(QStringLiteral("Связь номер %1 с тех пор изменилась.").arg(guid));
+            throw TKordvexError(
+                QCoreApplication::translate("TLogBook", "Связь номер %1 с тех пор изменилась.")
+                    .arg(guid));
         Edit(kind, guid, qso);
     } catch (const TKordvexError &error) {
         m_replayError = error.Text();
@@ -724,7 +728,8 @@ QString TLogBook::Step(bool back)
         return {};
     // The history no longer fits the log: better none than one that changes the wrong QSO.
     m_undo.clear();
-    return (back ? QStringLiteral("Отменить нельзя: ") : QStringLiteral("Повторить нельзя: ")) +
+    return (back ? QCoreApplication::translate("TLogBook", "Отменить нельзя: ")
+                 : QCoreApplication::translate("TLogBook", "Повторить нельзя: ")) +
            m_replayError;
 }
 

@@ -8,6 +8,7 @@
 #include "RulesHolder.h"
 #include "Text.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 TQsoEditor::TQsoEditor(TLogBook &log, TRulesHolder &rules, TPrompts &prompts, QObject *parent)
@@ -107,8 +108,10 @@ bool TQsoEditor::DeleteQso(int guid)
     if (guid < 1 || guid > m_log.Count())
         return false;
     const TQso qso = m_log.Qso(guid);
-    if (!m_prompts.ConfirmYesCancel(TPrompts::Kind::Plain, QStringLiteral("Удалить ") + qso.CALS,
-                                    TPrompts::Default::Cancel))
+    if (!m_prompts.ConfirmYesCancel(
+            TPrompts::Kind::Plain,
+            QCoreApplication::translate("TQsoEditor", "Удалить %1").arg(qso.CALS),
+            TPrompts::Default::Cancel))
         return false;
     try {
         m_log.Delete(guid);

@@ -9,6 +9,8 @@
 #include "RulesHolder.h"
 #include "Text.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 bool ValidBand(int band)
@@ -25,7 +27,9 @@ bool ValidMode(int mode)
 
 QString OutOfBandText(int khz)
 {
-    return QStringLiteral("  ·  %1 кГц вне диапазонов: QSO не засчитывается").arg(khz);
+    return QCoreApplication::translate("TQsoEntry",
+                                       "  ·  %1 кГц вне диапазонов: QSO не засчитывается")
+        .arg(khz);
 }
 
 TQsoEntry::TQsoEntry(TRulesHolder &rules, TLogBook &log, const TCallLookup &lookup,
@@ -176,12 +180,14 @@ namespace {
 
 QString PointsText(int points)
 {
+    // Russian has three forms of the word; each is its own entry, so that a language with other
+    // plural rules gives each of them all its own forms.
     const int tens = points % 100, ones = points % 10;
-    const char *word = tens >= 11 && tens <= 14 ? "очков"
-                       : ones == 1              ? "очко"
-                       : ones >= 2 && ones <= 4 ? "очка"
-                                                : "очков";
-    return QString::number(points) + QLatin1Char(' ') + QString::fromUtf8(word);
+    const char *text = tens >= 11 && tens <= 14 ? QT_TRANSLATE_N_NOOP("TQsoEntry", "%n очков")
+                       : ones == 1              ? QT_TRANSLATE_N_NOOP("TQsoEntry", "%n очко")
+                       : ones >= 2 && ones <= 4 ? QT_TRANSLATE_N_NOOP("TQsoEntry", "%n очка")
+                                                : QT_TRANSLATE_N_NOOP("TQsoEntry", "%n очков");
+    return QCoreApplication::translate("TQsoEntry", text, nullptr, points);
 }
 
 } // namespace
@@ -190,14 +196,15 @@ QString WorthText(const TRules::TQsoWorth &worth)
 {
     switch (worth.kind) {
     case TRules::TWorth::Repeat:
-        return QStringLiteral("Повтор: ничего не даст");
+        return QCoreApplication::translate("TQsoEntry", "Повтор: ничего не даст");
     case TRules::TWorth::NewMulti:
-        return QStringLiteral("Новый множитель: ") + worth.newMultis.join(QStringLiteral(", ")) +
-               QStringLiteral(" · ") + PointsText(worth.points);
+        return QCoreApplication::translate("TQsoEntry", "Новый множитель: %1 · %2")
+            .arg(worth.newMultis.join(QStringLiteral(", ")), PointsText(worth.points));
     case TRules::TWorth::NewQso:
         break;
     }
-    return QStringLiteral("Новая связь: ") + PointsText(worth.points);
+    return QCoreApplication::translate("TQsoEntry", "Новая связь: %1")
+        .arg(PointsText(worth.points));
 }
 
 QString TQsoEntry::ExchangeProblem(const TEntryTexts &texts) const

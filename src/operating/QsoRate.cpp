@@ -1,5 +1,6 @@
 #include "QsoRate.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -37,7 +38,8 @@ TQsoRate QsoRateAt(const QList<TQso> &qsos, TDateTime now)
 
 QString QsoRateText(const TQsoRate &rate)
 {
-    return QStringLiteral("Темп: %1/ч за 10 мин, %2/ч за 60 мин, %3 в этом часе")
+    return QCoreApplication::translate("TQsoRate",
+                                       "Темп: %1/ч за 10 мин, %2/ч за 60 мин, %3 в этом часе")
         .arg(rate.last10PerHour)
         .arg(rate.last60PerHour)
         .arg(rate.thisHour);

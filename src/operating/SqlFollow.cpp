@@ -71,7 +71,7 @@ bool TSqlWorker::Drain()
                 Failed(error.Text());
                 return false;
             }
-            if (error.Text() == TSqlServer::Busy)
+            if (error.Text() == TSqlServer::Busy())
                 return false; // another station holds the table: the next poll tries again
             qCWarning(lcSql).noquote() << "a change was refused by the server:" << error.Text();
             emit Refused(change.seq, error.Text());
@@ -260,7 +260,7 @@ void TSqlFollow::Poll()
 {
     const bool waiting = m_polling || m_sent != m_applied;
     if (waiting && m_sinceAnswer.isValid() && m_sinceAnswer.elapsed() > LostAfterMs)
-        Fail(TSqlServer::Unreachable);
+        Fail(TSqlServer::Unreachable());
     if (m_polling)
         return;
     if (!waiting)

@@ -7,6 +7,7 @@
 #include "ReportFiles.h"
 #include "Text.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
@@ -265,7 +266,8 @@ public:
         }
         if (counted && length >= 0) {
             if (length > m_text.size() - (close + 1))
-                throw TAdifLengthError(QStringLiteral("длина поля %1 (%2) выходит за конец файла")
+                throw TAdifLengthError(QCoreApplication::translate(
+                                           "TAdif", "длина поля %1 (%2) выходит за конец файла")
                                            .arg(field.name)
                                            .arg(length),
                                        field.line);
@@ -310,7 +312,9 @@ void CheckWithinRecord(const TAdifField &field)
 {
     if (field.counted && field.value.contains(QLatin1String("<EOR>"), Qt::CaseInsensitive))
         throw TAdifLengthError(
-            QStringLiteral("длина поля %1 выходит за конец записи").arg(field.name), field.line);
+            QCoreApplication::translate("TAdif", "длина поля %1 выходит за конец записи")
+                .arg(field.name),
+            field.line);
 }
 
 // A value that does not read, with the line of its field.
@@ -391,7 +395,10 @@ TAdifRead ReadAdifText(const QString &source, const QString &fileName)
     if (text.startsWith(QChar(0xFEFF))) // a byte order mark is no part of the header
         text.remove(0, 1);
     auto atLine = [&](qsizetype line, const QString &what) {
-        return QStringLiteral("%1, строка %2: %3").arg(fileName).arg(line).arg(what);
+        return QCoreApplication::translate("TAdif", "%1, строка %2: %3")
+            .arg(fileName)
+            .arg(line)
+            .arg(what);
     };
     TAdifRead read;
     QList<TAdifField> fields;
@@ -421,14 +428,16 @@ TAdifRead ReadAdifText(const QString &source, const QString &fileName)
         }
     } catch (const TAdifLengthError &error) {
         throw TKordvexError(atLine(error.Line(), error.Text()) +
-                            QStringLiteral(". Файл не прочитан."));
+                            QCoreApplication::translate("TAdif", ". Файл не прочитан."));
     }
     if (!fields.isEmpty())
-        read.refused << atLine(fields.first().line, QStringLiteral("запись не закончена <EOR>"));
+        read.refused << atLine(fields.first().line,
+                               QCoreApplication::translate("TAdif", "запись не закончена <EOR>"));
     // A file of which nothing can be stored would leave an empty log behind.
     if (read.records.isEmpty())
         throw TKordvexError(
-            QStringLiteral("В файле %1 нет ни одной записи ADIF: журнал не изменен.")
+            QCoreApplication::translate("TAdif",
+                                        "В файле %1 нет ни одной записи ADIF: журнал не изменен.")
                 .arg(fileName) +
             (read.refused.isEmpty() ? QString() : QLatin1Char('\n') + read.refused.first()));
     return read;

@@ -1,5 +1,6 @@
 #include "ContestReportInfo.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <functional>
@@ -30,7 +31,7 @@ void ForEachSection(const QString &fileName, const QString &contestId, const QSt
 
 TErmakGroup CheckLogGroup()
 {
-    return {QStringLiteral("Отчет для контроля"),
+    return {QCoreApplication::translate("TContestReportInfo", "Отчет для контроля"),
             QStringLiteral("ALL"),
             QStringLiteral("MIXED"),
             QStringLiteral("HIGH"),

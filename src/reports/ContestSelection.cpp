@@ -12,6 +12,7 @@
 #include "RulesText.h"
 #include "XmlTree.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -83,6 +84,24 @@ TContestInfo GetContestInfo(const QString &path, const QString &title)
             return info;
     }
     return {};
+}
+
+QString TContestSelection::NoContestText()
+{
+    return QCoreApplication::translate("TContestSelection", "Не выбран контест");
+}
+
+QString TContestSelection::BackupQuestion()
+{
+    //: Followed by the name of the backup file
+    return QCoreApplication::translate("TContestSelection",
+                                       "Журнал связей будет очищен и сохранен в файле\r");
+}
+
+QString TContestSelection::RestartText()
+{
+    return QCoreApplication::translate("TContestSelection",
+                                       "Программу надо выключить и\r\n включить заново");
 }
 
 TContestSelection::TContestSelection(TContestSelectionServices services, TPrompts &prompts)
@@ -185,14 +204,17 @@ QString TContestSelection::CheckEntries(const TContestChoice &choice, const TCon
 {
     call = choice.call.trimmed().toUpper();
     if (call.isEmpty())
-        return QStringLiteral("Не указан позывной (CALL).");
+        return QCoreApplication::translate("TContestSelection", "Не указан позывной (CALL).");
     if (!IsCallSign(call))
-        return QStringLiteral("Позывной \"%1\" недопустим: в нем могут быть только латинские "
-                              "буквы, цифры и знак /, не больше 16 знаков.")
+        return QCoreApplication::translate(
+                   "TContestSelection",
+                   "Позывной \"%1\" недопустим: в нем могут быть только латинские "
+                   "буквы, цифры и знак /, не больше 16 знаков.")
             .arg(call);
     // Only this dialog sets the constant, and it clears the log: an empty one is caught here.
     if (!params.txText.isEmpty() && choice.constant.value_or(QString()).trimmed().isEmpty())
-        return QStringLiteral("Не заполнено поле \"%1\".").arg(params.txText);
+        return QCoreApplication::translate("TContestSelection", "Не заполнено поле \"%1\".")
+            .arg(params.txText);
     // A constant the score functions cannot read would score every QSO of the contest wrong.
     if (choice.constant) {
         const QString problem = m_services.rules->ConstantProblem(params.fileName, params.id,
@@ -201,9 +223,10 @@ QString TContestSelection::CheckEntries(const TContestChoice &choice, const TCon
             return problem;
     }
     if (choice.writeLog == 1 && (!choice.firstQsoDate.isValid() || !choice.firstQsoTime.isValid()))
-        return QStringLiteral("Неверные дата и время первого QSO.");
+        return QCoreApplication::translate("TContestSelection",
+                                           "Неверные дата и время первого QSO.");
     if (choice.writeLog != 0 && choice.writeLog != 1)
-        return QStringLiteral("Не выбран режим работы.");
+        return QCoreApplication::translate("TContestSelection", "Не выбран режим работы.");
     return {};
 }
 
@@ -229,12 +252,13 @@ void TContestSelection::StoreChoice(const TContestChoice &choice, const TContest
 TContestSelection::Outcome TContestSelection::Confirm(const TContestChoice &choice)
 {
     if (choice.title.isEmpty() || choice.group.isEmpty()) {
-        m_prompts.Inform(NoContestText);
+        m_prompts.Inform(NoContestText());
         return Outcome::Refused;
     }
     const std::optional<TContestParams> params = Params(choice.group, choice.title);
     if (!params) {
-        m_prompts.Inform(QStringLiteral("Файл группы \"%1\" не найден в папке %2.")
+        m_prompts.Inform(QCoreApplication::translate("TContestSelection",
+                                                     "Файл группы \"%1\" не найден в папке %2.")
                              .arg(choice.group, QDir::toNativeSeparators(m_services.dataFolder)));
         return Outcome::Refused;
     }
@@ -257,12 +281,14 @@ TContestSelection::Outcome TContestSelection::Confirm(const TContestChoice &choi
     try {
         count = log.QsoCount();
     } catch (const TKordvexError &error) {
-        m_prompts.Inform(error.Text() + QStringLiteral("\nКонтест не изменен, журнал сохранен."));
+        m_prompts.Inform(error.Text() +
+                         QCoreApplication::translate("TContestSelection",
+                                                     "\nКонтест не изменен, журнал сохранен."));
         return Outcome::Failed;
     }
     if (count > 0) {
         const QString backup = BackupFileName(oldCall, oldContest, now);
-        if (!m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning, BackupQuestion + backup,
+        if (!m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning, BackupQuestion() + backup,
                                        TPrompts::Default::Cancel))
             return Outcome::Cancelled;
         try {
@@ -270,8 +296,10 @@ TContestSelection::Outcome TContestSelection::Confirm(const TContestChoice &choi
                        AdifStationOf(Path(config.ConfigGet(QStringLiteral("MyFileContest"))),
                                      oldContest, oldCall));
         } catch (const TKordvexError &error) {
-            m_prompts.Inform(error.Text() +
-                             QStringLiteral("\nЖурнал связей не сохранен и не очищен, контест не "
+            m_prompts.Inform(
+                error.Text() +
+                QCoreApplication::translate("TContestSelection",
+                                            "\nЖурнал связей не сохранен и не очищен, контест не "
                                             "изменен."));
             return Outcome::Failed;
         }
@@ -281,7 +309,9 @@ TContestSelection::Outcome TContestSelection::Confirm(const TContestChoice &choi
     try {
         m_services.eraseLog([&] { StoreChoice(choice, *params, call); });
     } catch (const TKordvexError &error) {
-        m_prompts.Inform(error.Text() + QStringLiteral("\nКонтест не изменен, журнал сохранен."));
+        m_prompts.Inform(error.Text() +
+                         QCoreApplication::translate("TContestSelection",
+                                                     "\nКонтест не изменен, журнал сохранен."));
         return Outcome::Failed;
     }
 
@@ -289,6 +319,6 @@ TContestSelection::Outcome TContestSelection::Confirm(const TContestChoice &choi
     if (!problem.isEmpty())
         m_prompts.Inform(problem);
     if (!m_services.restartNeeded || m_services.restartNeeded(oldCall, call))
-        m_prompts.Inform(RestartText);
+        m_prompts.Inform(RestartText());
     return Outcome::Chosen;
 }

@@ -134,11 +134,9 @@ public:
     Outcome Confirm(const TContestChoice &choice);
 
     // The texts the operator is shown.
-    static inline const QString NoContestText = QStringLiteral("Не выбран контест");
-    static inline const QString BackupQuestion =
-        QStringLiteral("Журнал связей будет очищен и сохранен в файле\r");
-    static inline const QString RestartText =
-        QStringLiteral("Программу надо выключить и\r\n включить заново");
+    static QString NoContestText();
+    static QString BackupQuestion();
+    static QString RestartText();
 
 private:
     QString Path(const QString &fileName) const { return m_services.dataFolder + fileName; }

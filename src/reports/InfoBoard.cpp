@@ -3,6 +3,7 @@
 #include "Bands.h"
 #include "Rules.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -145,9 +146,10 @@ QList<QStringList> ScoreTable(const TScoreTotals &totals, quint8 formula)
             (r % BoardModes == 0 ? QStringLiteral("/SSB") : QStringLiteral("/CW"));
         table << row(label, sum(totals.rows[size_t(r)].qsos), totals.rows[size_t(r)]);
     }
-    table << row(QStringLiteral("Всего"), QString::number(totals.all.qsos), totals.all);
+    table << row(QCoreApplication::translate("TInfoBoard", "Всего"),
+                 QString::number(totals.all.qsos), totals.all);
     const TScoreSums &all = totals.all;
-    table << QStringList{QStringLiteral("Итого"), QString(),
+    table << QStringList{QCoreApplication::translate("TInfoBoard", "Итого"), QString(),
                          QString::number(FinalScore(formula, all.score, all.multi, all.bonus)),
                          QString()};
     return table;

@@ -1,5 +1,6 @@
 #include "OperatingFigures.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <iterator>
 
@@ -137,7 +138,8 @@ int TOperatingFigures::Count(int band, int mode) const
 QString TOperatingFigures::OperatingText() const
 {
     const qint64 minutes = m_onSeconds / 60;
-    return QStringLiteral("Время работы: %1 ч %2 мин, перерывов: %3")
+    return QCoreApplication::translate("TOperatingFigures",
+                                       "Время работы: %1 ч %2 мин, перерывов: %3")
         .arg(minutes / 60)
         .arg(minutes % 60, 2, 10, QLatin1Char('0'))
         .arg(m_breaks);

@@ -3,6 +3,8 @@
 #include "Bands.h"
 #include "DateTime.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 QString Escaped(const QString &text)
@@ -21,7 +23,10 @@ QString Cell(const QString &tag, const QString &text)
 QByteArray ScorePageHtml(const TScorePageContent &content)
 {
     QString html;
-    html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\">\n");
+    //: The language code of the score page (its html lang attribute)
+    const QString language = QCoreApplication::translate("TScorePage", "ru");
+    html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\"><head><meta charset=\"utf-8\">\n")
+                .arg(language.toHtmlEscaped());
     html += QStringLiteral("<meta http-equiv=\"refresh\" content=\"%1\">\n")
                 .arg(qMax(1, content.refreshSeconds));
     html += QStringLiteral("<meta name=\"viewport\" content=\"width=device-width\">\n");
@@ -46,8 +51,15 @@ QByteArray ScorePageHtml(const TScorePageContent &content)
     html += QStringLiteral("<p id=\"rate\">") + Escaped(content.rate) + QStringLiteral("</p>\n");
 
     html += QStringLiteral("<table id=\"qsos\">\n<tr>");
-    for (const char *head : {"Время", "Диапазон", "Вид", "Позывной", "Передано", "Принято"})
-        html += Cell(QStringLiteral("th"), QString::fromUtf8(head));
+    for (const char *head :
+         {QT_TRANSLATE_NOOP("TScorePage", "Время"), QT_TRANSLATE_NOOP("TScorePage", "Диапазон"),
+          //: Mode of emission
+          QT_TRANSLATE_NOOP("TScorePage", "Вид"), QT_TRANSLATE_NOOP("TScorePage", "Позывной"),
+          //: The exchange sent
+          QT_TRANSLATE_NOOP("TScorePage", "Передано"),
+          //: The exchange received
+          QT_TRANSLATE_NOOP("TScorePage", "Принято")})
+        html += Cell(QStringLiteral("th"), QCoreApplication::translate("TScorePage", head));
     html += QStringLiteral("</tr>\n");
     // Newest first: the operator looking at the page wants the last contact on top.
     for (auto it = content.lastQsos.crbegin(); it != content.lastQsos.crend(); ++it) {

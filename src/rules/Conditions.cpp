@@ -5,6 +5,8 @@
 #include "RulesText.h"
 #include "Text.h"
 
+#include <QCoreApplication>
+
 const QString &TQsoFacts::Band() const
 {
     if (!m_band)
@@ -95,9 +97,13 @@ bool TIFRxForm::Check(const TQsoFacts &qso) const
 
 QString TIFRxForm::Describe() const
 {
-    const QString form = Value() == QLatin1String("WORD") ? QStringLiteral("сокращение (буквы)")
-                                                          : QStringLiteral("число");
-    return Negated() ? QStringLiteral("не ") + form : form;
+    // Whole phrases, so that a language may place its negation where it belongs.
+    //: What the received exchange must be, shown after "ожидается" (expected)
+    if (Value() == QLatin1String("WORD"))
+        return Negated() ? QCoreApplication::translate("TConditions", "не сокращение (буквы)")
+                         : QCoreApplication::translate("TConditions", "сокращение (буквы)");
+    return Negated() ? QCoreApplication::translate("TConditions", "не число")
+                     : QCoreApplication::translate("TConditions", "число");
 }
 
 bool TIFSuffix::Check(const TQsoFacts &qso) const

@@ -5,6 +5,7 @@
 #include "RulesText.h"
 #include "XmlTree.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <algorithm>
 
@@ -133,8 +134,10 @@ private:
             const auto end = TimeOfDay(value->mid(slash + 1));
             if (!start || !end)
                 throw TConversionError(
-                    QStringLiteral("В файле контеста %1 (контест %2) подтур p%3=\"%4\": неверное "
-                                   "время; нужно чч:мм/чч:мм.")
+                    QCoreApplication::translate(
+                        "TContestFile",
+                        "В файле контеста %1 (контест %2) подтур p%3=\"%4\": неверное "
+                        "время; нужно чч:мм/чч:мм.")
                         .arg(m_path, m_id)
                         .arg(n)
                         .arg(*value));

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "RulesText.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -40,8 +41,9 @@ QString SerialNumber(const QString &previousTxnr, int position)
     const auto number = WholeNumber(word);
     if (!number)
         throw TConversionError(
-            QStringLiteral("Номер \"%1\" в переданном номере \"%2\" последней связи не является "
-                           "числом.")
+            QCoreApplication::translate(
+                "TExchange", "Номер \"%1\" в переданном номере \"%2\" последней связи не является "
+                             "числом.")
                 .arg(word, previousTxnr));
     return (QStringLiteral("00") + QString::number(*number + 1)).right(3);
 }

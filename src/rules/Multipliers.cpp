@@ -2,6 +2,7 @@
 
 #include "RulesText.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -123,7 +124,7 @@ std::optional<QString> TMultiItemCQ::ValueOf(const TQsoFacts &qso, bool forRemov
 
 QString TMultiItemCQ::Expects() const
 {
-    return QStringLiteral("зона CQ %1-%2").arg(1).arg(HighestCqZone);
+    return QCoreApplication::translate("TMultipliers", "зона CQ %1-%2").arg(1).arg(HighestCqZone);
 }
 
 std::optional<QString> TMultiItemITU::ValueOf(const TQsoFacts &qso, bool forRemoval) const
@@ -133,7 +134,7 @@ std::optional<QString> TMultiItemITU::ValueOf(const TQsoFacts &qso, bool forRemo
 
 QString TMultiItemITU::Expects() const
 {
-    return QStringLiteral("зона ITU %1-%2").arg(1).arg(HighestItuZone);
+    return QCoreApplication::translate("TMultipliers", "зона ITU %1-%2").arg(1).arg(HighestItuZone);
 }
 
 std::optional<QString> TMultiItemCUPRF::ValueOf(const TQsoFacts &qso, bool) const
@@ -143,22 +144,23 @@ std::optional<QString> TMultiItemCUPRF::ValueOf(const TQsoFacts &qso, bool) cons
 
 QString MultiKindName(const TMultiItem &item)
 {
+    //: The kinds of multiplier, each followed by its value ("зона CQ 14", "страна DL")
     if (dynamic_cast<const TMultiItemCQ *>(&item))
-        return QStringLiteral("зона CQ");
+        return QCoreApplication::translate("TMultipliers", "зона CQ");
     if (dynamic_cast<const TMultiItemITU *>(&item))
-        return QStringLiteral("зона ITU");
+        return QCoreApplication::translate("TMultipliers", "зона ITU");
     if (dynamic_cast<const TMultiItemNewDXCC *>(&item))
-        return QStringLiteral("страна");
+        return QCoreApplication::translate("TMultipliers", "страна");
     if (dynamic_cast<const TMultiItemRussian *>(&item))
-        return QStringLiteral("область");
+        return QCoreApplication::translate("TMultipliers", "область");
     if (dynamic_cast<const TMultiItemWPX *>(&item))
-        return QStringLiteral("префикс");
+        return QCoreApplication::translate("TMultipliers", "префикс");
     if (dynamic_cast<const TMultiItemNewCall *>(&item))
-        return QStringLiteral("позывной");
+        return QCoreApplication::translate("TMultipliers", "позывной");
     // The exchange kinds: the oblast list of the Russian contests names them best.
     if (item.ListName() == QLatin1String("OBL"))
-        return QStringLiteral("область");
-    return QStringLiteral("множитель");
+        return QCoreApplication::translate("TMultipliers", "область");
+    return QCoreApplication::translate("TMultipliers", "множитель");
 }
 
 std::unique_ptr<TMultiItem> MakeMultiItem(const QString &type, int score)
@@ -248,11 +250,13 @@ QString ExchangeProblem(const std::vector<const TKXMultiArrList *> &lists, const
     if (expected.isEmpty())
         return {};
     const QString word = ReceivedWord(qso.Qso().RXNR);
-    const QString wanted = expected.join(QStringLiteral(" или "));
+    const QString wanted = expected.join(QCoreApplication::translate("TMultipliers", " или "));
     if (word.isEmpty())
-        return QStringLiteral("Принятый номер \"%1\" неполон: ожидается %2.")
+        return QCoreApplication::translate("TMultipliers",
+                                           "Принятый номер \"%1\" неполон: ожидается %2.")
             .arg(qso.Qso().RXNR.trimmed(), wanted);
-    return QStringLiteral("Принятый номер \"%1\": \"%2\" не годится, ожидается %3.")
+    return QCoreApplication::translate("TMultipliers",
+                                       "Принятый номер \"%1\": \"%2\" не годится, ожидается %3.")
         .arg(qso.Qso().RXNR.trimmed(), word, wanted);
 }
 

@@ -3,6 +3,7 @@
 #include "Multipliers.h"
 #include "Rules.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -27,20 +28,20 @@ QStringList Numbers(int from, int to)
 TKindShape ShapeOf(const TMultiItem &item)
 {
     if (dynamic_cast<const TMultiItemCQ *>(&item))
-        return {QStringLiteral("Зоны CQ"), Numbers(1, 40)};
+        return {QCoreApplication::translate("TNeededMultipliers", "Зоны CQ"), Numbers(1, 40)};
     if (dynamic_cast<const TMultiItemITU *>(&item))
-        return {QStringLiteral("Зоны ITU"), Numbers(1, 90)};
+        return {QCoreApplication::translate("TNeededMultipliers", "Зоны ITU"), Numbers(1, 90)};
     if (dynamic_cast<const TMultiItemNewDXCC *>(&item))
-        return {QStringLiteral("Страны"), {}};
+        return {QCoreApplication::translate("TNeededMultipliers", "Страны"), {}};
     if (dynamic_cast<const TMultiItemRussian *>(&item))
-        return {QStringLiteral("Области"), {}};
+        return {QCoreApplication::translate("TNeededMultipliers", "Области"), {}};
     if (dynamic_cast<const TMultiItemWPX *>(&item))
-        return {QStringLiteral("Префиксы"), {}};
+        return {QCoreApplication::translate("TNeededMultipliers", "Префиксы"), {}};
     if (dynamic_cast<const TMultiItemNewCall *>(&item))
-        return {QStringLiteral("Позывные"), {}};
+        return {QCoreApplication::translate("TNeededMultipliers", "Позывные"), {}};
     if (item.ListName() == QLatin1String("OBL"))
-        return {QStringLiteral("Области"), {}};
-    return {QStringLiteral("Множители"), {}};
+        return {QCoreApplication::translate("TNeededMultipliers", "Области"), {}};
+    return {QCoreApplication::translate("TNeededMultipliers", "Множители"), {}};
 }
 
 // Whether an item counts QSOs on a band: every band condition it has holds there.

@@ -2,6 +2,7 @@
 
 #include "Bands.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -162,8 +163,9 @@ void TRules::ClearMulti()
 QString TRules::Refusal(const TQso &qso) const
 {
     if (!m_allowedModes.isEmpty() && !m_allowedModes.contains(qso.MODE))
-        return QStringLiteral("Вид работы %1 в этом контесте не засчитывается: связь ничего не "
-                              "даст.")
+        return QCoreApplication::translate(
+                   "TRules", "Вид работы %1 в этом контесте не засчитывается: связь ничего не "
+                             "даст.")
             .arg(ModeName(qso.MODE).trimmed());
     const TConditions &allow = m_contest.AllowConditions;
     if (allow.empty())
@@ -174,8 +176,9 @@ QString TRules::Refusal(const TQso &qso) const
             continue;
         const QString text = i < m_contest.AllowTexts.size() ? m_contest.AllowTexts[i] : QString();
         return text.isEmpty()
-                   ? QStringLiteral("Такая связь в этом контесте не засчитывается: она ничего не "
-                                    "даст.")
+                   ? QCoreApplication::translate(
+                         "TRules", "Такая связь в этом контесте не засчитывается: она ничего не "
+                                   "даст.")
                    : text;
     }
     return {};
@@ -256,7 +259,8 @@ TRules::TQsoWorth TRules::QsoWorth(const TQso &qso) const
         }
     };
     collect(m_contest.MultiList, QString());
-    collect(m_contest.BonusList, QStringLiteral("бонус: "));
+    //: In front of a bonus value the QSO would bring ("бонус: позывной UA3ABC")
+    collect(m_contest.BonusList, QCoreApplication::translate("TRules", "бонус: "));
     if (!worth.newMultis.isEmpty())
         worth.kind = TWorth::NewMulti;
     return worth;

@@ -5,6 +5,7 @@
 #include "ContestFile.h"
 #include "Errors.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -52,7 +53,8 @@ QString TRulesHolder::LoadContestRules()
         try {
             return m_config.ConfigGetInt(QLatin1String(name));
         } catch (const TConversionError &error) {
-            problems << QStringLiteral("Настройка %1 не прочитана (%2), взято 0.")
+            problems << QCoreApplication::translate("TRulesHolder",
+                                                    "Настройка %1 не прочитана (%2), взято 0.")
                             .arg(QLatin1String(name), error.Text());
             return 0;
         }
@@ -74,9 +76,12 @@ QString TRulesHolder::LoadContestRules()
     if (file != TConfigStore::Absent && id != TConfigStore::Absent && !file.isEmpty()) {
         QString error;
         if (file == TConfigStore::Failed || id == TConfigStore::Failed) {
-            error = QStringLiteral("Не удалось прочитать из базы данных, какой контест выбран.");
+            error = QCoreApplication::translate(
+                "TRulesHolder", "Не удалось прочитать из базы данных, какой контест выбран.");
         } else if (!IsPlainFileName(file)) {
-            error = QStringLiteral("Имя файла контеста \"%1\" недопустимо.").arg(file);
+            error = QCoreApplication::translate("TRulesHolder",
+                                                "Имя файла контеста \"%1\" недопустимо.")
+                        .arg(file);
         } else {
             const CountryInfo own = m_lookup.LookupCountry(station.MyCall);
             error = LoadContestDefinition(m_dataFolder + file, id,
@@ -85,8 +90,9 @@ QString TRulesHolder::LoadContestRules()
         }
         if (!error.isEmpty())
             problems << error
-                     << QStringLiteral("Правила контеста не загружены: очки и множители не "
-                                       "считаются.");
+                     << QCoreApplication::translate(
+                            "TRulesHolder", "Правила контеста не загружены: очки и множители не "
+                                            "считаются.");
     }
     m_rules = std::make_unique<TRules>(std::move(station), std::move(contest),
                                        m_logs.isEmpty() ? nullptr : m_logs.constLast(), m_lookup);

@@ -2,6 +2,7 @@
 
 #include "RulesText.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
@@ -280,30 +281,34 @@ QString ConstantProblem(TScoreFunction function, const QString &constant)
     case TScoreFunction::GeoCoord:
         if (hasForm("^[0-9]{2,3}$") && OwnSquare(constant))
             return {};
-        return QStringLiteral("Номер квадрата \"%1\" не подходит для подсчета очков: нужны "
-                              "цифра столбца и номер строки от 0 до %2 (например 512).")
+        return QCoreApplication::translate(
+                   "TScoring", "Номер квадрата \"%1\" не подходит для подсчета очков: нужны "
+                               "цифра столбца и номер строки от 0 до %2 (например 512).")
             .arg(constant)
             .arg(LastRow);
     case TScoreFunction::ChampRf:
     case TScoreFunction::ChampVsDv:
         if (hasForm("^[0-9]+$") && OwnZone(constant))
             return {};
-        return QStringLiteral("Номер зоны \"%1\" не подходит для подсчета очков: нужно число "
-                              "от 1 до 7.")
+        return QCoreApplication::translate(
+                   "TScoring", "Номер зоны \"%1\" не подходит для подсчета очков: нужно число "
+                               "от 1 до 7.")
             .arg(constant);
     case TScoreFunction::Raem:
         if (hasForm("^[0-9]{1,2}[NS][0-9]{1,3}[OW]$") && SplitCoordinates(AsciiUpper(constant)))
             return {};
-        return QStringLiteral("Координаты \"%1\" не подходят для подсчета очков: нужны широта "
-                              "от 0 до 90 с буквой N или S и долгота от 0 до 180 с буквой O или "
-                              "W (например 55N37O).")
+        return QCoreApplication::translate(
+                   "TScoring", "Координаты \"%1\" не подходят для подсчета очков: нужны широта "
+                               "от 0 до 90 с буквой N или S и долгота от 0 до 180 с буквой O или "
+                               "W (например 55N37O).")
             .arg(constant);
     case TScoreFunction::WwLoc:
     case TScoreFunction::CupRf:
         if (hasForm("^[A-R]{2}[0-9]{2}([A-X]{2})?$"))
             return {};
-        return QStringLiteral("QTH-локатор \"%1\" не подходит для подсчета очков: нужны 4 или "
-                              "6 знаков (например KO85).")
+        return QCoreApplication::translate(
+                   "TScoring", "QTH-локатор \"%1\" не подходит для подсчета очков: нужны 4 или "
+                               "6 знаков (например KO85).")
             .arg(constant);
     }
     return {};

@@ -1,5 +1,6 @@
 #include "XmlTree.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -22,12 +23,15 @@ QString ReadXmlFile(const QString &path, TXmlElement &root)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Не удалось прочитать файл %1: %2.").arg(path, file.errorString());
+        return QCoreApplication::translate("TXmlTree", "Не удалось прочитать файл %1: %2.")
+            .arg(path, file.errorString());
     if (file.size() > MaxXmlFileBytes)
-        return QStringLiteral("Файл %1 слишком большой: %2 байт.").arg(path).arg(file.size());
+        return QCoreApplication::translate("TXmlTree", "Файл %1 слишком большой: %2 байт.")
+            .arg(path)
+            .arg(file.size());
     const QByteArray data = file.read(MaxXmlFileBytes + 1);
     if (data.size() > MaxXmlFileBytes)
-        return QStringLiteral("Файл %1 слишком большой.").arg(path);
+        return QCoreApplication::translate("TXmlTree", "Файл %1 слишком большой.").arg(path);
 
     QXmlStreamReader reader(data);
     TXmlElement document;
@@ -36,7 +40,8 @@ QString ReadXmlFile(const QString &path, TXmlElement &root)
         reader.readNext();
         if (reader.isStartElement()) {
             if (int(open.size()) > MaxDepth) {
-                reader.raiseError(QStringLiteral("слишком глубокая вложенность элементов"));
+                reader.raiseError(QCoreApplication::translate(
+                    "TXmlTree", "слишком глубокая вложенность элементов"));
                 break;
             }
             TXmlElement element;
@@ -50,12 +55,14 @@ QString ReadXmlFile(const QString &path, TXmlElement &root)
         }
     }
     if (reader.hasError())
-        return QStringLiteral("Файл %1 не является правильным XML: %2 (строка %3, позиция %4).")
+        return QCoreApplication::translate(
+                   "TXmlTree", "Файл %1 не является правильным XML: %2 (строка %3, позиция %4).")
             .arg(path, reader.errorString())
             .arg(reader.lineNumber())
             .arg(reader.columnNumber());
     if (document.children.empty())
-        return QStringLiteral("В файле %1 нет корневого элемента.").arg(path);
+        return QCoreApplication::translate("TXmlTree", "В файле %1 нет корневого элемента.")
+            .arg(path);
     root = std::move(document.children.front());
     return {};
 }

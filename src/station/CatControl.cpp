@@ -6,6 +6,7 @@
 #include "HamlibRig.h"
 #include "Trace.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QTimer>
 
@@ -168,8 +169,9 @@ void TCatControl::PollOnThread()
         qCWarning(lcCat).noquote()
             << "port" << m_portName << "lost; retrying every" << m_retryMs << "ms";
         m_lastRetryMs = QDateTime::currentMSecsSinceEpoch();
-        const QString text = QStringLiteral("Пропал порт CAT ") + m_portName +
-                             QStringLiteral(": пробую открыть его снова");
+        const QString text = QCoreApplication::translate(
+                                 "TCatControl", "Пропал порт CAT %1: пробую открыть его снова")
+                                 .arg(m_portName);
         m_told = TReading{0, 0, false};
         Report([this, text] {
             m_catOn = false;
@@ -205,8 +207,9 @@ void TCatControl::SendMorse(const QString &text)
     m_thread.Post([this, text] {
         if (m_rig && !m_lost && m_rig->SendMorse(text))
             return;
-        const QString problem = m_rig ? QStringLiteral("Радио не передает CW по CAT")
-                                      : QStringLiteral("Нет связи с радио по CAT");
+        const QString problem =
+            m_rig ? QCoreApplication::translate("TCatControl", "Радио не передает CW по CAT")
+                  : QCoreApplication::translate("TCatControl", "Нет связи с радио по CAT");
         Report([this, problem] { emit MorseRefused(problem); });
     });
 }

@@ -19,7 +19,7 @@ public:
     TCatKeyer(TCatControl &cat, int wpm, QObject *parent = nullptr);
     ~TCatKeyer() override;
 
-    QString Name() const override { return QStringLiteral("Радио по CAT"); }
+    QString Name() const override { return tr("Радио по CAT"); }
 
 protected:
     bool OpenDevice(QString &problem) override;

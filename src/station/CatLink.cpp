@@ -2,6 +2,7 @@
 
 #include "QtSerialPort.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 namespace {
@@ -57,7 +58,7 @@ bool TCatLink::OpenCatPort(const QString &portName, QString &problem)
     const bool opened = m_port->Open(portName, baud);
     QThread::msleep(ulong(m_afterOpenMs));
     if (!opened) {
-        problem = QStringLiteral("Не открывается порт CAT ") + portName;
+        problem = QCoreApplication::translate("TCatLink", "Не открывается порт CAT ") + portName;
         m_port.reset();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "CwDaemonKeyer.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -50,7 +51,8 @@ bool TCwDaemonKeyer::OpenDevice(QString &problem)
     if (::getaddrinfo(host.toLocal8Bit().constData(), port.toLocal8Bit().constData(), &hints,
                       &found) != 0 ||
         !found) {
-        problem = QStringLiteral("Адрес cwdaemon не найден: ") + m_address;
+        problem =
+            QCoreApplication::translate("TCwDaemonKeyer", "Адрес cwdaemon не найден: ") + m_address;
         return false;
     }
     for (addrinfo *a = found; a && m_socket < 0; a = a->ai_next) {
@@ -63,13 +65,15 @@ bool TCwDaemonKeyer::OpenDevice(QString &problem)
     }
     ::freeaddrinfo(found);
     if (m_socket < 0) {
-        problem = QStringLiteral("cwdaemon недоступен: ") + m_address;
+        problem =
+            QCoreApplication::translate("TCwDaemonKeyer", "cwdaemon недоступен: ") + m_address;
         return false;
     }
     m_refused = false;
     if (!SendDatagram(Request('7', QByteArray::number(m_weight - 50))) ||
         !SendDatagram(Request('d', QByteArray::number(m_pttLeadMs)))) {
-        problem = QStringLiteral("cwdaemon не отвечает: ") + m_address;
+        problem =
+            QCoreApplication::translate("TCwDaemonKeyer", "cwdaemon не отвечает: ") + m_address;
         CloseDevice();
         return false;
     }
@@ -146,7 +150,8 @@ TTextKeyer::TProgress TCwDaemonKeyer::Service(int timeoutMs)
     if (m_refused) {
         m_refused = false;
         progress.failed = true;
-        progress.problem = QStringLiteral("cwdaemon не отвечает: ") + m_address;
+        progress.problem =
+            QCoreApplication::translate("TCwDaemonKeyer", "cwdaemon не отвечает: ") + m_address;
         return progress;
     }
     progress.sent = m_schedule.TakeDone(NowNs());

@@ -5,6 +5,7 @@
 #include "SerialPort.h"
 #include "Trace.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <pthread.h>
 #include <sched.h>
@@ -161,8 +162,9 @@ void TCwGenerator::Fail()
     emit TextChanged(QString());
     qCWarning(lcKeyer).noquote() << "port stopped answering, sending stopped:"
                                  << m_port.ErrorText();
-    emit PortFailed(QStringLiteral("Порт CW не отвечает, передача остановлена: ") +
-                    m_port.ErrorText());
+    emit PortFailed(
+        QCoreApplication::translate("TCwGenerator", "Порт CW не отвечает, передача остановлена: ") +
+        m_port.ErrorText());
 }
 
 void TCwGenerator::Send()

@@ -6,6 +6,7 @@
 #include "QtSerialPort.h"
 #include "Trace.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -48,15 +49,15 @@ std::unique_ptr<TSerialPort> OpenCwPort(const QString &name, QString &problem)
         return nullptr;
     auto port = std::make_unique<TQtSerialPort>();
     if (!port->Open(name, 9600)) {
-        problem = QStringLiteral("Не открывается порт CW ") + name;
+        problem = QCoreApplication::translate("TCwMessages", "Не открывается порт CW ") + name;
         qCWarning(lcKeyer).noquote() << "port" << name << "not opened:" << port->ErrorText();
         return nullptr;
     }
     // A port that cannot switch its lines (a pseudo-terminal has none) cannot key: better said now
     // than at the first message.
     if (!port->SetDtr(false) || !port->SetRts(false)) {
-        problem = QStringLiteral("Не открывается порт CW ") + name + QStringLiteral(": ") +
-                  port->ErrorText();
+        problem = QCoreApplication::translate("TCwMessages", "Не открывается порт CW ") + name +
+                  QStringLiteral(": ") + port->ErrorText();
         qCWarning(lcKeyer).noquote()
             << "port" << name << "cannot switch its lines:" << port->ErrorText();
         return nullptr;

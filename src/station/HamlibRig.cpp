@@ -2,6 +2,7 @@
 
 #include "CatProtocol.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <hamlib/rig.h>
@@ -123,7 +124,7 @@ bool THamlibRig::OpenCatPort(const QString &portName, QString &problem)
         return false;
     m_rig = rig_init(rig_model_t(m_model));
     if (!m_rig) {
-        problem = QStringLiteral("Не открывается порт CAT ") + portName;
+        problem = QCoreApplication::translate("THamlibRig", "Не открывается порт CAT ") + portName;
         return false;
     }
     const rig_port_t type = m_rig->caps->port_type;
@@ -140,8 +141,8 @@ bool THamlibRig::OpenCatPort(const QString &portName, QString &problem)
     }
     const int code = rig_open(m_rig);
     if (code != RIG_OK) {
-        problem = QStringLiteral("Не открывается порт CAT ") + portName + QStringLiteral(": ") +
-                  ErrorText(code);
+        problem = QCoreApplication::translate("THamlibRig", "Не открывается порт CAT ") + portName +
+                  QStringLiteral(": ") + ErrorText(code);
         rig_cleanup(m_rig);
         m_rig = nullptr;
         return false;

@@ -1,16 +1,19 @@
 #include "Keyer.h"
 
+#include <QCoreApplication>
+
 QString KeyerStateText(TKeyerState state)
 {
     switch (state) {
     case TKeyerState::Ready:
-        return QStringLiteral("готов");
+        //: The keyer's state, shown beside its name
+        return QCoreApplication::translate("TKeyer", "готов");
     case TKeyerState::Sending:
-        return QStringLiteral("передает");
+        return QCoreApplication::translate("TKeyer", "передает");
     case TKeyerState::BufferFull:
-        return QStringLiteral("буфер полон");
+        return QCoreApplication::translate("TKeyer", "буфер полон");
     case TKeyerState::NotAnswering:
-        return QStringLiteral("не отвечает");
+        return QCoreApplication::translate("TKeyer", "не отвечает");
     }
     return QString();
 }

@@ -2,6 +2,7 @@
 
 #include "ConfigStore.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -27,8 +28,9 @@ void ReadNumber(const TConfigStore &config, const char *key, int low, int high, 
 
 QStringList KeyerKindNames()
 {
-    return {QStringLiteral("Порт COM (DTR - ключ, RTS - PTT)"), QStringLiteral("WinKeyer"),
-            QStringLiteral("cwdaemon (UDP)"), QStringLiteral("Ключ радио по CAT")};
+    return {QCoreApplication::translate("TKeyerSettings", "Порт COM (DTR - ключ, RTS - PTT)"),
+            QStringLiteral("WinKeyer"), QStringLiteral("cwdaemon (UDP)"),
+            QCoreApplication::translate("TKeyerSettings", "Ключ радио по CAT")};
 }
 
 TKeyerSettings KeyerSettingsOf(const TConfigStore &config)

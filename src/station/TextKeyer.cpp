@@ -1,5 +1,6 @@
 #include "TextKeyer.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
@@ -247,7 +248,7 @@ void TTextKeyer::Run()
         }
         if (m_open && speed != applied) {
             if (!ApplySpeed(speed)) {
-                Failed(QStringLiteral("скорость не передана"));
+                Failed(QCoreApplication::translate("TTextKeyer", "скорость не передана"));
                 continue;
             }
             applied = speed;
@@ -263,7 +264,7 @@ void TTextKeyer::Run()
                 emit PttChanged(true);
                 ReportState(TKeyerState::Sending);
                 if (!Transmit(text, speed)) {
-                    Failed(QStringLiteral("текст не передан"));
+                    Failed(QCoreApplication::translate("TTextKeyer", "текст не передан"));
                     continue;
                 }
             }
@@ -274,7 +275,7 @@ void TTextKeyer::Run()
                 m_current = m_inFlight;
             }
             if (!Transmit(queued, speed)) {
-                Failed(QStringLiteral("текст не передан"));
+                Failed(QCoreApplication::translate("TTextKeyer", "текст не передан"));
                 continue;
             }
         }
@@ -315,7 +316,7 @@ void TTextKeyer::Run()
                 }
                 emit TextChanged(more);
                 if (!Transmit(more, speed))
-                    Failed(QStringLiteral("текст не передан"));
+                    Failed(QCoreApplication::translate("TTextKeyer", "текст не передан"));
                 continue;
             }
             Finish(false);

@@ -1,5 +1,6 @@
 #include "WinKeyer.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -125,7 +126,7 @@ bool TWinKeyer::OpenDevice(QString &problem)
     const QByteArray path = m_settings.port.toLocal8Bit();
     m_fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0) {
-        problem = QStringLiteral("Не открывается порт WinKeyer %1: %2")
+        problem = QCoreApplication::translate("TWinKeyer", "Не открывается порт WinKeyer %1: %2")
                       .arg(m_settings.port, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
@@ -144,7 +145,8 @@ bool TWinKeyer::OpenDevice(QString &problem)
     m_xoff = m_keyerBusy = m_sawBusy = m_breakIn = false;
     m_version = 0;
     if (!WriteAll(QByteArray(HostOpen, 2))) {
-        problem = QStringLiteral("WinKeyer на %1 не принимает команды").arg(m_settings.port);
+        problem = QCoreApplication::translate("TWinKeyer", "WinKeyer на %1 не принимает команды")
+                      .arg(m_settings.port);
         CloseDevice();
         return false;
     }
@@ -163,14 +165,16 @@ bool TWinKeyer::OpenDevice(QString &problem)
             m_version = quint8(c);
     }
     if (m_version == 0) {
-        problem = QStringLiteral("WinKeyer на %1 не отвечает").arg(m_settings.port);
+        problem = QCoreApplication::translate("TWinKeyer", "WinKeyer на %1 не отвечает")
+                      .arg(m_settings.port);
         ::close(m_fd);
         m_fd = -1;
         return false;
     }
     m_lastHeardNs = NowNs();
     if (!WriteAll(SetupCommands(m_settings))) {
-        problem = QStringLiteral("WinKeyer на %1 не принимает команды").arg(m_settings.port);
+        problem = QCoreApplication::translate("TWinKeyer", "WinKeyer на %1 не принимает команды")
+                      .arg(m_settings.port);
         CloseDevice();
         return false;
     }
@@ -214,7 +218,9 @@ void TWinKeyer::Flush(TProgress &progress)
     const QByteArray chunk = m_out.left(room);
     if (!WriteAll(chunk)) {
         progress.failed = true;
-        progress.problem = QStringLiteral("WinKeyer на %1 не принимает текст").arg(m_settings.port);
+        progress.problem =
+            QCoreApplication::translate("TWinKeyer", "WinKeyer на %1 не принимает текст")
+                .arg(m_settings.port);
         return;
     }
     m_out.remove(0, chunk.size());
@@ -238,7 +244,8 @@ TTextKeyer::TProgress TWinKeyer::Service(int timeoutMs)
     QByteArray bytes;
     if (!ReadSome(timeoutMs, bytes)) {
         progress.failed = true;
-        progress.problem = QStringLiteral("WinKeyer на %1 пропал").arg(m_settings.port);
+        progress.problem =
+            QCoreApplication::translate("TWinKeyer", "WinKeyer на %1 пропал").arg(m_settings.port);
         return progress;
     }
     if (!bytes.isEmpty())
@@ -281,7 +288,8 @@ TTextKeyer::TProgress TWinKeyer::Service(int timeoutMs)
     }
     if (m_keyerBusy && m_unechoed > 0 && NowNs() - m_lastHeardNs > SilenceNs) {
         progress.failed = true;
-        progress.problem = QStringLiteral("WinKeyer на %1 не отвечает").arg(m_settings.port);
+        progress.problem = QCoreApplication::translate("TWinKeyer", "WinKeyer на %1 не отвечает")
+                               .arg(m_settings.port);
         return progress;
     }
     Flush(progress);

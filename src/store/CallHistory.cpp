@@ -1,5 +1,6 @@
 #include "CallHistory.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace {
@@ -66,8 +67,9 @@ TCallHistoryLoad TCallHistory::Load(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         TCallHistoryLoad load;
-        load.error = QStringLiteral("Файл истории позывных %1 не читается: %2")
-                         .arg(fileName, file.errorString());
+        load.error =
+            QCoreApplication::translate("TCallHistory", "Файл истории позывных %1 не читается: %2")
+                .arg(fileName, file.errorString());
         return load;
     }
     return Parse(file.readAll());

@@ -8,6 +8,7 @@
 #include "Schema.h"
 #include "Trace.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,9 +17,20 @@
 
 namespace {
 
-const QString CreatedText = QStringLiteral("О! Ё! База данных создана! :)");
-const QString CannotCreateText = QStringLiteral("Неможу создать новую базу данных.");
-const QString CannotCheckText = QStringLiteral("Неможу проверить наличие базы данных.");
+QString CreatedText()
+{
+    return QCoreApplication::translate("TDatabase", "О! Ё! База данных создана! :)");
+}
+
+QString CannotCreateText()
+{
+    return QCoreApplication::translate("TDatabase", "Неможу создать новую базу данных.");
+}
+
+QString CannotCheckText()
+{
+    return QCoreApplication::translate("TDatabase", "Неможу проверить наличие базы данных.");
+}
 
 // The files SQLite keeps beside a database in WAL mode: they belong to it and move with it.
 const QStringList Companions{QStringLiteral("-wal"), QStringLiteral("-shm")};
@@ -44,40 +56,41 @@ QString Fingerprint(const QString &fileName)
 QString SqlErrorText(const QSqlError &error)
 {
     // The driver's own text is English and says little to an operator: the faults that the
-    // station itself can cause or mend are said in Russian first.
+    // station itself can cause or mend are said in the operator's language first.
     const QString english = error.text().trimmed();
-    QString russian;
+    QString own;
     bool numeric = false;
     const int code = error.nativeErrorCode().toInt(&numeric) & 0xff; // primary SQLite code
     if (numeric) {
         switch (code) {
         case 13: // SQLITE_FULL
-            russian = QStringLiteral("на диске нет места");
+            own = QCoreApplication::translate("TDatabase", "на диске нет места");
             break;
         case 10: // SQLITE_IOERR
-            russian = QStringLiteral("ошибка записи или чтения диска");
+            own = QCoreApplication::translate("TDatabase", "ошибка записи или чтения диска");
             break;
         case 8: // SQLITE_READONLY
-            russian = QStringLiteral("файл базы данных доступен только для чтения");
+            own = QCoreApplication::translate("TDatabase",
+                                              "файл базы данных доступен только для чтения");
             break;
         case 11: // SQLITE_CORRUPT
         case 26: // SQLITE_NOTADB
-            russian = QStringLiteral("файл базы данных повреждён");
+            own = QCoreApplication::translate("TDatabase", "файл базы данных повреждён");
             break;
         case 5: // SQLITE_BUSY
         case 6: // SQLITE_LOCKED
-            russian = QStringLiteral("база данных занята другой программой");
+            own = QCoreApplication::translate("TDatabase", "база данных занята другой программой");
             break;
         case 14: // SQLITE_CANTOPEN
-            russian = QStringLiteral("файл базы данных не открывается");
+            own = QCoreApplication::translate("TDatabase", "файл базы данных не открывается");
             break;
         default:
             break;
         }
     }
-    if (russian.isEmpty())
+    if (own.isEmpty())
         return english;
-    return russian + QStringLiteral(" (") + english + QLatin1Char(')');
+    return own + QStringLiteral(" (") + english + QLatin1Char(')');
 }
 
 QSqlQuery ExecOn(const QSqlDatabase &db, const QString &sql, const QVariantMap &values)
@@ -133,7 +146,7 @@ QSqlQuery TDatabase::Exec(const QString &sql, const QVariantMap &values)
 bool TDatabase::OpenDatabase(TPrompts &prompts)
 {
     if (!QDir().mkpath(m_dataFolder)) {
-        prompts.Inform(CannotCheckText + QLatin1Char('\r') + m_dataFolder);
+        prompts.Inform(CannotCheckText() + QLatin1Char('\r') + m_dataFolder);
         return false;
     }
     if (QFile::exists(m_fileName)) {
@@ -155,10 +168,10 @@ bool TDatabase::OpenDatabase(TPrompts &prompts)
         // Built under another name and moved into place only when complete, so that a failed or
         // interrupted creation leaves no half-built file and the next start tries again.
         if (!CreateDatabase(m_fileName)) {
-            prompts.Inform(CannotCreateText);
+            prompts.Inform(CannotCreateText());
             return false;
         }
-        prompts.Inform(CreatedText);
+        prompts.Inform(CreatedText());
     }
     try {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
@@ -169,17 +182,19 @@ bool TDatabase::OpenDatabase(TPrompts &prompts)
     } catch (const TKordvexError &error) {
         if (QSqlDatabase::contains(m_connectionName))
             Connection().close();
-        prompts.Inform(CannotCheckText + QLatin1Char('\r') + QDir::toNativeSeparators(m_fileName) +
-                       QStringLiteral(": ") + error.Text());
+        prompts.Inform(CannotCheckText() + QLatin1Char('\r') +
+                       QDir::toNativeSeparators(m_fileName) + QStringLiteral(": ") + error.Text());
         return false;
     }
     try {
         Migrate(prompts);
     } catch (const TKordvexError &error) {
         Connection().close();
-        prompts.Inform(QStringLiteral("Не могу обновить базу данных ") +
-                       QDir::toNativeSeparators(m_fileName) +
-                       QStringLiteral(" до версии %1: ").arg(FileSchemaVersion()) + error.Text());
+        prompts.Inform(
+            QCoreApplication::translate("TDatabase", "Не могу обновить базу данных ") +
+            QDir::toNativeSeparators(m_fileName) +
+            QCoreApplication::translate("TDatabase", " до версии %1: ").arg(FileSchemaVersion()) +
+            error.Text());
         return false;
     }
     try {
@@ -187,8 +202,8 @@ bool TDatabase::OpenDatabase(TPrompts &prompts)
     } catch (const TKordvexError &error) {
         if (QSqlDatabase::contains(m_connectionName))
             Connection().close();
-        prompts.Inform(CannotCheckText + QLatin1Char('\r') + QDir::toNativeSeparators(m_fileName) +
-                       QStringLiteral(": ") + error.Text());
+        prompts.Inform(CannotCheckText() + QLatin1Char('\r') +
+                       QDir::toNativeSeparators(m_fileName) + QStringLiteral(": ") + error.Text());
         return false;
     }
     RefreshCountryTables(prompts);
@@ -204,9 +219,9 @@ QString TDatabase::CheckExisting()
         return QString(); // unreadable is not damaged: the open below says why
     const QByteArray header = file.read(16);
     if (file.size() == 0)
-        return QStringLiteral("файл пуст (0 байт)");
+        return QCoreApplication::translate("TDatabase", "файл пуст (0 байт)");
     if (header != QByteArray("SQLite format 3\0", 16))
-        return QStringLiteral("это не файл базы данных SQLite");
+        return QCoreApplication::translate("TDatabase", "это не файл базы данных SQLite");
     file.close();
     // A SQLite file: its pages must all be there and whole, and it must hold this program's log.
     QString fault;
@@ -217,17 +232,19 @@ QString TDatabase::CheckExisting()
         if (db.open()) {
             QSqlQuery check(db);
             if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())
-                fault = QStringLiteral("файл повреждён (") + check.lastError().text() +
-                        QLatin1Char(')');
+                fault = QCoreApplication::translate("TDatabase", "файл повреждён (") +
+                        check.lastError().text() + QLatin1Char(')');
             else if (const QString result = check.value(0).toString();
                      result != QLatin1String("ok"))
-                fault = QStringLiteral("файл повреждён (") + result + QLatin1Char(')');
+                fault = QCoreApplication::translate("TDatabase", "файл повреждён (") + result +
+                        QLatin1Char(')');
             QSqlQuery tables(db);
             if (fault.isEmpty() &&
                 (!tables.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE "
                                              "type='table' AND name IN ('CONFIG','LOG')")) ||
                  !tables.next() || tables.value(0).toInt() != 2))
-                fault = QStringLiteral("в файле нет журнала этой программы");
+                fault =
+                    QCoreApplication::translate("TDatabase", "в файле нет журнала этой программы");
         }
         db.close();
     }
@@ -243,11 +260,16 @@ bool TDatabase::MoveAside(TPrompts &prompts, const QString &fault)
     const QString file = QDir::toNativeSeparators(m_fileName);
     if (!prompts.ConfirmOkCancel(
             TPrompts::Kind::Warning,
-            QStringLiteral("Файл базы данных повреждён: ") + fault + QStringLiteral(".\r") + file +
-                QStringLiteral("\rПереименовать его в ") + QDir::toNativeSeparators(aside) +
-                QStringLiteral(" и начать новую базу данных? Старый файл останется на диске."),
+            QCoreApplication::translate("TDatabase", "Файл базы данных повреждён: ") + fault +
+                QStringLiteral(".\r") + file +
+                QCoreApplication::translate("TDatabase", "\rПереименовать его в ") +
+                QDir::toNativeSeparators(aside) +
+                QCoreApplication::translate(
+                    "TDatabase", " и начать новую базу данных? Старый файл останется на диске."),
             TPrompts::Default::Cancel)) {
-        prompts.Inform(QStringLiteral("База данных не открыта. Файл не изменён: ") + file);
+        prompts.Inform(
+            QCoreApplication::translate("TDatabase", "База данных не открыта. Файл не изменён: ") +
+            file);
         return false;
     }
     // The journal files of the old file go with it: left here, SQLite would apply them to the
@@ -255,12 +277,12 @@ bool TDatabase::MoveAside(TPrompts &prompts, const QString &fault)
     for (const QString &suffix : Companions)
         if (QFile::exists(m_fileName + suffix) &&
             !QFile::rename(m_fileName + suffix, aside + suffix)) {
-            prompts.Inform(QStringLiteral("Не могу переименовать ") +
+            prompts.Inform(QCoreApplication::translate("TDatabase", "Не могу переименовать ") +
                            QDir::toNativeSeparators(m_fileName + suffix));
             return false;
         }
     if (!QFile::rename(m_fileName, aside)) {
-        prompts.Inform(QStringLiteral("Не могу переименовать ") + file);
+        prompts.Inform(QCoreApplication::translate("TDatabase", "Не могу переименовать ") + file);
         return false;
     }
     return true;
@@ -333,13 +355,14 @@ void TDatabase::Migrate(TPrompts &prompts)
     const int found = MigrateFile(Connection(), FileMigrations(), [&](int version) {
         QSqlQuery count = Exec(QStringLiteral("SELECT COUNT(*) FROM LOG"));
         if (!count.next())
-            throw TStoreError(QStringLiteral("журнал не читается"));
+            throw TStoreError(QCoreApplication::translate("TDatabase", "журнал не читается"));
         if (count.value(0).toInt() == 0)
             return;
         // The log as the older program left it, in a form any logger reads, before the first
         // step changes the file.
         if (!m_logCopyWriter)
-            throw TStoreError(QStringLiteral("копия журнала не может быть записана"));
+            throw TStoreError(
+                QCoreApplication::translate("TDatabase", "копия журнала не может быть записана"));
         copy =
             m_dataFolder +
             QStringLiteral("kordvexbase-v%1-%2.adi")
@@ -352,8 +375,9 @@ void TDatabase::Migrate(TPrompts &prompts)
         qCInfo(lcStore) << "database" << m_fileName << "brought from schema" << found << "to"
                         << FileSchemaVersion();
     if (!copy.isEmpty())
-        prompts.Inform(QStringLiteral("База данных обновлена (версия схемы %1 вместо %2). Копия "
-                                      "журнала до обновления: ")
+        prompts.Inform(QCoreApplication::translate(
+                           "TDatabase", "База данных обновлена (версия схемы %1 вместо %2). Копия "
+                                        "журнала до обновления: ")
                            .arg(FileSchemaVersion())
                            .arg(found) +
                        QDir::toNativeSeparators(copy));

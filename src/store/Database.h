@@ -94,7 +94,7 @@ private:
 };
 
 // What a failed statement tells the operator: for a full disk, a write error, a read-only or
-// damaged file or a busy database a Russian text, with the driver's own after it.
+// damaged file or a busy database a text in the operator's language, the driver's own after it.
 QString SqlErrorText(const QSqlError &error);
 
 // Runs one statement on a connection with bound values; throws TStoreError when it fails.

@@ -8,6 +8,7 @@
 #include "SqlServer.h"
 #include "Text.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -190,6 +191,11 @@ QString LogTableName(bool sqlServer, const QString &call)
     return QStringLiteral("LOG_") + upper;
 }
 
+QString TLogStore::NotStoredText()
+{
+    return tr("Связь НЕ записана в журнал: ");
+}
+
 TLogStore::TLogStore(TDatabase &database, QObject *parent)
     : QObject(parent)
     , m_database(database)
@@ -271,7 +277,8 @@ int TLogStore::QsoCount() const
 {
     QSqlQuery query = Run(QStringLiteral("SELECT COUNT(*) AS QSOALL FROM $LOG"));
     if (!query.next())
-        throw TStoreError(QStringLiteral("Не удалось сосчитать связи журнала."));
+        throw TStoreError(
+            QCoreApplication::translate("TLogStore", "Не удалось сосчитать связи журнала."));
     return query.value(0).toInt();
 }
 
@@ -279,7 +286,8 @@ quint32 TLogStore::LogChecksum() const
 {
     QSqlQuery query = Run(QStringLiteral("SELECT IFNULL(SUM(CRC32),0) AS CRCALL FROM $LOG"));
     if (!query.next())
-        throw TStoreError(QStringLiteral("Не удалось сложить контрольные суммы журнала."));
+        throw TStoreError(QCoreApplication::translate(
+            "TLogStore", "Не удалось сложить контрольные суммы журнала."));
     return quint32(query.value(0).toLongLong() & 0xFFFFFFFF);
 }
 
@@ -443,7 +451,7 @@ void TLogStore::InsertQso(int guid, TQso qso, bool logged)
             logged ? QList<TQso>{qso} : QList<TQso>{});
     } catch (const TStoreError &error) {
         // The operator must not take the QSO for logged.
-        throw TStoreError(NotStoredText + error.Text());
+        throw TStoreError(NotStoredText() + error.Text());
     }
 }
 
@@ -519,16 +527,18 @@ void TLogStore::WriteRows(const QList<TRow> &rows)
         TPrepared rewrite(db, RewriteStatement.arg(table));
         for (const TRow &row : stored)
             if (rewrite.Run(RowValues(row.guid, row.qso)).numRowsAffected() != 1)
-                throw TStoreError(QStringLiteral("В журнале нет связи номер %1.").arg(row.guid));
+                throw TStoreError(
+                    QCoreApplication::translate("TLogStore", "В журнале нет связи номер %1.")
+                        .arg(row.guid));
     });
 }
 
 QString TLogStore::Refusal(const TQso &qso)
 {
     if (qso.CALS.isEmpty())
-        return QStringLiteral("В связи нет позывного.");
+        return QCoreApplication::translate("TLogStore", "В связи нет позывного.");
     if (qso.DT == 0)
-        return QStringLiteral("В связи нет даты и времени.");
+        return QCoreApplication::translate("TLogStore", "В связи нет даты и времени.");
     return {};
 }
 
@@ -548,7 +558,9 @@ void TLogStore::ReplaceQso(int guid, const TQso &qso)
     const QVariantMap values = RowValues(guid, StoredForm(qso));
     auto rewrite = [values, guid](const QSqlDatabase &db, const QString &table) {
         if (ExecOn(db, RewriteStatement.arg(table), values).numRowsAffected() != 1)
-            throw TStoreError(QStringLiteral("В журнале нет связи номер %1.").arg(guid));
+            throw TStoreError(
+                QCoreApplication::translate("TLogStore", "В журнале нет связи номер %1.")
+                    .arg(guid));
     };
     if (m_writer || m_batch) {
         Write(rewrite);

@@ -41,7 +41,7 @@ public:
     static inline const QString NoQso = QStringLiteral("{}");
     static inline const QString Failed = QStringLiteral("+++");
     // In front of why a new QSO could not be stored.
-    static inline const QString NotStoredText = QStringLiteral("Связь НЕ записана в журнал: ");
+    static QString NotStoredText();
 
     QString TableName() const;
     // In the SQL-server mode the log is the group's table on the server; null: the file's.

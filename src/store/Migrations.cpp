@@ -5,6 +5,7 @@
 #include "Schema.h"
 #include "Trace.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -98,7 +99,8 @@ int FileVersionOf(const QSqlDatabase &db)
 {
     QSqlQuery query = ExecOn(db, QStringLiteral("PRAGMA user_version"));
     if (!query.next())
-        throw TStoreError(QStringLiteral("версия базы данных не читается"));
+        throw TStoreError(
+            QCoreApplication::translate("TMigrations", "версия базы данных не читается"));
     return query.value(0).toInt();
 }
 
@@ -129,7 +131,9 @@ int MigrateFile(const QSqlDatabase &db, const QList<TFileMigration> &migrations,
             connection.rollback();
             qCWarning(lcStore) << "database" << db.databaseName() << "not brought to version"
                                << step.version << ":" << error.Text();
-            throw TStoreError(QStringLiteral("шаг %1 (%2): ").arg(step.version).arg(step.what) +
+            throw TStoreError(QCoreApplication::translate("TMigrations", "шаг %1 (%2): ")
+                                  .arg(step.version)
+                                  .arg(step.what) +
                               error.Text());
         }
         if (!connection.commit()) {
@@ -179,7 +183,9 @@ int MigrateServerTables(const QSqlDatabase &db, const QString &table, bool creat
             connection.rollback();
             qCWarning(lcSql) << "table" << table << "not brought to version" << step.version << ":"
                              << error.Text();
-            throw TStoreError(QStringLiteral("шаг %1 (%2): ").arg(step.version).arg(step.what) +
+            throw TStoreError(QCoreApplication::translate("TMigrations", "шаг %1 (%2): ")
+                                  .arg(step.version)
+                                  .arg(step.what) +
                               error.Text());
         }
         if (!connection.commit())
@@ -190,9 +196,11 @@ int MigrateServerTables(const QSqlDatabase &db, const QString &table, bool creat
 
 QString NewerSchemaText(const QString &where, int found, int known)
 {
-    return QStringLiteral("База данных %1 сделана более новой версией программы (версия схемы "
-                          "%2, эта программа знает версии до %3). Она не открыта и не изменена: "
-                          "обновите программу.")
+    return QCoreApplication::translate(
+               "TMigrations",
+               "База данных %1 сделана более новой версией программы (версия схемы "
+               "%2, эта программа знает версии до %3). Она не открыта и не изменена: "
+               "обновите программу.")
         .arg(where)
         .arg(found)
         .arg(known);

@@ -3,20 +3,62 @@
 #include "Database.h"
 #include "Errors.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
+
+namespace {
+
+// The personal-data report writes these texts as they are; the windows show them translated.
+constexpr const char *SportRankTexts[] = {
+    QT_TRANSLATE_NOOP("TOperatorRegister", "Без разряда"),
+    QT_TRANSLATE_NOOP("TOperatorRegister", "3 разряд"),
+    QT_TRANSLATE_NOOP("TOperatorRegister", "2 разряд"),
+    QT_TRANSLATE_NOOP("TOperatorRegister", "1 разряд"),
+    //: Sports rank: candidate master of sport
+    QT_TRANSLATE_NOOP("TOperatorRegister", "КМС"),
+    //: Sports rank: master of sport
+    QT_TRANSLATE_NOOP("TOperatorRegister", "МС"),
+    //: Sports rank: master of sport, international class (the trailing space is not shown)
+    QT_TRANSLATE_NOOP("TOperatorRegister", "МСМК "),
+};
+
+constexpr const char *StationCategoryTexts[] = {
+    QT_TRANSLATE_NOOP("TOperatorRegister", "наблюдатель"),
+    QT_TRANSLATE_NOOP("TOperatorRegister", "4 категория"),
+    QT_TRANSLATE_NOOP("TOperatorRegister", "3 категория"),
+    QT_TRANSLATE_NOOP("TOperatorRegister", "2 категория"),
+    QT_TRANSLATE_NOOP("TOperatorRegister", "1 категория"),
+};
+
+template <size_t N> QStringList Texts(const char *const (&texts)[N], bool translated)
+{
+    QStringList list;
+    for (const char *text : texts)
+        list << (translated ? QCoreApplication::translate("TOperatorRegister", text)
+                            : QString::fromUtf8(text));
+    return list;
+}
+
+} // namespace
 
 QStringList SportRanks()
 {
-    return {QStringLiteral("Без разряда"), QStringLiteral("3 разряд"), QStringLiteral("2 разряд"),
-            QStringLiteral("1 разряд"),    QStringLiteral("КМС"),      QStringLiteral("МС"),
-            QStringLiteral("МСМК ")};
+    return Texts(SportRankTexts, false);
 }
 
 QStringList StationCategories()
 {
-    return {QStringLiteral("наблюдатель"), QStringLiteral("4 категория"),
-            QStringLiteral("3 категория"), QStringLiteral("2 категория"),
-            QStringLiteral("1 категория")};
+    return Texts(StationCategoryTexts, false);
+}
+
+QStringList ShownSportRanks()
+{
+    return Texts(SportRankTexts, true);
+}
+
+QStringList ShownStationCategories()
+{
+    return Texts(StationCategoryTexts, true);
 }
 
 TOperatorRegister::TOperatorRegister(TDatabase &database)

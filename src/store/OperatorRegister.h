@@ -20,8 +20,13 @@ struct TOperator
     bool operator==(const TOperator &) const = default;
 };
 
-QStringList SportRanks();        // "Без разряда" ... "МСМК "
-QStringList StationCategories(); // "наблюдатель" ... "1 категория"
+// The texts the personal-data report writes, whatever the language: "Без разряда" ... "МСМК ",
+// "наблюдатель" ... "1 категория".
+QStringList SportRanks();
+QStringList StationCategories();
+// The same lists as the operator is shown them, in the program's language.
+QStringList ShownSportRanks();
+QStringList ShownStationCategories();
 
 // The register of operators in the file database, keyed by personal call.
 class TOperatorRegister

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Errors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,10 +21,11 @@ int Zone(const QString &text, const QString &fileName, int line)
     bool ok = false;
     const int zone = text.toInt(&ok);
     if (!ok)
-        throw TStoreError(QStringLiteral("%1, строка %2: \"%3\" не номер зоны")
-                              .arg(QFileInfo(fileName).fileName())
-                              .arg(line)
-                              .arg(text));
+        throw TStoreError(
+            QCoreApplication::translate("TReferenceFiles", "%1, строка %2: \"%3\" не номер зоны")
+                .arg(QFileInfo(fileName).fileName())
+                .arg(line)
+                .arg(text));
     return zone;
 }
 
@@ -50,14 +52,16 @@ namespace {
 // Why a country file is refused, in the words the operator reads.
 [[noreturn]] void Refuse(const QString &fileName, const QString &why)
 {
-    throw TStoreError(QStringLiteral("Файл стран %1 не загружен: %2. Таблицы стран оставлены "
-                                     "прежними.")
-                          .arg(QDir::toNativeSeparators(fileName), why));
+    throw TStoreError(
+        QCoreApplication::translate("TReferenceFiles",
+                                    "Файл стран %1 не загружен: %2. Таблицы стран оставлены "
+                                    "прежними.")
+            .arg(QDir::toNativeSeparators(fileName), why));
 }
 
 QString AtLine(int line, const QString &what)
 {
-    return QStringLiteral("строка %1: %2").arg(line).arg(what);
+    return QCoreApplication::translate("TReferenceFiles", "строка %1: %2").arg(line).arg(what);
 }
 
 bool IsContinent(const QString &text)
@@ -97,14 +101,14 @@ TCountryTables ParseCountryFile(const QByteArray &data, const QString &fileName)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(data);
     if (utf8.hasError())
-        Refuse(fileName, QStringLiteral("это не текст"));
+        Refuse(fileName, QCoreApplication::translate("TReferenceFiles", "это не текст"));
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     for (const QChar c : std::as_const(text))
         if ((c.unicode() < 32 && c != QLatin1Char('\n') && c != QLatin1Char('\r') &&
              c != QLatin1Char('\t')) ||
             c.unicode() == 127)
-            Refuse(fileName, QStringLiteral("это не текст"));
+            Refuse(fileName, QCoreApplication::translate("TReferenceFiles", "это не текст"));
 
     TCountryTables tables;
     const QList<TCtyRecord> records = ParseCtyText(text);
@@ -114,18 +118,23 @@ TCountryTables ParseCountryFile(const QByteArray &data, const QString &fileName)
         if (tables.entities.isEmpty())
             return;
         if (entriesOfEntity == 0)
-            Refuse(fileName, AtLine(line, QStringLiteral("у страны \"%1\" нет ни одной записи")
-                                              .arg(tables.entities.last().name)));
-        if (open)
             Refuse(fileName,
-                   QStringLiteral("записи страны \"%1\" не закончены знаком \";\" (файл оборван?)")
-                       .arg(tables.entities.last().name));
+                   AtLine(line, QCoreApplication::translate("TReferenceFiles",
+                                                            "у страны \"%1\" нет ни одной записи")
+                                    .arg(tables.entities.last().name)));
+        if (open)
+            Refuse(fileName, QCoreApplication::translate(
+                                 "TReferenceFiles",
+                                 "записи страны \"%1\" не закончены знаком \";\" (файл оборван?)")
+                                 .arg(tables.entities.last().name));
     };
     auto zone = [&](const QString &value, int line) {
         bool ok = false;
         const int number = value.toInt(&ok);
         if (!ok)
-            Refuse(fileName, AtLine(line, QStringLiteral("\"%1\" не номер зоны").arg(value)));
+            Refuse(fileName, AtLine(line, QCoreApplication::translate("TReferenceFiles",
+                                                                      "\"%1\" не номер зоны")
+                                              .arg(value)));
         return number;
     };
     int lastLine = 0;
@@ -135,15 +144,19 @@ TCountryTables ParseCountryFile(const QByteArray &data, const QString &fileName)
             endEntity(r.line);
             const QStringList &f = r.fields;
             if (f[7].isEmpty())
-                Refuse(fileName, AtLine(r.line, QStringLiteral("в заголовке страны не восемь "
-                                                               "полей")));
+                Refuse(fileName,
+                       AtLine(r.line, QCoreApplication::translate("TReferenceFiles",
+                                                                  "в заголовке страны не восемь "
+                                                                  "полей")));
             TCountryEntity entity;
             entity.name = f[0];
             entity.cq = zone(f[1].left(2), r.line);
             entity.itu = zone(f[2].left(2), r.line);
             entity.cont = f[3].left(2);
             if (!IsContinent(entity.cont))
-                Refuse(fileName, AtLine(r.line, QStringLiteral("\"%1\" не континент").arg(f[3])));
+                Refuse(fileName, AtLine(r.line, QCoreApplication::translate("TReferenceFiles",
+                                                                            "\"%1\" не континент")
+                                                    .arg(f[3])));
             entity.latitude = f[4].left(6);
             entity.longitude = f[5].left(6);
             entity.utc = f[6].left(6);
@@ -154,21 +167,26 @@ TCountryTables ParseCountryFile(const QByteArray &data, const QString &fileName)
             continue;
         }
         if (tables.entities.isEmpty())
-            Refuse(fileName, AtLine(r.line, QStringLiteral("записи до первого заголовка")));
+            Refuse(fileName, AtLine(r.line, QCoreApplication::translate(
+                                                "TReferenceFiles", "записи до первого заголовка")));
         if (!open)
-            Refuse(fileName, AtLine(r.line, QStringLiteral("записи после \";\" без заголовка")));
+            Refuse(fileName,
+                   AtLine(r.line, QCoreApplication::translate("TReferenceFiles",
+                                                              "записи после \";\" без заголовка")));
         if (!r.unended.isEmpty())
-            Refuse(fileName, AtLine(r.line, QStringLiteral("\"%1\" не закончена знаком \",\" "
-                                                           "или \";\" (файл оборван?)")
-                                                .arg(r.unended)));
+            Refuse(fileName,
+                   AtLine(r.line, QCoreApplication::translate("TReferenceFiles",
+                                                              "\"%1\" не закончена знаком \",\" "
+                                                              "или \";\" (файл оборван?)")
+                                      .arg(r.unended)));
         const TCountryEntity &entity = tables.entities.last();
         for (const QString &written : r.entries) {
             const TCtyEntry entry = ParseCountryEntry(written);
             if (!IsEntryText(entry.text))
-                Refuse(
-                    fileName,
-                    AtLine(r.line,
-                           QStringLiteral("запись \"%1\" не префикс и не позывной").arg(written)));
+                Refuse(fileName, AtLine(r.line, QCoreApplication::translate(
+                                                    "TReferenceFiles",
+                                                    "запись \"%1\" не префикс и не позывной")
+                                                    .arg(written)));
             TCountryEntryRow row;
             row.entity = int(tables.entities.size());
             row.text = entry.text;
@@ -186,7 +204,8 @@ TCountryTables ParseCountryFile(const QByteArray &data, const QString &fileName)
             open = false;
     }
     if (tables.entities.isEmpty())
-        Refuse(fileName, QStringLiteral("в нём нет ни одной страны"));
+        Refuse(fileName,
+               QCoreApplication::translate("TReferenceFiles", "в нём нет ни одной страны"));
     endEntity(lastLine);
     return tables;
 }
@@ -195,16 +214,17 @@ TCountryTables ReadCountryFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        Refuse(fileName, QStringLiteral("файл не найден или не читается"));
+        Refuse(fileName,
+               QCoreApplication::translate("TReferenceFiles", "файл не найден или не читается"));
     // A country file is a few hundred kilobytes; a much larger one is none.
     constexpr qint64 MaxBytes = 16 * 1024 * 1024;
     if (file.size() > MaxBytes)
-        Refuse(fileName, QStringLiteral("файл слишком велик"));
+        Refuse(fileName, QCoreApplication::translate("TReferenceFiles", "файл слишком велик"));
     const QByteArray data = file.read(MaxBytes + 1);
     if (data.size() > MaxBytes)
-        Refuse(fileName, QStringLiteral("файл слишком велик"));
+        Refuse(fileName, QCoreApplication::translate("TReferenceFiles", "файл слишком велик"));
     if (data.trimmed().isEmpty())
-        Refuse(fileName, QStringLiteral("файл пуст"));
+        Refuse(fileName, QCoreApplication::translate("TReferenceFiles", "файл пуст"));
     return ParseCountryFile(data, fileName);
 }
 

@@ -5,6 +5,7 @@
 #include "Migrations.h"
 #include "Trace.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -19,6 +20,16 @@ QString Quoted(const QString &name)
 }
 
 } // namespace
+
+QString TSqlServer::Unreachable()
+{
+    return QCoreApplication::translate("TSqlServer", "Нет связи с сервером базы данных.");
+}
+
+QString TSqlServer::Busy()
+{
+    return QCoreApplication::translate("TSqlServer", "Журнал на сервере занят другой станцией.");
+}
 
 TSqlServer::TSqlServer(const QString &connectionName)
     : m_connectionName(connectionName)
@@ -75,7 +86,7 @@ bool TSqlServer::ConnectSqlServer(const TSqlServerLogin &login, QString &problem
         QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
     QSqlDatabase db = Connection();
     if (!db.isValid()) {
-        problem = QStringLiteral("Ошибка соединения с базой данных: ") +
+        problem = QCoreApplication::translate("TSqlServer", "Ошибка соединения с базой данных: ") +
                   QStringLiteral("the MySQL driver of Qt is missing (libqt6sql6-mysql)");
         return false;
     }
@@ -96,14 +107,16 @@ bool TSqlServer::ConnectSqlServer(const TSqlServerLogin &login, QString &problem
     if (!db.open()) {
         // The server's message names the user and whether a password was used, never the
         // password itself.
-        problem = QStringLiteral("Ошибка соединения с базой данных: ") + db.lastError().text();
+        problem = QCoreApplication::translate("TSqlServer", "Ошибка соединения с базой данных: ") +
+                  db.lastError().text();
         qCWarning(lcSql) << "connection failed:" << db.lastError().text();
         return false;
     }
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")) ||
         !query.exec(QStringLiteral("COMMIT"))) {
-        problem = QStringLiteral("Ошибка соединения с базой данных: ") + query.lastError().text();
+        problem = QCoreApplication::translate("TSqlServer", "Ошибка соединения с базой данных: ") +
+                  query.lastError().text();
         qCWarning(lcSql) << "session refused:" << query.lastError().text();
         db.close();
         return false;
@@ -116,7 +129,7 @@ QSqlQuery TSqlServer::Exec(const QString &sql, const QVariantMap &values)
 {
     if (!m_reachable) {
         m_connectionLost = true;
-        throw TStoreError(Unreachable);
+        throw TStoreError(Unreachable());
     }
     auto run = [&](QSqlQuery &query) {
         if (!query.prepare(sql))
@@ -154,7 +167,9 @@ bool TSqlServer::EnsureSqlTables(const QString &call, QString &problem)
     try {
         name = LogTableName(true, call); // only the checked call pattern names a table
     } catch (const TStoreError &error) {
-        problem = QStringLiteral("Ошибка проверки наличия таблиц в базе: ") + error.Text();
+        problem =
+            QCoreApplication::translate("TSqlServer", "Ошибка проверки наличия таблиц в базе: ") +
+            error.Text();
         return false;
     }
     m_call = name.mid(4);
@@ -168,9 +183,10 @@ bool TSqlServer::EnsureSqlTables(const QString &call, QString &problem)
     lock.bindValue(QStringLiteral(":NAME"), m_lockName);
     lock.bindValue(QStringLiteral(":SECONDS"), LockSeconds);
     if (!lock.exec() || !lock.next() || lock.value(0).toInt() != 1) {
-        problem = QStringLiteral("Ошибка проверки наличия таблиц в базе: ") +
-                  (lock.lastError().isValid() ? lock.lastError().text()
-                                              : QStringLiteral("the log is locked"));
+        problem =
+            QCoreApplication::translate("TSqlServer", "Ошибка проверки наличия таблиц в базе: ") +
+            (lock.lastError().isValid() ? lock.lastError().text()
+                                        : QStringLiteral("the log is locked"));
         return false;
     }
     const bool found = FindOrCreateTables(name, problem);
@@ -186,7 +202,8 @@ bool TSqlServer::FindOrCreateTables(const QString &name, QString &problem)
     QSqlQuery tables(Connection());
     if (!tables.exec(QStringLiteral("SHOW TABLES"))) {
         problem =
-            QStringLiteral("Ошибка проверки наличия таблиц в базе: ") + tables.lastError().text();
+            QCoreApplication::translate("TSqlServer", "Ошибка проверки наличия таблиц в базе: ") +
+            tables.lastError().text();
         return false;
     }
     while (tables.next())
@@ -221,7 +238,8 @@ bool TSqlServer::FindOrCreateTables(const QString &name, QString &problem)
     QSqlQuery create(Connection());
     for (const QString &sql : statements) {
         if (!create.exec(sql)) {
-            problem = QStringLiteral("Ошибка создания таблиц в базе: ") + create.lastError().text();
+            problem = QCoreApplication::translate("TSqlServer", "Ошибка создания таблиц в базе: ") +
+                      create.lastError().text();
             qCWarning(lcSql) << "tables of" << name << "not made:" << create.lastError().text();
             return false;
         }
@@ -237,7 +255,9 @@ bool TSqlServer::Versioned(const QString &name, bool created, QString &problem)
         return true;
     } catch (const TKordvexError &error) {
         qCWarning(lcSql) << "tables of" << name << "refused:" << error.Text();
-        problem = QStringLiteral("Ошибка проверки наличия таблиц в базе: ") + error.Text();
+        problem =
+            QCoreApplication::translate("TSqlServer", "Ошибка проверки наличия таблиц в базе: ") +
+            error.Text();
         return false;
     }
 }
@@ -292,7 +312,7 @@ void TSqlServer::Locked(const std::function<void()> &work)
         Exec(QStringLiteral("SELECT GET_LOCK(:NAME, :SECONDS)"),
              {{QStringLiteral("NAME"), m_lockName}, {QStringLiteral("SECONDS"), LockSeconds}});
     if (!lock.next() || lock.value(0).toInt() != 1)
-        throw TStoreError(Busy);
+        throw TStoreError(Busy());
     m_inLock = true;
     auto release = [&] {
         m_inLock = false;

@@ -46,8 +46,9 @@ class TSqlServer
 public:
     static constexpr int MaxEvents = 99;
     static constexpr int LockSeconds = 10;
-    static inline const QString Unreachable = QStringLiteral("Нет связи с сервером базы данных.");
-    static inline const QString Busy = QStringLiteral("Журнал на сервере занят другой станцией.");
+    // The operator's texts for a server that cannot be reached and a log another station holds.
+    static QString Unreachable();
+    static QString Busy();
 
     explicit TSqlServer(const QString &connectionName = QStringLiteral("kordvex_sqlserver"));
     ~TSqlServer();

@@ -122,10 +122,10 @@ TErmakForm::OperatorBox TErmakForm::BuildBox(int k)
     b.call = Edit(b.box, QStringLiteral("edCall") + n);
     b.rank = new QComboBox(b.box);
     b.rank->setObjectName(QStringLiteral("cbSport") + n);
-    b.rank->addItems(SportRanks());
+    b.rank->addItems(ShownSportRanks());
     b.category = new QComboBox(b.box);
     b.category->setObjectName(QStringLiteral("cbCat") + n);
-    b.category->addItems(StationCategories());
+    b.category->addItems(ShownStationCategories());
     b.category->setCurrentIndex(DefaultCategory);
 
     auto button = [&](const QString &name, const QString &text, const QString &hint) {

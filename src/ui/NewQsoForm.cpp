@@ -897,7 +897,7 @@ void TNewQsoForm::TakeBackLostQsos(const QString &text, const QList<TQso> &lost)
         m_callEd->setText(lost.first().CALS);
         m_rxEd->setText(lost.first().RXNR);
     }
-    m_prompts.Inform(TLogStore::NotStoredText + calls.join(QStringLiteral(", ")) +
+    m_prompts.Inform(TLogStore::NotStoredText() + calls.join(QStringLiteral(", ")) +
                      QStringLiteral(" (") + text + QLatin1Char(')'));
 }
 

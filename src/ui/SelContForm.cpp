@@ -295,7 +295,7 @@ void TSelContForm::ShowPage(QWidget *page)
 void TSelContForm::btNextClick()
 {
     if (!m_contests->currentItem() || !m_contests->currentItem()->isSelected()) {
-        m_prompts.Inform(TContestSelection::NoContestText);
+        m_prompts.Inform(TContestSelection::NoContestText());
         return;
     }
     ShowPage(m_tabParam);

@@ -7,6 +7,7 @@
 #include "UpgradeThread.h"
 #include "Version.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <utility>
 
@@ -124,8 +125,10 @@ bool TUpdateCheck::InstallDialog()
         return false;
     const QStringList names = std::exchange(m_fileList, {});
     const QList<QByteArray> sums = std::exchange(m_fileSha256, {});
-    if (!m_prompts.ConfirmOkCancel(TPrompts::Kind::Warning,
-                                   QStringLiteral("Загруженны обновления !\rБудем обновляться ?")))
+    if (!m_prompts.ConfirmOkCancel(
+            TPrompts::Kind::Warning,
+            QCoreApplication::translate("TUpdateCheck",
+                                        "Загруженны обновления !\rБудем обновляться ?")))
         return false; // the downloads wait as .tmp files until the next start clears them
     bool installed = true;
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -136,10 +139,12 @@ bool TUpdateCheck::InstallDialog()
         const QString shown = IsContestFileName(name)
                                   ? QDir::toNativeSeparators(InstalledPathOf(m_folders, name))
                                   : name;
-        m_prompts.Inform(QStringLiteral("Oops, ошибка обновления\r") + shown);
+        m_prompts.Inform(QCoreApplication::translate("TUpdateCheck", "Oops, ошибка обновления\r") +
+                         shown);
     }
-    return installed &&
-           m_prompts.ConfirmOkCancel(
-               TPrompts::Kind::Warning,
-               QStringLiteral("Обновления установленны.\rНеобходимо перезапустить программу."));
+    return installed && m_prompts.ConfirmOkCancel(
+                            TPrompts::Kind::Warning,
+                            QCoreApplication::translate(
+                                "TUpdateCheck",
+                                "Обновления установленны.\rНеобходимо перезапустить программу."));
 }

@@ -489,7 +489,7 @@ private slots:
         const QStringList texts = st.s.prompts.Texts();
         QCOMPARE(texts.size(), 2);
         QVERIFY2(texts[0].contains("late.xml"), qPrintable(texts[0]));
-        QCOMPARE(texts[1], TContestSelection::RestartText);
+        QCOMPARE(texts[1], TContestSelection::RestartText());
         QCOMPARE(st.s.config->ConfigGet("MyContest"), QStringLiteral("L"));
     }
 };

@@ -347,7 +347,7 @@ private slots:
                 text = error.Text();
             }
         }
-        QVERIFY2(text.startsWith(TLogStore::NotStoredText + "на диске нет места"),
+        QVERIFY2(text.startsWith(TLogStore::NotStoredText() + "на диске нет места"),
                  qPrintable(text));
         QCOMPARE(s.log->QsoCount(), stored);
     }
