@@ -351,9 +351,11 @@ void TNewQsoForm::StartNetwork()
     if (!rules.NetworkTrx().trimmed().isEmpty())
         m_network->SetStationId(rules.NetworkTrx().trimmed() + QLatin1Char('@') +
                                 QSysInfo::machineHostName());
-    const QString key = m_config.ConfigGet(QStringLiteral("NetworkKey"));
-    if (key != TConfigStore::Failed) // a failed read keeps the key in use
-        m_network->SetTeamKey(key == TConfigStore::Absent ? QString() : key);
+    try {
+        m_network->SetTeamKey(m_config.ConfigText(QStringLiteral("NetworkKey")));
+    } catch (const TStoreError &) {
+        // A failed read keeps the key in use.
+    }
     m_network->StartNetwork(rules.NetworkMode(), rules.NetworkIpSrv());
 }
 

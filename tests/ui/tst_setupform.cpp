@@ -101,7 +101,7 @@ struct TSetupStation
     {
         QStringList values;
         for (const QString &key : SetupKeys)
-            values << key + "=" + s.config->ConfigGet(key);
+            values << key + "=" + s.config->ConfigGet(key).value_or("(absent)");
         return values;
     }
 
@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(Child<QPushButton>(form.get(), "btCancel")->text(), QStringLiteral("Отмена"));
 
         // Opening reads only.
-        QCOMPARE(st.s.config->ConfigGet("CatPortName"), TConfigStore::Absent);
+        QCOMPARE(st.s.config->ConfigGet("CatPortName"), std::nullopt);
         QVERIFY(st.s.prompts.shown.isEmpty());
     }
 
@@ -511,7 +511,7 @@ private slots:
         QSignalSpy update(form.get(), &TSetupForm::NetworkUpdate);
         QStringList atUpdate;
         connect(form.get(), &TSetupForm::NetworkUpdate, this, [&] {
-            atUpdate << st.s.config->ConfigGet("NetworkMode")
+            atUpdate << st.s.config->ConfigGet("NetworkMode").value_or("(absent)")
                      << QString::number(st.Rules().NetworkMode());
         });
         form->show();
