@@ -20,6 +20,7 @@
 #include "Network.h"
 #include "NewQsoForm.h"
 #include "Prompts.h"
+#include "ReportFiles.h"
 #include "ScoreFeed.h"
 #include "ScpForm.h"
 #include "SelContForm.h"
@@ -95,7 +96,7 @@ bool TStation::Start()
         // The team link of the network setting; the group's log on a SQL server is connected
         // before the log is loaded.
         const bool sqlServer =
-            m_config.ConfigGet(QStringLiteral("NetworkMode")) == QLatin1String("3");
+            m_config.ConfigText(QStringLiteral("NetworkMode")) == QLatin1String("3");
         m_teamLink = MakeTeamLink(sqlServer ? TTeamLink::ModeSqlServer : TTeamLink::ModeNone);
         bool following = sqlServer && ConnectSqlServerLog(*SqlFollow());
         // The log and what the rules have worked from it; a log that cannot be read whole is
@@ -246,7 +247,7 @@ void TStation::StartBackups(TBoardForm &board)
     }
     // Minutes between copies: the setting, ten when it is not set or not a number.
     bool ok = false;
-    const int minutes = m_config.ConfigGet(QStringLiteral("BackupMinutes")).toInt(&ok);
+    const int minutes = m_config.ConfigText(QStringLiteral("BackupMinutes")).toInt(&ok);
     m_backups->Start(ok ? minutes : TLogBackups::DefaultMinutes);
 }
 
@@ -256,8 +257,8 @@ void TStation::StartScoreFeed(TBoardForm &board)
     auto contest = std::make_shared<QString>();
     auto readContest = [this, contest] {
         const QString file =
-            m_folders.dataFolder + m_config.ConfigGet(QStringLiteral("MyFileContest"));
-        *contest = ReadCabrilioInfo(file, m_config.ConfigGet(QStringLiteral("MyContest")))
+            m_folders.dataFolder + m_config.ConfigText(QStringLiteral("MyFileContest"));
+        *contest = ReadCabrilioInfo(file, m_config.ConfigText(QStringLiteral("MyContest")))
                        .name.section(QLatin1Char('/'), 0, 0);
     };
     readContest();
@@ -612,11 +613,10 @@ void TStation::StartCat()
 {
     m_cat = std::make_unique<TCatControl>();
     m_newQsoForm->AttachCat(*m_cat);
-    const QString port = m_config.ConfigGet(QStringLiteral("CatPortName"));
-    if (port == TConfigStore::Absent || port == TConfigStore::Failed ||
-        port == QLatin1String("..."))
+    const QString port = m_config.ConfigText(QStringLiteral("CatPortName"));
+    if (port.isEmpty() || port == QLatin1String("..."))
         return;
-    m_cat->Start(m_config.ConfigGet(QStringLiteral("CatTRXName")), port,
+    m_cat->Start(m_config.ConfigText(QStringLiteral("CatTRXName")), port,
                  CatPortSettingsOf(m_config));
 }
 
@@ -684,9 +684,11 @@ void TStation::ConfigureNetwork(TNetwork &network)
     if (!rules.NetworkTrx().trimmed().isEmpty())
         network.SetStationId(rules.NetworkTrx().trimmed() + QLatin1Char('@') +
                              QSysInfo::machineHostName());
-    const QString key = m_config.ConfigGet(QStringLiteral("NetworkKey"));
-    if (key != TConfigStore::Failed) // a failed read keeps the key in use
-        network.SetTeamKey(key == TConfigStore::Absent ? QString() : key);
+    try {
+        network.SetTeamKey(m_config.ConfigText(QStringLiteral("NetworkKey")));
+    } catch (const TStoreError &) {
+        // A failed read keeps the key in use.
+    }
 }
 
 void TStation::NetworkUpdate()
@@ -713,12 +715,13 @@ TReportContext TStation::ReportContext() const
     TReportContext context;
     context.version = ProgramVersion();
     context.programFolder = m_folders.programFolder;
-    context.configuredCall = m_config.ConfigGet(QStringLiteral("MyCall"));
+    context.configuredCall =
+        m_config.ConfigGet(QStringLiteral("MyCall")).value_or(UnsetSettingText);
     context.rulesCall = rules.MyCall();
     context.contestName = rules.ContestName();
     context.contestFile =
-        m_folders.dataFolder + m_config.ConfigGet(QStringLiteral("MyFileContest"));
-    context.contestId = m_config.ConfigGet(QStringLiteral("MyContest"));
+        m_folders.dataFolder + m_config.ConfigText(QStringLiteral("MyFileContest"));
+    context.contestId = m_config.ConfigGet(QStringLiteral("MyContest")).value_or(UnsetSettingText);
     context.networkMode = rules.NetworkMode();
     context.ermakReport = rules.ErmakFlag();
     const int mode = rules.ContestMode();

@@ -29,7 +29,7 @@ TEnterSendsSettings TEnterSendsSettings::Load(const TConfigStore &config)
     TEnterSendsSettings s;
     auto number = [&](const char *key) -> std::optional<int> {
         bool ok = false;
-        const int value = config.ConfigGet(QLatin1String(key)).trimmed().toInt(&ok);
+        const int value = config.ConfigText(QLatin1String(key)).trimmed().toInt(&ok);
         return ok ? std::optional<int>(value) : std::nullopt;
     };
     if (const auto on = number(OnCwKey))

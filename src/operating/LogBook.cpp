@@ -440,9 +440,8 @@ TQso TLogBook::AppendQso(const TQso &qso, bool remote)
     else
         rules.ScoreQso(stored);
     try {
-        // At the position the log book knows: the table need not count itself. A SQL server's
-        // log may have grown by the other stations' QSOs meanwhile: there the table appends.
-        m_store.InsertQso(m_store.SqlServer() ? LastGuid : Count() + 1, stored, !remote);
+        // At the position the log book knows: the table need not count itself.
+        m_store.AppendQso(Count() + 1, stored, !remote);
     } catch (...) {
         SyncWorked(keys); // what the QSO brought is taken back
         throw;

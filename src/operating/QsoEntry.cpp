@@ -248,15 +248,17 @@ QString TQsoEntry::RstText() const
     return m_rules.Rules().RstText(m_mode);
 }
 
-void TQsoEntry::StartWriteLogClock(const QString &myWriteLogTime)
+void TQsoEntry::StartWriteLogClock(const std::optional<QString> &myWriteLogTime)
 {
     if (m_rules.Rules().WriteLogMode() == 0)
         return;
     TDateTime start = m_clock.WriteLogClockValue();
     if (m_log.Count() > 0)
         start = m_log.Qso(m_log.Count()).DT;
-    else if (!myWriteLogTime.isEmpty())
-        start = ParseDateTime(myWriteLogTime, WriteLogTimeFormat);
+    else if (!myWriteLogTime)
+        throw TConversionError(QStringLiteral("Не задано время начала журнала."));
+    else if (!myWriteLogTime->isEmpty())
+        start = ParseDateTime(*myWriteLogTime, WriteLogTimeFormat);
     m_clock.SetWriteLogClock(start);
 }
 

@@ -103,8 +103,8 @@ public:
 
     // The QSO clock. StartWriteLogClock runs the write-log clock of a contest typed in after
     // the fact, from the last QSO's time or else from MyWriteLogTime ("yyyy.mm.dd hh:nn");
-    // throws TConversionError when that text is no date.
-    void StartWriteLogClock(const QString &myWriteLogTime);
+    // throws TConversionError when that text is no date, or when it is needed and not set.
+    void StartWriteLogClock(const std::optional<QString> &myWriteLogTime);
     void StepClock(int minutes);
     void ResetClock();
     bool WriteLogClockOn() const;

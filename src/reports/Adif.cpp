@@ -52,7 +52,7 @@ QString AdifRecordLine(const TQso &q, const TAdifStation &station)
         Field(QStringLiteral("CALL"), q.CALS) + Field(QStringLiteral("RST_SENT"), q.TXNR) +
         Field(QStringLiteral("RST_RCVD"),
               QString(q.RXNR).replace(QLatin1Char('/'), QLatin1Char(' ')));
-    if (!q.OPERATOR.isEmpty() && q.OPERATOR != QLatin1String("{}"))
+    if (!QsoFieldText(q.OPERATOR).isEmpty())
         line += Field(QStringLiteral("QOPER"), q.OPERATOR);
     if (q.SCORE != 0)
         line += Field(QStringLiteral("QSCORE"), QString::number(q.SCORE));
@@ -168,7 +168,7 @@ void Apply(TQso &q, TExchangeStrings &strings, const QString &name, const QStrin
     } else if (name == QLatin1String("SRX_STRING")) {
         strings.received = value;
     } else if (name == QLatin1String("QOPER")) {
-        q.OPERATOR = value == QLatin1String("{}") ? QString() : Cut(value);
+        q.OPERATOR = Cut(QsoFieldText(value));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ContestReportInfo.h"
 
+#include "ReportFiles.h"
+
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
@@ -97,7 +99,7 @@ TAdifStation AdifStationOf(const QString &contestFile, const QString &contestId,
 {
     auto known = [](const QString &text) {
         const QString value = text.trimmed();
-        return value == QLatin1String("{}") || value == QLatin1String("+++") ? QString() : value;
+        return value == UnsetSettingText ? QString() : value;
     };
     TAdifStation station;
     if (!known(contestId).isEmpty())

@@ -25,7 +25,7 @@ TCabrilioInfo ReadCabrilioInfo(const QString &fileName, const QString &contestId
 TErmakInfo ReadErmakInfo(const QString &fileName, const QString &contestId);
 
 // What ADIF records say of the station: the contest's Cabrillo name from its file and the call
-// (either left empty when unknown or "{}").
+// (either left empty when unknown or UnsetSettingText).
 TAdifStation AdifStationOf(const QString &contestFile, const QString &contestId,
                            const QString &call);
 

@@ -270,8 +270,9 @@ TContestSelection::Outcome TContestSelection::Confirm(const TContestChoice &choi
 
     TConfigStore &config = *m_services.config;
     TLogStore &log = *m_services.log;
-    const QString oldContest = config.ConfigGet(QStringLiteral("MyContest"));
-    const QString oldCall = config.ConfigGet(QStringLiteral("MyCall"));
+    const QString oldContest =
+        config.ConfigGet(QStringLiteral("MyContest")).value_or(UnsetSettingText);
+    const QString oldCall = config.ConfigGet(QStringLiteral("MyCall")).value_or(UnsetSettingText);
     const QDateTime now = m_services.localNow();
 
     // A log with QSOs is never cleared without asking, whatever the old call was; Cancel and a
@@ -293,7 +294,7 @@ TContestSelection::Outcome TContestSelection::Confirm(const TContestChoice &choi
             return Outcome::Cancelled;
         try {
             ExportAdif(log, backup, m_services.version,
-                       AdifStationOf(Path(config.ConfigGet(QStringLiteral("MyFileContest"))),
+                       AdifStationOf(Path(config.ConfigText(QStringLiteral("MyFileContest"))),
                                      oldContest, oldCall));
         } catch (const TKordvexError &error) {
             m_prompts.Inform(

@@ -18,6 +18,9 @@ void ForEachReportedQso(const QList<TQso> &qsos, const std::function<void(const 
 // Every QSO of the store, in log order. Throws TStoreError when the log cannot be read whole.
 QList<TQso> StoredQsos(const TLogStore &log);
 
+// What report names and headers show for a call or contest that was never set.
+inline const QString UnsetSettingText = QStringLiteral("{}");
+
 // The report file of a station: program folder + call + ".cbr". Characters that a file name
 // cannot hold ("/" of a portable call, and any other separator or control character) become "_",
 // so the file always lands inside the program folder.

@@ -47,12 +47,20 @@ void TRulesHolder::DropLogSource(const TLogSource *log)
 QString TRulesHolder::LoadContestRules()
 {
     QStringList problems;
-    // Absent settings read as empty texts; a failed read cannot be told from an absent one here.
-    auto text = [&](const char *name) { return m_config.ConfigText(QLatin1String(name)); };
+    // Absent settings read as empty texts; one that cannot be read is told, and read as empty.
+    auto text = [&](const char *name) {
+        try {
+            return m_config.ConfigText(QLatin1String(name));
+        } catch (const TStoreError &error) {
+            problems << QStringLiteral("Настройка %1 не прочитана (%2).")
+                            .arg(QLatin1String(name), error.Text());
+            return QString();
+        }
+    };
     auto integer = [&](const char *name) {
         try {
             return m_config.ConfigGetInt(QLatin1String(name));
-        } catch (const TConversionError &error) {
+        } catch (const TKordvexError &error) {
             problems << QCoreApplication::translate("TRulesHolder",
                                                     "Настройка %1 не прочитана (%2), взято 0.")
                             .arg(QLatin1String(name), error.Text());
@@ -70,21 +78,27 @@ QString TRulesHolder::LoadContestRules()
     station.ContestName = text("MyContestName");
     station.WorkMode = text("MyWorkMode");
 
-    const QString file = m_config.ConfigGet(QStringLiteral("MyFileContest"));
-    const QString id = m_config.ConfigGet(QStringLiteral("MyContest"));
+    std::optional<QString> file, id;
+    bool readable = true;
+    try {
+        file = m_config.ConfigGet(QStringLiteral("MyFileContest"));
+        id = m_config.ConfigGet(QStringLiteral("MyContest"));
+    } catch (const TStoreError &) {
+        readable = false;
+    }
     TContestDefinition contest;
-    if (file != TConfigStore::Absent && id != TConfigStore::Absent && !file.isEmpty()) {
+    if (!readable || (file && id && !file->isEmpty())) {
         QString error;
-        if (file == TConfigStore::Failed || id == TConfigStore::Failed) {
+        if (!readable) {
             error = QCoreApplication::translate(
                 "TRulesHolder", "Не удалось прочитать из базы данных, какой контест выбран.");
-        } else if (!IsPlainFileName(file)) {
+        } else if (!IsPlainFileName(*file)) {
             error = QCoreApplication::translate("TRulesHolder",
                                                 "Имя файла контеста \"%1\" недопустимо.")
-                        .arg(file);
+                        .arg(*file);
         } else {
             const CountryInfo own = m_lookup.LookupCountry(station.MyCall);
-            error = LoadContestDefinition(m_dataFolder + file, id,
+            error = LoadContestDefinition(m_dataFolder + *file, *id,
                                           {own.Cont, own.Prefix, station.Constant, own.CQ, own.ITU},
                                           contest);
         }

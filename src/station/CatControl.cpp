@@ -28,7 +28,7 @@ TCatPortSettings CatPortSettingsOf(const TConfigStore &config)
     TCatPortSettings settings;
     auto number = [&](const char *name, int fallback, int last) {
         bool ok = false;
-        const int value = config.ConfigGet(QLatin1String(name)).toInt(&ok);
+        const int value = config.ConfigText(QLatin1String(name)).toInt(&ok);
         return ok && value >= 0 && value <= last ? value : fallback;
     };
     settings.speed = number("CatPortSpeed", 9600, 115200);

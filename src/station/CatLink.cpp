@@ -24,7 +24,7 @@ TCatLink::~TCatLink() = default;
 
 void TCatLink::LoadTrx(const QString &storedName)
 {
-    if (storedName == QLatin1String("{}")) {
+    if (storedName.isEmpty()) {
         m_trx = TrxList().first();
         return;
     }

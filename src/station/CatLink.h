@@ -22,8 +22,8 @@ public:
     explicit TCatLink(TPortFactory factory = {});
     ~TCatLink() override;
 
-    // The transceiver named by the stored setting ("{}" when absent: no transceiver). A name not
-    // in the list leaves the current one as it was.
+    // The transceiver named by the stored setting (empty when it is not set: no transceiver). A
+    // name not in the list leaves the current one as it was.
     void LoadTrx(const QString &storedName);
     const TTrxRecord &Trx() const { return m_trx; }
     // The waits around opening (200 ms after closing an earlier port, 500 ms after opening, 300 ms

@@ -115,8 +115,9 @@ QString TCwMessages::MessageOfCaption(const QString &caption)
 void TCwMessages::LoadSettings(const TConfigStore &config)
 {
     auto present = [&](const QString &name, QString &value) {
-        value = config.ConfigGet(name);
-        return value != TConfigStore::Absent && value != TConfigStore::Failed;
+        const std::optional<QString> stored = config.ConfigGet(name);
+        value = stored.value_or(QString());
+        return stored.has_value();
     };
     QString value;
     if (present(QStringLiteral("CwSpeedWPM"), value)) {

@@ -9,8 +9,9 @@ namespace {
 
 bool Stored(const TConfigStore &config, const char *key, QString &value)
 {
-    value = config.ConfigGet(QLatin1String(key));
-    return value != TConfigStore::Absent && value != TConfigStore::Failed;
+    const std::optional<QString> stored = config.ConfigGet(QLatin1String(key));
+    value = stored.value_or(QString());
+    return stored.has_value();
 }
 
 void ReadNumber(const TConfigStore &config, const char *key, int low, int high, int &target)

@@ -293,10 +293,11 @@ void TDatabase::RefreshCountryTables(TPrompts &prompts)
     const QString fileName = m_dataFolder + CountryFileName;
     const QString fingerprint = Fingerprint(fileName);
     TConfigStore config(*this);
-    const QString loaded = config.ConfigGet(CountryFileKey);
-    if (fingerprint.isEmpty() || fingerprint == loaded)
+    if (fingerprint.isEmpty())
         return;
     try {
+        if (fingerprint == config.ConfigGet(CountryFileKey))
+            return;
         // A file that does not read whole is refused and the tables stay as they were; it is
         // tried again at the next start.
         LoadCountryFile(Connection(), fileName);

@@ -1,8 +1,8 @@
 #include "SqlServer.h"
 
 #include "Errors.h"
-#include "LogStore.h"
 #include "Migrations.h"
+#include "QsoRecord.h"
 #include "Trace.h"
 
 #include <QCoreApplication>
@@ -307,6 +307,11 @@ QList<TSqlEvent> TSqlServer::ReadJournal(quint32 after, quint32 *lastRead)
 
 void TSqlServer::Locked(const std::function<void()> &work)
 {
+    if (m_inLock) {
+        // A change inside Atomic(): the outer transaction holds the lock and commits it.
+        work();
+        return;
+    }
     QSqlDatabase db = Connection();
     QSqlQuery lock =
         Exec(QStringLiteral("SELECT GET_LOCK(:NAME, :SECONDS)"),
@@ -356,22 +361,11 @@ void TSqlServer::Locked(const std::function<void()> &work)
 
 void TSqlServer::Insert(int guid, const TQso &qso)
 {
-    const QString refusal = TLogStore::Refusal(qso);
+    const QString refusal = QsoRefusal(qso);
     if (!refusal.isEmpty())
         throw TStoreError(refusal);
-    const TQso q = TLogStore::StoredForm(qso);
-    QVariantMap values{{QStringLiteral("DT"), FormatDateTime(DbDateTimeFormat, q.DT)},
-                       {QStringLiteral("FREQ"), q.FREQ},
-                       {QStringLiteral("MODE"), int(q.MODE)},
-                       {QStringLiteral("CALS"), q.CALS},
-                       {QStringLiteral("TXNR"), q.TXNR},
-                       {QStringLiteral("RXNR"), q.RXNR},
-                       {QStringLiteral("CRC32"), q.CRC32},
-                       {QStringLiteral("SCORE"), int(q.SCORE)},
-                       {QStringLiteral("MULTI"), int(q.MULTI)},
-                       {QStringLiteral("BONUS"), int(q.BONUS)},
-                       {QStringLiteral("OPERATOR"), q.OPERATOR},
-                       {QStringLiteral("NOTE"), q.NOTE.left(200)}};
+    QVariantMap values = QsoValues(QsoStoredForm(qso));
+    values.insert(QStringLiteral("NOTE"), qso.NOTE.left(200)); // the server's column holds 200
     if (guid == LastGuid) {
         Exec(QStringLiteral("INSERT INTO %1 (`DT`,`FREQ`,`MODE`,`CALS`,`TXNR`,`RXNR`,`CRC32`,"
                             "`SCORE`,`MULTI`,`BONUS`,`OPERATOR`,`NOTE`) VALUES (:DT,:FREQ,:MODE,"
@@ -391,13 +385,15 @@ void TSqlServer::Insert(int guid, const TQso &qso)
          values);
 }
 
-void TSqlServer::Delete(int guid)
+int TSqlServer::Delete(int guid)
 {
-    Exec(QStringLiteral("DELETE FROM %1 WHERE `GUID`=:GUID").arg(m_logTable),
-         {{QStringLiteral("GUID"), guid}});
+    const int deleted = Exec(QStringLiteral("DELETE FROM %1 WHERE `GUID`=:GUID").arg(m_logTable),
+                             {{QStringLiteral("GUID"), guid}})
+                            .numRowsAffected();
     Exec(QStringLiteral("UPDATE %1 SET `GUID`=`GUID`-1 WHERE `GUID`>:GUID ORDER BY `GUID`")
              .arg(m_logTable),
          {{QStringLiteral("GUID"), guid}});
+    return deleted;
 }
 
 void TSqlServer::Erase()
@@ -420,7 +416,9 @@ void TSqlServer::DeleteQso(int guid)
 void TSqlServer::ReplaceQso(int guid, const TQso &qso)
 {
     Locked([&] {
-        Delete(guid);
+        // A position past the end is not filled: that would leave a gap before it.
+        if (Delete(guid) != 1)
+            throw TStoreError(QCoreApplication::translate("TLogStore", "В журнале нет связи номер %1.").arg(guid));
         Insert(guid, qso);
     });
 }
@@ -435,7 +433,7 @@ void TSqlServer::ReplaceLog(const QList<TQso> &qsos)
     Locked([&] {
         Erase();
         for (const TQso &q : qsos)
-            if (TLogStore::Storable(q))
+            if (QsoStorable(q))
                 Insert(LastGuid, q);
     });
 }
@@ -473,7 +471,7 @@ int TSqlServer::Locate(const TQso &qso, int guid)
                                           "`CALS`=:CALS ORDER BY ABS(`GUID`-:GUID) LIMIT 1")
                                .arg(m_logTable),
                            {{QStringLiteral("CRC"), qso.CRC32},
-                            {QStringLiteral("CALS"), TLogStore::StoredForm(qso).CALS},
+                            {QStringLiteral("CALS"), QsoStoredForm(qso).CALS},
                             {QStringLiteral("GUID"), guid}});
     return query.next() ? query.value(0).toInt() : 0;
 }

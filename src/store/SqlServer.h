@@ -100,6 +100,9 @@ public:
     void EraseLog();
     // The log erased and these QSOs appended in order, in one transaction.
     void ReplaceLog(const QList<TQso> &qsos);
+    // The changes that work makes through this object, in one locked transaction: all of them
+    // or none.
+    void Atomic(const std::function<void()> &work) { Locked(work); }
 
     // The same changes for a station that made them on its own copy of the log and passes them
     // on later: a QSO is found by its call and CRC (the one nearest to the position it had
@@ -135,7 +138,7 @@ private:
     // newer program, unchanged.
     bool Versioned(const QString &name, bool created, QString &problem);
     void Insert(int guid, const TQso &qso); // inside Locked()
-    void Delete(int guid);
+    int Delete(int guid);                   // the rows deleted
     void Erase();
     int Locate(const TQso &qso, int guid); // inside Locked(); 0: not there
     void NoteFailure(const QSqlError &error);

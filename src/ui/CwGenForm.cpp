@@ -168,11 +168,11 @@ void TCwGenForm::FormCreate()
     m_notSent = NotSentText() + tr("не выбран CW порт (Настройка, страница CW).");
     switch (k.kind) {
     case TKeyerKind::SerialLines: {
-        const QString name = m_config.ConfigGet(QStringLiteral("CwPortName"));
-        if (name == TConfigStore::Absent || name == TConfigStore::Failed)
+        const std::optional<QString> name = m_config.ConfigGet(QStringLiteral("CwPortName"));
+        if (!name)
             return;
         QString problem;
-        m_port = OpenCwPort(name, problem);
+        m_port = OpenCwPort(*name, problem);
         if (!m_port) {
             // Said in the window's status line, not in a box before the windows are up.
             if (!problem.isEmpty()) {
@@ -183,9 +183,9 @@ void TCwGenForm::FormCreate()
             return;
         }
         auto keyer = std::make_unique<TCwGenerator>(*m_port, *m_clock, m_messages->Speed());
-        keyer->SetName(name);
+        keyer->SetName(*name);
         keyer->SetTiming(TMorseTiming{k.weight, k.extraCharSpace}, k.pttLeadMs);
-        AttachKeyer(std::move(keyer), name);
+        AttachKeyer(std::move(keyer), *name);
         ShowKeyerState(TKeyerState::Ready, QString());
         return;
     }

@@ -12,7 +12,7 @@ struct TReportContext
 {
     QString version;
     QString programFolder;
-    QString configuredCall; // MyCall as stored in the configuration ("{}" when absent)
+    QString configuredCall; // MyCall as stored, UnsetSettingText when it was never set
     QString rulesCall;      // the call the contest rules hold
     QString contestName;
     QString contestFile; // full path of the contest definition file

@@ -59,7 +59,7 @@ TSelContForm::TSelContForm(TContestSelectionServices services, TPrompts &prompts
         m_openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 
     // FormCreate: the configured call, or nothing when none is stored.
-    const QString call = services.config->ConfigGet(QStringLiteral("MyCall"));
+    const QString call = services.config->ConfigText(QStringLiteral("MyCall"));
     m_selection = std::make_unique<TContestSelection>(std::move(services), m_prompts);
 
     // A page control whose tabs are hidden: the buttons move between the pages.
@@ -69,8 +69,7 @@ TSelContForm::TSelContForm(TContestSelectionServices services, TPrompts &prompts
     m_tabParam = BuildParamPage();
     m_pages->addWidget(m_tabContest);
     m_pages->addWidget(m_tabParam);
-    m_call->setText(call == TConfigStore::Absent || call == TConfigStore::Failed ? QString()
-                                                                                 : call);
+    m_call->setText(call);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);

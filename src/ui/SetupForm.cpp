@@ -342,10 +342,7 @@ TSetupForm::~TSetupForm()
 
 std::optional<QString> TSetupForm::Stored(const QString &name) const
 {
-    const QString value = m_config.ConfigGet(name);
-    if (value == TConfigStore::Absent || value == TConfigStore::Failed)
-        return std::nullopt;
-    return value;
+    return m_config.ConfigGet(name);
 }
 
 void TSetupForm::FormCreate()

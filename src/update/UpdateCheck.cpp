@@ -13,12 +13,15 @@
 
 QUrl UpdateServerUrl(const TConfigStore &config, const std::optional<QString> &instead)
 {
-    QString text = instead ? *instead : config.ConfigGet(QStringLiteral("UpdateUrl"));
-    if (text == TConfigStore::Failed)
-        return {};
-    if (text == TConfigStore::Absent)
-        text = DefaultUpdateUrl;
-    text = text.trimmed();
+    std::optional<QString> stored = instead;
+    if (!stored) {
+        try {
+            stored = config.ConfigGet(QStringLiteral("UpdateUrl"));
+        } catch (const TStoreError &) {
+            return {}; // no check when the setting cannot be read
+        }
+    }
+    const QString text = stored.value_or(DefaultUpdateUrl).trimmed();
     if (text.isEmpty())
         return {};
     QUrl url(text, QUrl::StrictMode);

@@ -131,9 +131,16 @@ TUpdatePlan PlanUpdate(const TUpdateList &list, const TConfigStore &config, cons
 {
     TUpdatePlan plan;
     // Each notice is compared with the last one shown, which may be one of this list.
-    QString shown = config.ConfigGet(QStringLiteral("message_version"));
-    if (shown != TConfigStore::Failed) {
-        bool any = shown != TConfigStore::Absent;
+    std::optional<QString> stored;
+    bool readable = true;
+    try {
+        stored = config.ConfigGet(QStringLiteral("message_version"));
+    } catch (const TStoreError &) {
+        readable = false; // no notice rather than every notice again
+    }
+    if (readable) {
+        bool any = stored.has_value();
+        QString shown = stored.value_or(QString());
         for (const TUpdateNotice &notice : list.notices) {
             if (any && !IsNewerVersion(shown, notice.version))
                 continue;
@@ -151,9 +158,13 @@ TUpdatePlan PlanUpdate(const TUpdateList &list, const TConfigStore &config, cons
         if (!IsPlainFileName(file.name) || IsStationFile(file.name) ||
             planned.contains(file.name.toLower()))
             continue;
-        const QString stored = config.ConfigGet(VersionKeyOf(file.name));
-        if (stored == TConfigStore::Absent || stored == TConfigStore::Failed ||
-            !IsNewerVersion(stored, file.version))
+        std::optional<QString> stored;
+        try {
+            stored = config.ConfigGet(VersionKeyOf(file.name));
+        } catch (const TStoreError &) {
+            continue; // a version that cannot be read is not updated this time
+        }
+        if (!stored || !IsNewerVersion(*stored, file.version))
             continue;
         if (!QFileInfo(InstalledPathOf(folders, file.name)).isFile())
             continue;

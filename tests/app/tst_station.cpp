@@ -147,7 +147,7 @@ private slots:
         const QString view =
             station.LogForm()->findChild<QPlainTextEdit *>("LogMemo")->toPlainText();
         // The log line without its mark characters: the mark is the gutter's picture.
-        QCOMPARE(view, station.Log().QsoLogLine(1).mid(1));
+        QCOMPARE(view, station.Log().QsoLogLine(1).value().mid(1));
         QCOMPARE(station.LogForm()->Lines().Mark(1), TLogMark::Multi);
 
         auto *score = station.BoardForm()->findChild<QTableWidget *>("sgScore");

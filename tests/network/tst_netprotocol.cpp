@@ -3,9 +3,11 @@
 
 #include "ContestStation.h"
 #include "Errors.h"
+#include "LogStore.h"
 #include "NetHandler.h"
 #include "NetProtocol.h"
 #include "NetSync.h"
+#include "TestStation.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -114,6 +116,38 @@ private slots:
         TQso expected = q;
         expected.CRC32 = 0; // worked out afresh when stored
         QCOMPARE(back.qso, expected);
+    }
+
+    // A QSO as the log stores it and reads it back, in the transfer text: its CRC worked out,
+    // blanks around the note gone.
+    void storedQsoText_data()
+    {
+        QTest::addColumn<QString>("operatorName");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("no note: nine fields") << "2"
+                                              << ""
+                                              << "%599001%599002%2";
+        QTest::newRow("empty operator ends with %") << ""
+                                                    << ""
+                                                    << "%599001%599002%";
+        QTest::newRow("note with %") << "2"
+                                     << " 50% "
+                                     << "%599001%599002%2%50%";
+    }
+    void storedQsoText()
+    {
+        QFETCH(QString, operatorName);
+        QFETCH(QString, note);
+        QFETCH(QString, tail);
+        TTestStation s;
+        TQso q = MakeQso("Q1ABC");
+        q.OPERATOR = operatorName;
+        q.NOTE = note;
+        s.log->InsertQso(LastGuid, q);
+        QCOMPARE(QsoToNetText(s.log->SelectQso(LastGuid), NetAppendGuid),
+                 QStringLiteral("65535%70ACDEFC%2016-08-20 08:30:00%14050%CW%Q1ABC") + tail);
+        QVERIFY(QsoToNetText(s.log->SelectQso(1), 1).startsWith("1%70ACDEFC%"));
     }
 
     void parsingCutsAndRefuses()

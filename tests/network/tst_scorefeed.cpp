@@ -480,7 +480,7 @@ private slots:
         for (const auto &[key, value] : {std::pair{"ScoreboardMinutes", minutes},
                                          {"ScorePagePort", port},
                                          {"ScoreboardPower", power}})
-            if (value != TConfigStore::Absent)
+            if (value != QLatin1String("{}")) // not set
                 station.config->ConfigSet(key, value);
         const TScoreboardSettings s = TScoreboardSettings::Read(*station.config);
         QCOMPARE(s.minutes, expectedMinutes);

@@ -72,7 +72,7 @@ struct TSelectionStation
         for (const char *name : {"MyCall", "MyContest", "MyContestName", "MyFileContest",
                                  "MyWriteLog", "MyWriteLogTime", "MyConstanta", "MyWorkMode"})
             values << QLatin1String(name) + QLatin1Char('=') +
-                          s.config->ConfigGet(QLatin1String(name));
+                          s.config->ConfigGet(QLatin1String(name)).value_or("{}");
         return values;
     }
 

@@ -70,8 +70,8 @@ private slots:
                  (QStringList{"", CqGroup, RussianGroup, InternationalGroup, "", RussianGroup,
                               QStringLiteral("Заглавные")}));
         QCOMPARE(st.s.config->ConfigGet("dup.xml_version"), QStringLiteral("7"));
-        QCOMPARE(st.s.config->ConfigGet("zed.xml_version"), TConfigStore::Absent);
-        QCOMPARE(st.s.config->ConfigGet("broken.xml_version"), TConfigStore::Absent);
+        QCOMPARE(st.s.config->ConfigGet("zed.xml_version"), std::nullopt);
+        QCOMPARE(st.s.config->ConfigGet("broken.xml_version"), std::nullopt);
         // Two files of one group: the first one wins.
         QCOMPARE(selection.FindFileByGroup(RussianGroup), QStringLiteral("dup.xml"));
         QCOMPARE(selection.TitlesOfGroup(RussianGroup).value(), QStringList{"Второй файл"});
@@ -319,7 +319,7 @@ private slots:
         QCOMPARE(selection.Confirm(choice), TContestSelection::Outcome::Refused);
         QCOMPARE(st.s.prompts.Texts(),
                  QStringList{"Не заполнено поле \"Ваша зона CQ (например 16)\"."});
-        QCOMPARE(st.s.config->ConfigGet("MyContest"), TConfigStore::Absent);
+        QCOMPARE(st.s.config->ConfigGet("MyContest"), std::nullopt);
 
         st.s.prompts.shown.clear();
         choice.constant = "16";

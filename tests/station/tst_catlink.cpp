@@ -202,7 +202,7 @@ private slots:
         known.LoadTrx(QStringLiteral("Icom 746"));
         known.LoadTrx(QStringLiteral("Icom 9700"));
         QCOMPARE(known.Trx().name, QStringLiteral("Icom 746"));
-        known.LoadTrx(QStringLiteral("{}")); // no setting: no transceiver
+        known.LoadTrx(QString()); // no setting: no transceiver
         QCOMPARE(known.Trx().name, QStringLiteral("..."));
     }
 

@@ -14,7 +14,7 @@ private slots:
     {
         TTestStation s;
         TConfigStore &c = *s.config;
-        QCOMPARE(c.ConfigGet("MyCall"), QStringLiteral("{}"));
+        QCOMPARE(c.ConfigGet("MyCall"), std::nullopt);
         c.ConfigSet("MyCall", "R1ABC");
         QCOMPARE(c.ConfigGet("mycall"), QStringLiteral("R1ABC"));
         QSqlQuery rows = s.database->Exec("SELECT CONFNAME FROM CONFIG WHERE CONFVALUE='R1ABC'");
@@ -27,8 +27,8 @@ private slots:
         TTestStation s;
         TConfigStore &c = *s.config;
         c.ConfigSet("NetworkMode", "1");
-        const int id = c.ConfigFindId("NETWORKMODE");
-        QVERIFY(id > 0);
+        const std::optional<int> id = c.ConfigFindId("NETWORKMODE");
+        QVERIFY(id && *id > 0);
         c.ConfigSetInt("networkmode", 3);
         QCOMPARE(c.ConfigFindId("NetworkMode"), id);
         QCOMPARE(c.ConfigGetInt("NetworkMode"), 3);
@@ -82,15 +82,56 @@ private slots:
         QVERIFY(s.database->Exec("SELECT COUNT(*) FROM LOG").next());
     }
 
-    void failedReadsGiveMarkers()
+    void failedReadsThrow()
     {
         TTestStation s;
         s.config->ConfigSet("MyCall", "R1ABC");
         s.database->Exec("DROP TABLE CONFIG");
-        QCOMPARE(s.config->ConfigGet("MyCall"), QStringLiteral("+++"));
-        QCOMPARE(s.config->ConfigFindId("MyCall"), 0);
-        QVERIFY_THROWS_EXCEPTION(TConversionError, s.config->ConfigGetInt("MyCall"));
+        QVERIFY_THROWS_EXCEPTION(TStoreError, s.config->ConfigGet("MyCall"));
+        QVERIFY_THROWS_EXCEPTION(TStoreError, s.config->ConfigText("MyCall"));
+        QVERIFY_THROWS_EXCEPTION(TStoreError, s.config->ConfigFindId("MyCall"));
+        QVERIFY_THROWS_EXCEPTION(TStoreError, s.config->ConfigGetInt("MyCall"));
         QVERIFY_THROWS_EXCEPTION(TStoreError, s.config->ConfigSet("MyCall", "R1ABD"));
+    }
+
+    // What a reader gets for a setting: its value, none when it has no row (or holds the marker
+    // that earlier versions wrote back for an absent one), and an error when it cannot be read;
+    // a stored empty text is a value.
+    void absentAndUnreadableAreToldApart_data()
+    {
+        QTest::addColumn<QString>("rows"); // values stored under the name, "|" between rows
+        QTest::addColumn<bool>("broken");  // the table cannot be read
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("no row") << "" << false << false << "";
+        QTest::newRow("a value") << "R1ABC" << false << true << "R1ABC";
+        QTest::newRow("an empty value") << "|" << false << true << "";
+        QTest::newRow("the old absent marker") << "{}" << false << false << "";
+        QTest::newRow("the last row wins") << "R1ABC|{}" << false << false << "";
+        QTest::newRow("a broken table") << "R1ABC" << true << false << "";
+    }
+    void absentAndUnreadableAreToldApart()
+    {
+        QFETCH(QString, rows);
+        QFETCH(bool, broken);
+        QFETCH(bool, present);
+        QFETCH(QString, value);
+        TTestStation s;
+        const QStringList values =
+            rows == "|" ? QStringList{""} : rows.split('|', Qt::SkipEmptyParts);
+        for (const QString &v : values)
+            s.database->Exec("INSERT INTO CONFIG (CONFNAME,CONFVALUE) VALUES('MYCALL',:V)",
+                             {{"V", v}});
+        if (broken) {
+            s.database->Exec("ALTER TABLE CONFIG RENAME TO CONFIG_ASIDE");
+            QVERIFY_THROWS_EXCEPTION(TStoreError, s.config->ConfigGet("MyCall"));
+            QVERIFY_THROWS_EXCEPTION(TStoreError, s.config->ConfigText("MyCall"));
+            return;
+        }
+        const std::optional<QString> got = s.config->ConfigGet("MyCall");
+        QCOMPARE(got.has_value(), present);
+        QCOMPARE(got.value_or("none"), present ? value : QStringLiteral("none"));
+        QCOMPARE(s.config->ConfigText("MyCall"), value);
     }
 };
 

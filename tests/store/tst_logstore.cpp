@@ -86,7 +86,7 @@ private slots:
         q.BONUS = quint16(bonus);
         q.SCORE = 1234;
         s.log->InsertQso(LastGuid, q);
-        const QString line = s.log->QsoLogLine(1);
+        const QString line = s.log->QsoLogLine(1).value();
         QVERIFY2(line.startsWith(prefix), qPrintable(line));
         const QStringList columns = line.split('|');
         QCOMPARE(columns.size(), 8);
@@ -202,29 +202,28 @@ private slots:
         TTestStation s;
         QCOMPARE(s.log->SelectQso(LastGuid).DT, 0.0);
         QCOMPARE(s.log->SelectQso(LastGuid), TQso());
-        QCOMPARE(s.log->QsoLogLine(LastGuid), QStringLiteral("{}"));
-        QCOMPARE(s.log->QsoToNetText(LastGuid), QStringLiteral("{}"));
+        QCOMPARE(s.log->QsoLogLine(LastGuid), std::nullopt);
         QCOMPARE(s.log->QsoCount(), 0);
         QCOMPARE(s.log->LogChecksum(), 0u);
         Append(*s.log, {"A1"});
-        QCOMPARE(s.log->QsoLogLine(2), QStringLiteral("{}"));
+        QCOMPARE(s.log->QsoLogLine(2), std::nullopt);
     }
 
-    void failedReadsGiveMarkersOrThrow()
+    // A failed read never passes for a QSO that is not there, nor a count, a sum or a walk for an
+    // empty log.
+    void failedReadsThrow()
     {
         TTestStation s;
         Append(*s.log, {"A1"});
         s.database->Exec("DROP TABLE LOG");
-        QCOMPARE(s.log->QsoLogLine(1), QStringLiteral("+++"));
-        QCOMPARE(s.log->QsoToNetText(1), QStringLiteral("+++"));
-        QCOMPARE(s.log->SelectQso(1), TQso());
-        // A count, a sum or a walk that failed must not pass for an empty log.
+        QVERIFY_THROWS_EXCEPTION(TStoreError, s.log->QsoLogLine(1));
+        QVERIFY_THROWS_EXCEPTION(TStoreError, s.log->SelectQso(1));
         QVERIFY_THROWS_EXCEPTION(TStoreError, s.log->QsoCount());
         QVERIFY_THROWS_EXCEPTION(TStoreError, s.log->LogChecksum());
         QVERIFY_THROWS_EXCEPTION(TStoreError,
                                  s.log->ForEachQso([](int, const TQso &) { return true; }));
-        QCOMPARE(s.log->FindGuid("CALS=:CALS", {{"CALS", "A1"}}), quint16(0));
-        QCOMPARE(s.log->CompleteCall("A1"), QString());
+        QVERIFY_THROWS_EXCEPTION(TStoreError, s.log->FindGuid("CALS=:CALS", {{"CALS", "A1"}}));
+        QVERIFY_THROWS_EXCEPTION(TStoreError, s.log->CompleteCall("A1"));
         QVERIFY_THROWS_EXCEPTION(TStoreError, s.log->InsertQso(LastGuid, MakeQso("A2")));
         QVERIFY_THROWS_EXCEPTION(TStoreError, s.log->DeleteQso(1));
     }
@@ -239,36 +238,6 @@ private slots:
             expected += QsoCrc32(q);
         }
         QCOMPARE(s.log->LogChecksum(), expected);
-    }
-
-    void netText_data()
-    {
-        QTest::addColumn<QString>("operatorName");
-        QTest::addColumn<QString>("note");
-        QTest::addColumn<QString>("tail");
-        QTest::newRow("no note: nine fields") << "2"
-                                              << ""
-                                              << "%599001%599002%2";
-        QTest::newRow("empty operator ends with %") << ""
-                                                    << ""
-                                                    << "%599001%599002%";
-        QTest::newRow("note with %") << "2"
-                                     << " 50% "
-                                     << "%599001%599002%2%50%";
-    }
-    void netText()
-    {
-        QFETCH(QString, operatorName);
-        QFETCH(QString, note);
-        QFETCH(QString, tail);
-        TTestStation s;
-        TQso q = MakeQso("Q1ABC");
-        q.OPERATOR = operatorName;
-        q.NOTE = note;
-        s.log->InsertQso(LastGuid, q);
-        QCOMPARE(s.log->QsoToNetText(LastGuid),
-                 QStringLiteral("65535%70ACDEFC%2016-08-20 08:30:00%14050%CW%Q1ABC") + tail);
-        QVERIFY(s.log->QsoToNetText(1).startsWith("1%70ACDEFC%"));
     }
 
     void findGuidBindsItsValues()

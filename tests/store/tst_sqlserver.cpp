@@ -296,7 +296,7 @@ private slots:
         server->SetUnreachable();
         QVERIFY_THROWS_EXCEPTION(TStoreError, log.InsertQso(LastGuid, Numbered(3)));
         QVERIFY_THROWS_EXCEPTION(TStoreError, log.QsoCount());
-        QCOMPARE(log.SelectQso(1).CALS, QString());
+        QVERIFY_THROWS_EXCEPTION(TStoreError, log.SelectQso(1));
         QVERIFY(server->Reconnect());
         QCOMPARE(log.QsoCount(), 2);
     }

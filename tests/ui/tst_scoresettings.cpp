@@ -87,7 +87,7 @@ private slots:
         QSignalSpy update(form.get(), &TSetupForm::ScoreboardUpdate);
         QVERIFY(form->btOKClick());
         QCOMPARE(update.count(), 0);
-        QCOMPARE(st.s.config->ConfigGet("ScoreboardOn"), TConfigStore::Absent);
+        QCOMPARE(st.s.config->ConfigGet("ScoreboardOn"), std::nullopt);
     }
 
     void saveStoresAndAnnounces()
@@ -155,8 +155,8 @@ private slots:
         QCOMPARE(update.count(), 0);
         QCOMPARE(st.s.prompts.shown.size(), 1);
         QVERIFY(!st.s.prompts.Texts().join('\n').contains(Password));
-        QCOMPARE(st.s.config->ConfigGet("ScoreboardOn"), TConfigStore::Absent);
-        QCOMPARE(st.s.config->ConfigGet("ScoreboardUrl"), TConfigStore::Absent);
+        QCOMPARE(st.s.config->ConfigGet("ScoreboardOn"), std::nullopt);
+        QCOMPARE(st.s.config->ConfigGet("ScoreboardUrl"), std::nullopt);
     }
 
     // The board's line: hidden while empty, red for a failure.

@@ -102,7 +102,7 @@ struct TSetupStation
     {
         QStringList values;
         for (const QString &key : SetupKeys)
-            values << key + "=" + s.config->ConfigGet(key);
+            values << key + "=" + s.config->ConfigGet(key).value_or("(absent)");
         return values;
     }
 
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(Child<QPushButton>(form.get(), "btCancel")->text(), QStringLiteral("Отмена"));
 
         // Opening reads only.
-        QCOMPARE(st.s.config->ConfigGet("CatPortName"), TConfigStore::Absent);
+        QCOMPARE(st.s.config->ConfigGet("CatPortName"), std::nullopt);
         QVERIFY(st.s.prompts.shown.isEmpty());
     }
 
@@ -483,7 +483,7 @@ private slots:
         }
         QCOMPARE(st.ini.Value("PROGRAM", "Language").toString(), QStringLiteral("en"));
         QCOMPARE(Language::ReadChoice(st.ini), TLanguageChoice::English);
-        QCOMPARE(st.s.config->ConfigGet("Language"), TConfigStore::Absent);
+        QVERIFY(!st.s.config->ConfigGet("Language").has_value());
         auto form = st.NewForm();
         QCOMPARE(Child<QComboBox>(form.get(), "cbLanguage")->currentIndex(),
                  int(TLanguageChoice::English));
@@ -544,7 +544,7 @@ private slots:
         QSignalSpy update(form.get(), &TSetupForm::NetworkUpdate);
         QStringList atUpdate;
         connect(form.get(), &TSetupForm::NetworkUpdate, this, [&] {
-            atUpdate << st.s.config->ConfigGet("NetworkMode")
+            atUpdate << st.s.config->ConfigGet("NetworkMode").value_or("(absent)")
                      << QString::number(st.Rules().NetworkMode());
         });
         form->show();

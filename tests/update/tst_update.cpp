@@ -557,7 +557,7 @@ private slots:
         QFETCH(QString, setting);
         QFETCH(QString, url);
         TUpdateStation s;
-        if (setting == TConfigStore::Absent)
+        if (setting == QLatin1String("{}"))
             s.database->Exec(QStringLiteral("DELETE FROM CONFIG WHERE CONFNAME='UPDATEURL'"), {});
         else
             s.config->ConfigSet(QStringLiteral("UpdateUrl"), setting);
@@ -659,8 +659,8 @@ private slots:
         auto stored = [&](const char *key) { return s.config->ConfigGet(QLatin1String(key)); };
         QCOMPARE(stored("cq.xml_version"), QStringLiteral("2025.1"));
         QCOMPARE(stored("mixed.contest.xml_version"), QStringLiteral("3"));
-        QCOMPARE(stored("other.xml_version"), TConfigStore::Absent);
-        QCOMPARE(stored("broken.xml_version"), TConfigStore::Absent);
+        QCOMPARE(stored("other.xml_version"), std::nullopt);
+        QCOMPARE(stored("broken.xml_version"), std::nullopt);
     }
 };
 
