@@ -245,7 +245,7 @@ private slots:
             station.config->ConfigSet("MyFileContest", "tours.xml");
             station.config->ConfigSet("MyContest", "TOURS");
             TCallLookup lookup(*station.database);
-            TRulesHolder rules(*station.config, log, lookup, station.folders.dataFolder);
+            TRulesHolder rules(*station.config, lookup, station.folders.dataFolder);
             if (!rules.LoadContestRules().isEmpty())
                 qFatal("the contest file was refused");
             for (const TQso &q : qsos)
