@@ -33,9 +33,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # No update check against the project's server: the tests speak to 127.0.0.1 only.
 export KORDVEX_UPDATE_URL=
 program=${1:-$root/build/kordvex}
-# The windows are found by their Russian titles: the program speaks Russian here whatever this
-# machine's locale (the English windows are checked offscreen, tests/app/tst_translations).
-russian=(env LANG=ru_RU.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE=)
 radio_sim=$(dirname "$program")/tests/radio_sim
 work=$(mktemp -d)
 pids=()
@@ -143,7 +140,11 @@ pids+=($!)
 sleep 1
 
 home=$work/station
-"${russian[@]}" "$program" --home "$home" >"$work/kordvex.log" 2>&1 &
+# The windows are found by their Russian titles: the station speaks Russian whatever this machine's
+# locale, by its language setting (the English windows are checked offscreen).
+mkdir -p "$home"
+printf '[PROGRAM]\nLanguage=ru\n' >"$home/kordvex.ini"
+"$program" --home "$home" >"$work/kordvex.log" 2>&1 &
 kordvex=$!
 pids+=($kordvex)
 
@@ -260,7 +261,7 @@ if [ -n "$(window_named '^KORDVEX$')" ]; then
 fi
 
 # A second copy on the same folder says so and ends.
-"${russian[@]}" "$program" --home "$home" >"$work/second.log" 2>&1 &
+"$program" --home "$home" >"$work/second.log" 2>&1 &
 second=$!
 pids+=($second)
 wait_for 20 bash -c "[ \$(xdotool search --onlyvisible --name '^KORDVEX\$' | wc -l) -ge 1 ]" ||
@@ -290,7 +291,7 @@ done
 # before. The radio's port does not exist yet: the start says so in the status line, no box.
 previous=
 for run in 1 2 3 4 5; do
-    "${russian[@]}" "$program" --home "$home" >"$work/restart$run.log" 2>&1 &
+    "$program" --home "$home" >"$work/restart$run.log" 2>&1 &
     kordvex=$!
     pids+=($kordvex)
     wait_for 20 bash -c "xdotool search --all --onlyvisible --pid $kordvex --name '^RA3DX :: '" ||
@@ -317,7 +318,7 @@ wait_for 10 test -e "$work/radio" || fail "socat made no pseudo-terminals"
 "$radio_sim" icom 56 "$work/radio" 140250,70123 03 >"$work/radio.log" 2>&1 &
 radio=$!
 pids+=($radio)
-"${russian[@]}" "$program" --home "$home" >"$work/kordvex2.log" 2>&1 &
+"$program" --home "$home" >"$work/kordvex2.log" 2>&1 &
 kordvex=$!
 pids+=($kordvex)
 wait_for 20 window_named '^RA3DX :: ' || fail "the entry window did not come up again"
@@ -402,12 +403,12 @@ sqlite3 "$client_home/data/kordvexbase.db" "UPDATE CONFIG SET CONFVALUE='...' WH
 page_port=$(free_port) || fail "no free port for the score page"
 sqlite3 "$home/data/kordvexbase.db" "DELETE FROM CONFIG WHERE CONFNAME IN ('SCOREPAGEON', 'SCOREPAGEPORT');
     INSERT INTO CONFIG (CONFNAME, CONFVALUE) VALUES ('SCOREPAGEON', '1'), ('SCOREPAGEPORT', '$page_port')"
-"${russian[@]}" "$program" --home "$home" --listen 127.0.0.1 >"$work/server.log" 2>&1 &
+"$program" --home "$home" --listen 127.0.0.1 >"$work/server.log" 2>&1 &
 server=$!
 pids+=($server)
 wait_for 20 bash -c "xdotool search --all --onlyvisible --pid $server --name '^RA3DX :: '" ||
     fail "the server's entry window did not come up"
-"${russian[@]}" "$program" --home "$client_home" >"$work/client.log" 2>&1 &
+"$program" --home "$client_home" >"$work/client.log" 2>&1 &
 client=$!
 pids+=($client)
 wait_for 20 bash -c "xdotool search --all --onlyvisible --pid $client --name '^RA3DX :: '" ||
@@ -500,12 +501,12 @@ for h in "$home" "$client_home"; do
         INSERT INTO CONFIG (CONFNAME, CONFVALUE) VALUES ('NETWORKMODE', '3'), ('NETWORKTRX', '$trx'),
         ('NETWORKIPSRV', '127.0.0.1:$port'), ('NETWORKUSER', 'kordvex'), ('NETWORKPASS', 'wvkq')"
 done
-"${russian[@]}" "$program" --home "$home" >"$work/sql1.log" 2>&1 &
+"$program" --home "$home" >"$work/sql1.log" 2>&1 &
 one=$!
 pids+=($one)
 wait_for 20 bash -c "xdotool search --all --onlyvisible --pid $one --name '^RA3DX :: '" ||
     fail "the first SQL station's entry window did not come up"
-"${russian[@]}" "$program" --home "$client_home" >"$work/sql2.log" 2>&1 &
+"$program" --home "$client_home" >"$work/sql2.log" 2>&1 &
 two=$!
 pids+=($two)
 wait_for 20 bash -c "xdotool search --all --onlyvisible --pid $two --name '^RA3DX :: '" ||
