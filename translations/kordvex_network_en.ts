@@ -87,10 +87,6 @@ Replace this station&apos;s log with it (a copy of the current log will be kept)
         <translation>Updated </translation>
     </message>
     <message>
-        <source>Табло: счёт не подсчитан: </source>
-        <translation>Scoreboard: score not computed: </translation>
-    </message>
-    <message>
         <source>Табло: счёт отправлен в </source>
         <translation>Scoreboard: score posted at </translation>
     </message>

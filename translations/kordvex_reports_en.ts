@@ -99,10 +99,6 @@ The log was neither saved nor cleared; the contest is unchanged.</translation>
         <source>Итого</source>
         <translation>Score</translation>
     </message>
-    <message>
-        <source>Ошибка расчетов подтуров: </source>
-        <translation>Sub-round calculation error: </translation>
-    </message>
 </context>
 <context>
     <name>TOperatingFigures</name>

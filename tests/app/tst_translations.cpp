@@ -10,6 +10,7 @@
 #include "NeededForm.h"
 #include "NewQsoForm.h"
 #include "ProgramFolder.h"
+#include "ReportFiles.h"
 #include "QsoEditForm.h"
 #include "ScpForm.h"
 #include "ScriptedPrompts.h"
@@ -21,6 +22,8 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -46,22 +49,6 @@ namespace {
 // operator who reads only one of them finds it: these stay Cyrillic in English.
 const QStringList BothLanguages{QStringLiteral("Язык / Language:"), QStringLiteral("Русский")};
 
-// Texts that come from the libraries below the windows: the board's figures and rate (reports,
-// operating), the kinds of multipliers (rules), the keyers (station), the personal-data report's
-// groups, ranks and categories (reports). Their catalogs are made beside this one; once every
-// library carries its catalog this list is empty.
-const QList<QRegularExpression> FromOtherLibraries{
-    QRegularExpression(QStringLiteral("^(Всего|Итого)$")),
-    QRegularExpression(
-        QStringLiteral("^Темп: \\d+/ч за 10 мин, \\d+/ч за 60 мин, \\d+ в этом часе$")),
-    QRegularExpression(QStringLiteral("^Время работы: \\d+ ч \\d+ мин, перерывов: \\d+$")),
-    QRegularExpression(QStringLiteral("Зоны CQ|Страны")),
-    QRegularExpression(
-        QStringLiteral("^(Порт COM \\(DTR - ключ, RTS - PTT\\)|Ключ радио по CAT)$")),
-    QRegularExpression(QStringLiteral(
-        "^(Отчет для контроля|Без разряда|\\d разряд|КМС|МС|МСМК *|наблюдатель|\\d категория)$")),
-};
-
 bool HasCyrillic(const QString &text)
 {
     static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
@@ -80,10 +67,7 @@ public:
         for (const auto &[where, text] : m_texts) {
             if (BothLanguages.contains(text))
                 continue;
-            QString ours = text;
-            for (const QRegularExpression &other : FromOtherLibraries)
-                ours.remove(other);
-            if (HasCyrillic(ours))
+            if (HasCyrillic(text))
                 found << where + QStringLiteral(": ") + text;
         }
         return found;
@@ -318,7 +302,9 @@ const QList<std::pair<const char *, Opener>> &Windows()
              // The contests that ask for it are Russian ones; the window is the same for any.
              TReportContext context = s.ReportContext();
              context.ermakReport = true;
-             auto *form = new TErmakForm(context, s.Log(), s.Operators(), l.prompts);
+             auto *reports = new TReportWorker;
+             auto *form = new TErmakForm(context, s.Book(), *reports, s.Operators(), l.prompts);
+             reports->setParent(form);
              form->setAttribute(Qt::WA_DeleteOnClose);
              form->show();
              return form;
@@ -451,7 +437,13 @@ private slots:
                 if (auto *f = qobject_cast<TCabrilioForm *>(w); f && f->isVisible())
                     form = f;
             QVERIFY(form);
+            // Written on the report thread; the dialog closes itself once the file is there.
+            QSignalSpy cabrilloWritten(form, &TCabrilioForm::Written);
+            const QPointer<TCabrilioForm> open(form);
             QVERIFY(form->Button1Click());
+            QTRY_COMPARE(cabrilloWritten.count(), 1);
+            QCOMPARE(cabrilloWritten.at(0).at(0).toString(), QString());
+            QTRY_VERIFY(!open);
             const QString folder = station.Folders().programFolder;
             QFile cbr(folder + "R1ABC.cbr");
             QVERIFY2(cbr.open(QIODevice::ReadOnly), qPrintable(cbr.fileName()));
