@@ -180,7 +180,9 @@ void TFileLogStorage::WriteRows(const QList<TRow> &rows)
         TPrepared rewrite(db, RewriteStatement.arg(table));
         for (const TRow &row : rows)
             if (rewrite.Run(RowValues(row.guid, row.qso)).numRowsAffected() != 1)
-                throw TStoreError(QCoreApplication::translate("TLogStore", "В журнале нет связи номер %1.").arg(row.guid));
+                throw TStoreError(
+                    QCoreApplication::translate("TLogStore", "В журнале нет связи номер %1.")
+                        .arg(row.guid));
     });
 }
 
@@ -191,7 +193,9 @@ void TFileLogStorage::ReplaceQso(int guid, const TQso &qso)
     const QVariantMap values = RowValues(guid, qso);
     auto rewrite = [values, guid](const QSqlDatabase &db, const QString &table) {
         if (ExecOn(db, RewriteStatement.arg(table), values).numRowsAffected() != 1)
-            throw TStoreError(QCoreApplication::translate("TLogStore", "В журнале нет связи номер %1.").arg(guid));
+            throw TStoreError(
+                QCoreApplication::translate("TLogStore", "В журнале нет связи номер %1.")
+                    .arg(guid));
     };
     if (m_writer || m_batch) {
         Write(rewrite);

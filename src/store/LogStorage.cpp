@@ -26,7 +26,8 @@ int TLogStorage::QsoCount() const
 {
     QSqlQuery query = Select(QStringLiteral("SELECT COUNT(*) AS QSOALL FROM $LOG"));
     if (!query.next())
-        throw TStoreError(QCoreApplication::translate("TLogStore", "Не удалось сосчитать связи журнала."));
+        throw TStoreError(
+            QCoreApplication::translate("TLogStore", "Не удалось сосчитать связи журнала."));
     return query.value(0).toInt();
 }
 
@@ -34,7 +35,8 @@ quint32 TLogStorage::LogChecksum() const
 {
     QSqlQuery query = Select(QStringLiteral("SELECT IFNULL(SUM(CRC32),0) AS CRCALL FROM $LOG"));
     if (!query.next())
-        throw TStoreError(QCoreApplication::translate("TLogStore", "Не удалось сложить контрольные суммы журнала."));
+        throw TStoreError(QCoreApplication::translate(
+            "TLogStore", "Не удалось сложить контрольные суммы журнала."));
     return quint32(query.value(0).toLongLong() & 0xFFFFFFFF);
 }
 

@@ -418,7 +418,9 @@ void TSqlServer::ReplaceQso(int guid, const TQso &qso)
     Locked([&] {
         // A position past the end is not filled: that would leave a gap before it.
         if (Delete(guid) != 1)
-            throw TStoreError(QCoreApplication::translate("TLogStore", "В журнале нет связи номер %1.").arg(guid));
+            throw TStoreError(
+                QCoreApplication::translate("TLogStore", "В журнале нет связи номер %1.")
+                    .arg(guid));
         Insert(guid, qso);
     });
 }

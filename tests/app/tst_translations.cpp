@@ -10,8 +10,8 @@
 #include "NeededForm.h"
 #include "NewQsoForm.h"
 #include "ProgramFolder.h"
-#include "ReportFiles.h"
 #include "QsoEditForm.h"
+#include "ReportFiles.h"
 #include "ScpForm.h"
 #include "ScriptedPrompts.h"
 #include "Station.h"
@@ -22,8 +22,6 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QPointer>
-#include <QSignalSpy>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -33,7 +31,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
