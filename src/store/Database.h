@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Folders.h"
+#include "SqlExec.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -92,10 +93,3 @@ private:
     int m_atomicDepth = 0;
     std::function<void(const QString &)> m_logCopyWriter;
 };
-
-// What a failed statement tells the operator: for a full disk, a write error, a read-only or
-// damaged file or a busy database a text in the operator's language, the driver's own after it.
-QString SqlErrorText(const QSqlError &error);
-
-// Runs one statement on a connection with bound values; throws TStoreError when it fails.
-QSqlQuery ExecOn(const QSqlDatabase &db, const QString &sql, const QVariantMap &values = {});

@@ -1,8 +1,8 @@
 #include "Migrations.h"
 
-#include "Database.h"
 #include "Errors.h"
 #include "Schema.h"
+#include "SqlExec.h"
 #include "Trace.h"
 
 #include <QCoreApplication>

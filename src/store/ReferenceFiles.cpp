@@ -1,8 +1,8 @@
 #include "ReferenceFiles.h"
 
 #include "CtyFile.h"
-#include "Database.h"
 #include "Errors.h"
+#include "SqlExec.h"
 
 #include <QCoreApplication>
 #include <QDir>
