@@ -15,7 +15,7 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_adif fuzz_datetime fuzz_contest fuzz_exchange fuzz_cty fuzz_cat fuzz_net fuzz_cluster fuzz_update)
 
 kordvex_install cmake make clang libclang-rt-14-dev zlib1g-dev qt6-base-dev qt6-serialport-dev libhamlib-dev libqt6sql6-sqlite libgl-dev \
-    hamradio-files
+    qt6-l10n-tools qt6-tools-dev hamradio-files
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKORDVEX_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -7,7 +7,6 @@
 #include "Bands.h"
 #include "ContestFile.h"
 #include "FuzzSupport.h"
-#include "LogStore.h"
 #include "Rules.h"
 
 #include <QRegularExpression>
@@ -49,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TStationSettings settings;
     settings.MyCall = QStringLiteral("RA3DX");
     settings.Constant = QStringLiteral("16");
-    TLogStore log(*station.database);
-    TRules rules(settings, std::move(definition), log, *station.lookup);
+    // No log: the rules score each sample as the first QSO of an empty log.
+    TRules rules(settings, std::move(definition), nullptr, *station.lookup);
     const TQso samples[] = {
         Sample("DL1ABC", 14025, 1, "599 14"), Sample("UA9CDC", 7012, 0, "59 17 NS"),
         Sample("K1ABC", 28010, 1, "5NN MA"),  Sample("R3AB/9", 3510, 0, "599 2147483647"),

@@ -9,7 +9,6 @@
 #include "ContestFile.h"
 #include "Errors.h"
 #include "FuzzSupport.h"
-#include "LogStore.h"
 #include "Rules.h"
 
 #include <QDir>
@@ -23,7 +22,6 @@ namespace {
 std::vector<std::unique_ptr<TRules>> &ShippedContests(TFuzzStation &station)
 {
     static std::vector<std::unique_ptr<TRules>> contests;
-    static TLogStore log(*station.database);
     if (!contests.empty())
         return contests;
     const QDir folder(QStringLiteral(KORDVEX_SOURCE_DATA));
@@ -43,8 +41,8 @@ std::vector<std::unique_ptr<TRules>> &ShippedContests(TFuzzStation &station)
             TStationSettings settings;
             settings.MyCall = QStringLiteral("RA3DX");
             settings.Constant = QStringLiteral("16");
-            contests.push_back(
-                std::make_unique<TRules>(settings, std::move(definition), log, *station.lookup));
+            contests.push_back(std::make_unique<TRules>(settings, std::move(definition), nullptr,
+                                                        *station.lookup));
         }
     }
     if (contests.empty())

@@ -24,7 +24,7 @@ struct TNetFuzzStation
         : station(TFuzzStation::Get(true))
         , config(*station.database)
         , log(*station.database)
-        , rules(config, log, *station.lookup, QStringLiteral(KORDVEX_SOURCE_DATA "/"))
+        , rules(config, *station.lookup, QStringLiteral(KORDVEX_SOURCE_DATA "/"))
         , book(*station.database, log, rules)
         , handler(book, sync)
     {

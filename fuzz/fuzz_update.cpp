@@ -91,9 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QSet<QString> planned;
     for (const TUpdateFile &file : plan.fetch) {
         FUZZ_REQUIRE(IsPlainFileName(file.name));
-        const QString stored = s.config.ConfigGet(VersionKeyOf(file.name));
-        FUZZ_REQUIRE(stored != TConfigStore::Absent && stored != TConfigStore::Failed);
-        FUZZ_REQUIRE(IsNewerVersion(stored, file.version));
+        const std::optional<QString> stored = s.config.ConfigGet(VersionKeyOf(file.name));
+        FUZZ_REQUIRE(stored.has_value());
+        FUZZ_REQUIRE(IsNewerVersion(*stored, file.version));
         FUZZ_REQUIRE(QFileInfo(InstalledPathOf(s.folders, file.name)).isFile());
         FUZZ_REQUIRE(IsContestFileName(file.name) || file.sha256.size() == 32);
         FUZZ_REQUIRE(!planned.contains(file.name.toLower()));
