@@ -197,16 +197,6 @@ QWidget *TSelContForm::BuildParamPage()
     buttons->addStretch(1);
     buttons->addWidget(ok);
 
-    // Tab goes down the page as it reads, the buttons last.
-    QList<QWidget *> order;
-    for (QAbstractButton *b : m_contestButtons->buttons())
-        order << b;
-    order << m_firstQsoDate << m_firstQsoTime;
-    for (QAbstractButton *b : m_modeButtons->buttons())
-        order << b;
-    order << m_prompt << m_call << last << ok;
-    for (qsizetype i = 0; i + 1 < order.size(); ++i)
-        QWidget::setTabOrder(order[i], order[i + 1]);
     m_okButton = ok;
 
     auto *layout = new QVBoxLayout(page);
@@ -221,6 +211,18 @@ QWidget *TSelContForm::BuildParamPage()
     layout->addWidget(m_urlLabel);
     layout->addStretch(1);
     layout->addLayout(buttons);
+
+    // Tab goes down the page as it reads, the buttons last. Set once the layout has put the radio
+    // groups into the page: before that their buttons are in a window of their own.
+    QList<QWidget *> order;
+    for (QAbstractButton *b : m_contestButtons->buttons())
+        order << b;
+    order << m_firstQsoDate << m_firstQsoTime;
+    for (QAbstractButton *b : m_modeButtons->buttons())
+        order << b;
+    order << m_prompt << m_call << last << ok;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
     return page;
 }
 
