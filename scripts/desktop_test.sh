@@ -69,8 +69,23 @@ wait_for() {
     return 1
 }
 
+# xdotool search ends with an X error (BadWindow) when a window goes away while it looks at it,
+# a tooltip or a closing message box; that is not "no window", so it is asked again. A search
+# that finds nothing fails after the same tries.
+xsearch() {
+    local found _
+    for _ in 1 2 3 4 5; do
+        if found=$(xdotool search "$@" 2>/dev/null); then
+            printf '%s\n' "$found"
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
 window_named() {
-    xdotool search --onlyvisible --name "$1" | head -n 1
+    xsearch --onlyvisible --name "$1" | head -n 1
 }
 
 key() {
@@ -98,7 +113,7 @@ type_text() {
 # The visible windows of a process with their frames, one a line: left top width height title.
 window_places() { # pid
     local id info x y w h extents left right top bottom
-    for id in $(xdotool search --all --onlyvisible --pid "$1" 2>/dev/null); do
+    for id in $(xsearch --all --onlyvisible --pid "$1"); do
         info=$(xwininfo -id "$id" 2>/dev/null) || continue
         x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
         y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
@@ -193,9 +208,9 @@ for call in sp2abc ja2xyz lu1aa; do
 done
 
 # The File menu from the keyboard, closed again with Escape.
-before=$(xdotool search --onlyvisible --class kordvex | wc -l)
+before=$(xsearch --onlyvisible --class kordvex | wc -l)
 key alt+f
-after=$(xdotool search --onlyvisible --class kordvex | wc -l)
+after=$(xsearch --onlyvisible --class kordvex | wc -l)
 [ "$after" -gt "$before" ] || fail "Alt+F opened no menu"
 key Escape
 
@@ -204,7 +219,7 @@ logview=$(window_named '^Log QSO$')
 xdotool windowactivate --sync "$logview"
 key alt+F4
 sleep 0.5
-xdotool search --onlyvisible --name '^Log QSO$' >/dev/null || fail "Alt+F4 took the log view away"
+xsearch --onlyvisible --name '^Log QSO$' >/dev/null || fail "Alt+F4 took the log view away"
 
 # The tool bar takes the keyboard on every other activation (the other hands it to the entry
 # window).
@@ -422,7 +437,7 @@ has_call() { # home call
 before=$(qsos "$home")
 work_at() { # pid call
     local window
-    window=$(xdotool search --all --onlyvisible --pid "$1" --name '^RA3DX :: ' | head -n 1)
+    window=$(xsearch --all --onlyvisible --pid "$1" --name '^RA3DX :: ' | head -n 1)
     xdotool windowactivate --sync "$window"
     sleep 0.5
     type_text "$2"
@@ -439,7 +454,7 @@ wait_for 10 has_call "$client_home" VK2AA ||
 # Closes a copy from its tool bar (Alt+F4 there) and waits until it has ended.
 close_copy() { # pid
     local toolbar
-    toolbar=$(xdotool search --all --onlyvisible --pid "$1" --name '^KORDVEX ver-' | head -n 1)
+    toolbar=$(xsearch --all --onlyvisible --pid "$1" --name '^KORDVEX ver-' | head -n 1)
     for _ in 1 2 3; do
         xdotool windowactivate --sync "$toolbar"
         sleep 0.5
@@ -512,7 +527,7 @@ pids+=($two)
 wait_for 20 bash -c "xdotool search --all --onlyvisible --pid $two --name '^RA3DX :: '" ||
     fail "the second SQL station's entry window did not come up"
 for pid in "$one" "$two"; do
-    if xdotool search --all --onlyvisible --pid "$pid" --name '^KORDVEX$' >/dev/null; then
+    if xsearch --all --onlyvisible --pid "$pid" --name '^KORDVEX$' >/dev/null; then
         fail "a SQL station showed a message at start"
     fi
 done
