@@ -318,29 +318,14 @@ private slots:
         QTest::newRow("Cabrillo") << TTextOf([](const QString &folder) {
             TTestStation s;
             FillReportLog(*s.log);
-            TCabrilloHeader h;
-            h.contest = "RDXC";
-            h.operators = "R1ABC UA1AAA";
-            h.location = "SPB";
-            h.email = "r1abc@example.org";
+            const TCabrilloHeader h = GoldenCabrilloHeader();
             WriteCabrillo(*s.log, folder + "out.cbr", "1.2.3.4", "R1ABC/P", h, 0);
             return QString::fromUtf8(ReadBytes(folder + "out.cbr"));
         }) << Golden("cabrillo_net0.cbr");
         QTest::newRow("personal-data report") << TTextOf([](const QString &folder) {
             TTestStation s;
             FillReportLog(*s.log);
-            TErmakReport r;
-            r.contest = "Russian Championship CW";
-            r.group = {"Команды", "ALL", "CW", "LOW", "multi", "R1TR", "YOUTH"};
-            r.operators = {{"R1ABC", "Иванов", "Иван", "Петрович", "1980", 4, 1},
-                           {"R1XYZ", "Петрова", "Анна", "Сергеевна", "2005", 0, 0},
-                           {"", "Нет", "Позывного", "", "1990", 1, 1}};
-            r.location = "SPB";
-            r.club = "Клуб";
-            r.email = "r1abc@example.org";
-            r.name = "Иванов И.П.";
-            r.address1 = "ул. Ленина, 1";
-            r.address2 = "Санкт-Петербург";
+            const TErmakReport r = GoldenErmakReport();
             WriteErmak(*s.log, folder + "out.cbr", "1.2.3.4", "R1ABC/P", r);
             return QString::fromUtf8(ReadBytes(folder + "out.cbr"));
         }) << Golden("ermak.cbr");

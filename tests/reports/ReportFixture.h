@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Cabrillo.h"
 #include "TestStation.h"
 
 #include <QFile>
@@ -28,6 +29,34 @@ inline void FillReportLog(TLogStore &log)
     log.InsertQso(LastGuid, qso(12, 9, 0, 1, "K1ZZ", "599 003", "599 5", "1", 1, 0, 0));
     log.InsertQso(LastGuid, qso(23, 59, 28000, 1, "JA1XYZABCDEFGHI", "599 0041234567890",
                                 "5NN/14/ABC", "", 0, 0, 0));
+}
+
+// The header and the personal-data report behind the golden files cabrillo_*.cbr and ermak.cbr.
+inline TCabrilloHeader GoldenCabrilloHeader()
+{
+    TCabrilloHeader h;
+    h.contest = "RDXC";
+    h.operators = "R1ABC UA1AAA";
+    h.location = "SPB";
+    h.email = "r1abc@example.org";
+    return h;
+}
+
+inline TErmakReport GoldenErmakReport()
+{
+    TErmakReport r;
+    r.contest = "Russian Championship CW";
+    r.group = {"Команды", "ALL", "CW", "LOW", "multi", "R1TR", "YOUTH"};
+    r.operators = {{"R1ABC", "Иванов", "Иван", "Петрович", "1980", 4, 1},
+                   {"R1XYZ", "Петрова", "Анна", "Сергеевна", "2005", 0, 0},
+                   {"", "Нет", "Позывного", "", "1990", 1, 1}};
+    r.location = "SPB";
+    r.club = "Клуб";
+    r.email = "r1abc@example.org";
+    r.name = "Иванов И.П.";
+    r.address1 = "ул. Ленина, 1";
+    r.address2 = "Санкт-Петербург";
+    return r;
 }
 
 inline QByteArray ReadBytes(const QString &fileName)

@@ -12,15 +12,7 @@ class TestCabrillo : public QObject
     Q_OBJECT
 
 private:
-    static TCabrilloHeader Header()
-    {
-        TCabrilloHeader h;
-        h.contest = "RDXC";
-        h.operators = "R1ABC UA1AAA";
-        h.location = "SPB";
-        h.email = "r1abc@example.org";
-        return h;
-    }
+    static TCabrilloHeader Header() { return GoldenCabrilloHeader(); }
 
 private slots:
     void goldenFiles_data()
@@ -74,18 +66,7 @@ private slots:
     {
         TTestStation s;
         FillReportLog(*s.log);
-        TErmakReport r;
-        r.contest = "Russian Championship CW";
-        r.group = {"Команды", "ALL", "CW", "LOW", "multi", "R1TR", "YOUTH"};
-        r.operators = {{"R1ABC", "Иванов", "Иван", "Петрович", "1980", 4, 1},
-                       {"R1XYZ", "Петрова", "Анна", "Сергеевна", "2005", 0, 0},
-                       {"", "Нет", "Позывного", "", "1990", 1, 1}};
-        r.location = "SPB";
-        r.club = "Клуб";
-        r.email = "r1abc@example.org";
-        r.name = "Иванов И.П.";
-        r.address1 = "ул. Ленина, 1";
-        r.address2 = "Санкт-Петербург";
+        const TErmakReport r = GoldenErmakReport();
         const QString file = s.folders.programFolder + "out.cbr";
         WriteErmak(*s.log, file, "1.2.3.4", "R1ABC/P", r);
         QCOMPARE(ReadBytes(file), ReadBytes(Golden("ermak.cbr")));
